@@ -1,0 +1,1 @@
+// The pictures live in Qt resources; this library only carries them.

@@ -1,0 +1,46 @@
+#include "core/league.h"
+
+namespace bz {
+
+LeagueParameters LeagueParametersFor(int leagueType, int teamCount) {
+  switch (leagueType) {
+    case 0:
+    case 2:
+      return {2, teamCount - 1, teamCount / 2, false};
+    case 1:
+    case 3:
+      return {1, teamCount - 1, teamCount / 2, false};
+    case 4:
+      return {1, 1, teamCount - 1, true};
+    case 5:
+      return {2, 1, 1, true};
+    default:
+      return {1, 1, 1, false};
+  }
+}
+
+void DeriveLeagueParameters(SharedState& state) {
+  const LeagueParameters p = LeagueParametersFor(state.LeagueType, state.TeamCount);
+  state.RoundCount = p.RoundCount;
+  state.WeekCount = p.WeekCount;
+  state.MatchesPerWeek = p.MatchesPerWeek;
+  state.IsKnockout = p.IsKnockout;
+}
+
+std::int64_t MatchTotal(const SharedState& state) {
+  return std::int64_t{state.RoundCount} * state.WeekCount * state.MatchesPerWeek;
+}
+
+std::int64_t MatchRecordNo(const SharedState& state, std::int64_t week, std::int64_t match) {
+  return (week - 1) * state.MatchesPerWeek + match;
+}
+
+std::optional<std::string> DeriveFileName(const std::string& leagueFileName,
+                                          const std::string& extension) {
+  if (leagueFileName.empty()) return std::nullopt;
+  const auto dot = leagueFileName.find('.');
+  if (dot == std::string::npos) return leagueFileName + "." + extension;
+  return leagueFileName.substr(0, dot + 1) + extension;
+}
+
+}  // namespace bz

@@ -1,0 +1,49 @@
+#pragma once
+// League types, the parameters derived from a league's type and team count,
+// and the rule that names a league's team and match files.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/shared_state.h"
+
+namespace bz {
+
+// Type names in code order: a list position in the league editor is the code.
+inline constexpr std::array<std::string_view, 7> kLeagueTypeNames = {
+    "Çift Devreli Normal Lig",      "Tek Devreli Normal Lig", "Çift Devreli Lig Usulü Gurup",
+    "Tek Devreli Lig Usülü Gurup",  "Elemeli Gurup",          "İkili Eleme Maçları",
+    "Özel maçlar",
+};
+
+struct LeagueParameters {
+  int RoundCount = 1;
+  int WeekCount = 1;
+  int MatchesPerWeek = 1;
+  bool IsKnockout = false;
+};
+
+// Legs, weeks, matches a week and the knockout flag for a type and team count.
+LeagueParameters LeagueParametersFor(int leagueType, int teamCount);
+
+// Sets RoundCount, WeekCount, MatchesPerWeek and IsKnockout from LeagueType and
+// TeamCount.
+void DeriveLeagueParameters(SharedState& state);
+
+// RoundCount x WeekCount x MatchesPerWeek, in 64 bits (never overflows).
+std::int64_t MatchTotal(const SharedState& state);
+
+// Record number of match m of week w: (w - 1) x MatchesPerWeek + m.
+std::int64_t MatchRecordNo(const SharedState& state, std::int64_t week, std::int64_t match);
+
+// The name of a league's team file ("TAK") or match file ("MAC"): the name up to
+// and including its first ".", then the extension; a name without "." gets
+// "." and the extension. An empty name derives nothing (nullopt), and the caller
+// keeps the value it had.
+std::optional<std::string> DeriveFileName(const std::string& leagueFileName,
+                                          const std::string& extension);
+
+}  // namespace bz

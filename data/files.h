@@ -1,0 +1,109 @@
+#pragma once
+// The operations on the league registry, a league's team file and its match
+// file. Each open file is a handle of its own (RecordFile); every read fills a
+// whole record buffer and every write stores a whole one.
+
+#include <cstdint>
+#include <string>
+
+#include "core/shared_state.h"
+#include "data/records.h"
+#include "platform/files/record_file.h"
+
+namespace bz {
+
+inline constexpr const char* kRegistryFileName = "BALKOVAN.DAT";
+inline constexpr const char* kTempFileName = "BALKOVAN.TMP";
+
+// ---- League registry ------------------------------------------------------
+
+// True when the working directory lists "BALKOVAN.DAT" (exact name).
+bool LeagueRegistryExists();
+
+// The registry opened for one handler; opening creates an empty file.
+class LeagueRegistry {
+ public:
+  LeagueRegistry();
+  std::int64_t RecordCount() const { return file_.RecordCount(); }
+  void Read(std::int64_t n, LeagueRecord& buf) const;
+  void Write(std::int64_t n, const LeagueRecord& buf);
+  RecordFile& File() { return file_; }
+
+ private:
+  RecordFile file_;
+};
+
+// Removes record k: blanks its Title, then copies every record 1..leagueCount
+// whose Title is not blank into "BALKOVAN.TMP" and puts that file in place of
+// the registry. buf ends holding the last record read.
+void DeleteLeague(std::int64_t k, std::int64_t leagueCount, LeagueRecord& buf);
+
+// ---- Team file -------------------------------------------------------------
+
+// A league's team file, open for as long as the owning window needs it.
+class TeamFile {
+ public:
+  TeamFile() = default;
+  explicit TeamFile(const std::string& name) { Open(name); }
+  void Open(const std::string& name) { file_.Open(name, TeamRecord::kSize); }
+  void Close() { file_.Close(); }
+  bool IsOpen() const { return file_.IsOpen(); }
+  const std::string& Name() const { return file_.Name(); }
+  std::int64_t RecordCount() const { return file_.RecordCount(); }
+  void Read(std::int64_t n, TeamRecord& buf) const;
+  void Write(std::int64_t n, const TeamRecord& buf);
+  RecordFile& File() { return file_; }
+
+ private:
+  RecordFile file_;
+};
+
+// Opens the team file into file and fills it with load placeholders up to
+// teamCount records; records beyond teamCount stay. buf ends holding the last
+// placeholder written.
+void PadTeamFile(TeamFile& file, const std::string& name, int teamCount, int leagueNo,
+                 TeamRecord& buf);
+
+// Removes record k of the open team file: records 1..teamCount other than k go
+// to "BALKOVAN.TMP", which then replaces the team file (the file is reopened
+// in file). Records beyond teamCount are dropped. Then, when the file holds
+// fewer than teamCount records, one delete placeholder is appended.
+// The two halves are separate so that a window can report between them.
+void DeleteTeamReplace(TeamFile& file, std::int64_t k, int teamCount, TeamRecord& buf);
+void DeleteTeamFillUp(TeamFile& file, int teamCount, int leagueNo, TeamRecord& buf);
+
+// ---- Match file ------------------------------------------------------------
+
+class MatchFile {
+ public:
+  MatchFile() = default;
+  explicit MatchFile(const std::string& name) { Open(name); }
+  void Open(const std::string& name) { file_.Open(name, MatchRecord::kSize); }
+  void Close() { file_.Close(); }
+  bool IsOpen() const { return file_.IsOpen(); }
+  const std::string& Name() const { return file_.Name(); }
+  std::int64_t RecordCount() const { return file_.RecordCount(); }
+  // Reading past the end gives a record of zeros.
+  void Read(std::int64_t n, MatchRecord& buf) const;
+  void Write(std::int64_t n, const MatchRecord& buf);
+  RecordFile& File() { return file_; }
+
+ private:
+  RecordFile file_;
+};
+
+// The most match records a league can have: record numbers and weeks are
+// 16-bit fields.
+inline constexpr std::int64_t kMaxMatchRecords = 32767;
+
+// Creates a missing match file: empty for a knockout league, otherwise every
+// record 1..MatchTotal with State -1, its Week and all else 0. An existing file
+// is left alone. buf ends holding the last record written. Returns false, and
+// creates nothing, when the league needs more than kMaxMatchRecords records.
+bool CreateMatchFile(const std::string& name, const SharedState& state, MatchRecord& buf);
+
+// True when the league is a knockout league or the file holds exactly
+// MatchTotal records.
+bool MatchFileFits(const MatchFile& file, const SharedState& state);
+
+}  // namespace bz

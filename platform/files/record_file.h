@@ -1,0 +1,83 @@
+#pragma once
+// Fixed-length record files in the working directory, and the few file-system
+// operations the program needs. Every failure throws FileError, which names the
+// file and the system's reason; the forms layer shows it to the user.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace bz {
+
+class FileError : public std::runtime_error {
+ public:
+  FileError(std::string file, std::string reason);
+  const std::string& File() const { return file_; }
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string file_;
+  std::string reason_;
+};
+
+// A file opened for random access by record, read and write. Opening creates a
+// missing file. The handle closes itself when destroyed. Reads and writes go
+// straight to the file, so a record written through one handle is seen by every
+// later read through another.
+class RecordFile {
+ public:
+  RecordFile() = default;
+  RecordFile(const std::string& name, int recordLength) { Open(name, recordLength); }
+  ~RecordFile();
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  void Open(const std::string& name, int recordLength);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& Name() const { return name_; }
+  int RecordLength() const { return recordLength_; }
+
+  // Length of the file in bytes.
+  std::int64_t Length() const;
+  // Length / record length, to the nearest whole number, halves to the even one.
+  std::int64_t RecordCount() const;
+
+  // Reads record n (1-based) into out (record length bytes). Bytes beyond the
+  // end of the file read as zero.
+  void Read(std::int64_t n, std::span<std::byte> out) const;
+  // Writes record n (1-based); n = count + 1 appends. A write that fails leaves
+  // the file as long as it was.
+  void Write(std::int64_t n, std::span<const std::byte> in);
+  // Flushes the file's contents to disk.
+  void Sync();
+
+ private:
+  int fd_ = -1;
+  int recordLength_ = 0;
+  std::string name_;
+};
+
+// True when the working directory lists a file of exactly this name.
+bool FileExists(const std::string& name);
+// True when the working directory lists a file whose name equals this one
+// ignoring letter case.
+bool FileExistsIgnoringCase(const std::string& name);
+// Deletes a file; a missing one is an error.
+void DeleteFile(const std::string& name);
+// Renames temp over target in one step, then flushes the folder, so that at
+// every moment one whole file of the target's name exists.
+void ReplaceFile(const std::string& temp, const std::string& target);
+
+// Hooks for tests: when set, the named step fails with a FileError instead of
+// running. Steps are "open", "write", "sync", "delete", "rename", "syncdir".
+namespace testing {
+void FailStep(const std::string& step, const std::string& fileName);
+void ClearFailures();
+}  // namespace testing
+
+}  // namespace bz

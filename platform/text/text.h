@@ -1,0 +1,29 @@
+#pragma once
+// Conversion between the program's UTF-8 strings and the single-byte Windows
+// Turkish code page (1254) of the record files, and Turkish upper-casing.
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace bz {
+
+// Decodes code page 1254 bytes to UTF-8. The bytes the code page leaves
+// undefined (0x81, 0x8D, 0x8E, 0x8F, 0x90, 0x9D, 0x9E) become the control
+// characters of the same number, so that they survive a round trip.
+std::string FromCp1254(std::span<const std::byte> bytes);
+
+// Encodes UTF-8 to code page 1254, cut or blank-padded to width bytes. A
+// character the code page cannot hold becomes '?'.
+void ToCp1254(std::string_view utf8, std::span<std::byte> field);
+
+// Number of characters (code points) of a UTF-8 text.
+std::size_t CharCount(std::string_view utf8);
+// The first n characters of a UTF-8 text.
+std::string LeftChars(std::string_view utf8, std::size_t n);
+
+// Upper case by the Turkish rules (i -> İ, ı -> I).
+std::string TurkishUpper(std::string_view utf8);
+
+}  // namespace bz

@@ -1,0 +1,39 @@
+#pragma once
+// The program: every window exists once, with the shared state and the three
+// record buffers through which every file access goes.
+
+#include "core/shared_state.h"
+#include "data/records.h"
+#include "platform/forms/forms.h"
+#include "windows/league/league_editor.h"
+#include "windows/matches/match_editor.h"
+#include "windows/start/about_window.h"
+#include "windows/start/main_window.h"
+#include "windows/start/start_window.h"
+#include "windows/teams/team_editor.h"
+#include "windows/teams/team_strength_window.h"
+
+namespace bz {
+
+struct Program {
+  explicit Program(Ui& ui);
+
+  // Shows the main window, which decides how the start goes on.
+  void Start();
+
+  FormManager forms;
+  SharedState state;
+  LeagueRecord LeagueBuf;
+  TeamRecord TeamBuf;
+  MatchRecord MatchBuf;
+
+  MainWindow Form2;
+  StartWindow Form1;
+  LeagueEditor Form3;
+  TeamEditor Form4;
+  MatchEditor Form5;
+  AboutWindow Form7;
+  TeamStrengthWindow Form11;
+};
+
+}  // namespace bz
