@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/shared_state.h"
 #include "data/records.h"
@@ -86,6 +87,8 @@ class MatchFile {
   // Reading past the end gives a record of zeros.
   void Read(std::int64_t n, MatchRecord& buf) const;
   void Write(std::int64_t n, const MatchRecord& buf);
+  // Records first .. first + count - 1 read in one go (past the end: zeros).
+  std::vector<MatchRecord> ReadRange(std::int64_t first, std::int64_t count) const;
   RecordFile& File() { return file_; }
 
  private:

@@ -50,9 +50,14 @@ class RecordFile {
   // Reads record n (1-based) into out (record length bytes). Bytes beyond the
   // end of the file read as zero.
   void Read(std::int64_t n, std::span<std::byte> out) const;
+  // Reads count records from record n on in one go (count x record length
+  // bytes); bytes beyond the end read as zero.
+  void ReadRange(std::int64_t n, std::int64_t count, std::span<std::byte> out) const;
   // Writes record n (1-based); n = count + 1 appends. A write that fails leaves
   // the file as long as it was.
   void Write(std::int64_t n, std::span<const std::byte> in);
+  // Writes in.size() / record length records from record n on in one go.
+  void WriteRange(std::int64_t n, std::span<const std::byte> in);
   // Flushes the file's contents to disk.
   void Sync();
 
