@@ -11,6 +11,9 @@
 
 namespace bz {
 
+// The program's title: window captions, questions and confirmations use it.
+inline constexpr const char* kProgramTitle = "BALKOVAN ZEV Uyarlama 1.0";
+
 struct SharedState {
   bool LeagueSelected = false;  // the start-up choice of a league is settled
   int CurrentLeagueNo = 0;      // registry record number of the selected league; 0 = none
