@@ -38,9 +38,14 @@ std::int64_t MatchRecordNo(const SharedState& state, std::int64_t week, std::int
 std::optional<std::string> DeriveFileName(const std::string& leagueFileName,
                                           const std::string& extension) {
   if (leagueFileName.empty()) return std::nullopt;
+  // The name keeps its letters as they are; the extension is written in capitals.
+  std::string upper = extension;
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
   const auto dot = leagueFileName.find('.');
-  if (dot == std::string::npos) return leagueFileName + "." + extension;
-  return leagueFileName.substr(0, dot + 1) + extension;
+  if (dot == std::string::npos) return leagueFileName + "." + upper;
+  return leagueFileName.substr(0, dot + 1) + upper;
 }
 
 }  // namespace bz

@@ -41,8 +41,9 @@ std::int64_t MatchRecordNo(const SharedState& state, std::int64_t week, std::int
 
 // The name of a league's team file ("TAK") or match file ("MAC"): the name up to
 // and including its first ".", then the extension; a name without "." gets
-// "." and the extension. An empty name derives nothing (nullopt), and the caller
-// keeps the value it had.
+// "." and the extension. The name keeps its letters; the extension is written
+// in capitals. An empty name derives nothing (nullopt), and the caller keeps
+// the value it had.
 std::optional<std::string> DeriveFileName(const std::string& leagueFileName,
                                           const std::string& extension);
 

@@ -18,7 +18,9 @@ std::string Plain(std::int64_t value);
 // The value of the number at the start of a text: leading blanks skipped, an
 // optional sign, digits with at most one decimal point and an optional exponent;
 // reading stops at the first character that cannot continue the number, and a
-// text without a number gives 0 ("7a" gives 7, "x" gives 0).
+// text without a number gives 0 ("7a" gives 7, "x" gives 0). The decimal point
+// is always ".", whatever the locale; a value too large for a double gives an
+// infinity.
 double LeadingNumber(std::string_view text);
 
 // LeadingNumber brought to the nearest integer, an exact half to the even

@@ -34,9 +34,14 @@ class LeagueRegistry {
   RecordFile file_;
 };
 
-// Removes record k: blanks its Title, then copies every record 1..leagueCount
-// whose Title is not blank into "BALKOVAN.TMP" and puts that file in place of
-// the registry. buf ends holding the last record read.
+// Removes record k: copies every record 1..leagueCount whose Title is not
+// blank, record k counting as buf with a blank Title, into "BALKOVAN.TMP" and
+// renames that file over the registry (a stale "BALKOVAN.TMP" is removed
+// first). The registry is never changed before the rename. buf ends holding the
+// last record read, as read back from file (record k's with its Title blanked
+// when k was the last). When a step fails the FileError propagates, the
+// registry stays whole, no "BALKOVAN.TMP" of ours is left behind and buf is
+// unchanged. Records the file lacks read as zeros and are copied as such.
 void DeleteLeague(std::int64_t k, std::int64_t leagueCount, LeagueRecord& buf);
 
 // ---- Team file -------------------------------------------------------------
@@ -61,14 +66,19 @@ class TeamFile {
 
 // Opens the team file into file and fills it with load placeholders up to
 // teamCount records; records beyond teamCount stay. buf ends holding the last
-// placeholder written.
+// placeholder written, as read back from file.
 void PadTeamFile(TeamFile& file, const std::string& name, int teamCount, int leagueNo,
                  TeamRecord& buf);
 
 // Removes record k of the open team file: records 1..teamCount other than k go
-// to "BALKOVAN.TMP", which then replaces the team file (the file is reopened
-// in file). Records beyond teamCount are dropped. Then, when the file holds
-// fewer than teamCount records, one delete placeholder is appended.
+// to "BALKOVAN.TMP", which is then renamed over the team file (the file is
+// reopened in file; the original is never deleted first). Records beyond
+// teamCount are dropped. buf ends holding record teamCount as read. When a step
+// fails the FileError propagates, the team file stays whole, no
+// "BALKOVAN.TMP" of ours is left behind, buf is unchanged and file is open on
+// whichever whole file carries the name (closed only if that cannot be opened).
+// Then DeleteTeamFillUp: when the file holds fewer than teamCount records, one
+// delete placeholder is appended (buf holds it).
 // The two halves are separate so that a window can report between them.
 void DeleteTeamReplace(TeamFile& file, std::int64_t k, int teamCount, TeamRecord& buf);
 void DeleteTeamFillUp(TeamFile& file, int teamCount, int leagueNo, TeamRecord& buf);
@@ -100,9 +110,11 @@ class MatchFile {
 inline constexpr std::int64_t kMaxMatchRecords = 32767;
 
 // Creates a missing match file: empty for a knockout league, otherwise every
-// record 1..MatchTotal with State -1, its Week and all else 0. An existing file
-// is left alone. buf ends holding the last record written. Returns false, and
-// creates nothing, when the league needs more than kMaxMatchRecords records.
+// record 1..MatchTotal with State -1, its Week and all else 0, in one write
+// (negative counts give no records). An existing file is left alone. buf ends
+// holding the last record written. Returns false, and creates nothing, when the
+// league is no knockout league and MatchTotal exceeds kMaxMatchRecords. When
+// the write fails the new file is removed and the FileError propagates.
 bool CreateMatchFile(const std::string& name, const SharedState& state, MatchRecord& buf);
 
 // True when the league is a knockout league or the file holds exactly

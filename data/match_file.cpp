@@ -1,1 +1,74 @@
-// to be written
+#include <vector>
+
+#include "core/league.h"
+#include "data/files.h"
+
+namespace bz {
+
+void MatchFile::Read(std::int64_t n, MatchRecord& buf) const {
+  std::array<std::byte, MatchRecord::kSize> bytes;
+  file_.Read(n, bytes);
+  buf.Decode(bytes);
+}
+
+void MatchFile::Write(std::int64_t n, const MatchRecord& buf) { file_.Write(n, buf.Encode()); }
+
+std::vector<MatchRecord> MatchFile::ReadRange(std::int64_t first, std::int64_t count) const {
+  std::vector<MatchRecord> records;
+  if (count <= 0) return records;
+  std::vector<std::byte> bytes(static_cast<std::size_t>(count) * MatchRecord::kSize);
+  file_.ReadRange(first, count, bytes);
+  records.resize(static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    records[i].Decode(std::span<const std::byte, MatchRecord::kSize>(
+        bytes.data() + i * MatchRecord::kSize, MatchRecord::kSize));
+  }
+  return records;
+}
+
+bool CreateMatchFile(const std::string& name, const SharedState& state, MatchRecord& buf) {
+  if (!state.IsKnockout && MatchTotal(state) > kMaxMatchRecords) return false;
+  if (FileExists(name)) return true;
+  RecordFile file;
+  // Something of that name that the listing did not show (another case, a
+  // path) is left alone as well.
+  if (!file.OpenNew(name, MatchRecord::kSize)) return true;
+  if (state.IsKnockout) return true;
+
+  // Weeks 1..WeekCount x RoundCount, MatchesPerWeek records each, in record
+  // order; negative counts give no records.
+  const std::int64_t weeks = std::int64_t{state.WeekCount} * state.RoundCount;
+  const std::int64_t perWeek = state.MatchesPerWeek;
+  if (weeks <= 0 || perWeek <= 0) return true;
+  std::vector<std::byte> out;
+  out.reserve(static_cast<std::size_t>(weeks * perWeek) * MatchRecord::kSize);
+  MatchRecord record;
+  for (std::int64_t w = 1; w <= weeks; ++w) {
+    for (std::int64_t m = 1; m <= perWeek; ++m) {
+      record = MatchRecord{};
+      record.State = -1;
+      record.Week = static_cast<std::int16_t>(w);
+      const auto bytes = record.Encode();
+      out.insert(out.end(), bytes.begin(), bytes.end());
+    }
+  }
+  try {
+    file.WriteRange(1, out);
+  } catch (const FileError&) {
+    // Nothing half-written stays behind: the file is ours, made just now.
+    file.Close();
+    try {
+      DeleteFile(name);
+    } catch (const FileError&) {
+    }
+    throw;
+  }
+  buf = record;
+  return true;
+}
+
+bool MatchFileFits(const MatchFile& file, const SharedState& state) {
+  return state.IsKnockout || file.RecordCount() == MatchTotal(state);
+}
+
+}  // namespace bz

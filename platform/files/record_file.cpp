@@ -1,1 +1,304 @@
-// to be written
+#include "platform/files/record_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <set>
+#include <utility>
+
+namespace bz {
+
+namespace {
+
+std::set<std::pair<std::string, std::string>>& Failures() {
+  static std::set<std::pair<std::string, std::string>> failures;
+  return failures;
+}
+
+// Throws when a test has asked this step to fail for this file.
+void CheckInjected(const char* step, const std::string& fileName) {
+  auto& failures = Failures();
+  if (!failures.empty() && failures.count({step, fileName}) != 0) {
+    throw FileError(fileName, std::string("injected failure (") + step + ")");
+  }
+}
+
+[[noreturn]] void ThrowErrno(const std::string& fileName, int error) {
+  throw FileError(fileName, std::strerror(error));
+}
+
+// Byte offset of record n, or -1 when n is no record number or the offset does
+// not fit in off_t.
+std::int64_t OffsetOf(std::int64_t n, int recordLength) {
+  if (n < 1) return -1;
+  if (n - 1 > std::numeric_limits<off_t>::max() / recordLength) return -1;
+  return (n - 1) * recordLength;
+}
+
+// Reads up to out.size() bytes from offset on; whatever lies beyond the end of
+// the file is filled with zeros.
+void ReadAt(int fd, const std::string& name, std::int64_t offset, std::span<std::byte> out) {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t got = ::pread(fd, out.data() + done, out.size() - done,
+                                static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(name, errno);
+    }
+    if (got == 0) break;  // end of file
+    done += static_cast<std::size_t>(got);
+  }
+  std::memset(out.data() + done, 0, out.size() - done);
+}
+
+std::int64_t LengthOf(int fd, const std::string& name) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) ThrowErrno(name, errno);
+  return st.st_size;
+}
+
+// The folder that holds a file: the part of its name before the last "/".
+std::string FolderOf(const std::string& name) {
+  const auto slash = name.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return name.substr(0, slash);
+}
+
+bool EqualIgnoringAsciiCase(const char* a, const std::string& b) {
+  std::size_t i = 0;
+  for (; a[i] != '\0' && i < b.size(); ++i) {
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return a[i] == '\0' && i == b.size();
+}
+
+// True when the working directory lists an entry whose name satisfies match.
+template <typename Match>
+bool ListingHas(Match match) {
+  DIR* dir = ::opendir(".");
+  if (dir == nullptr) ThrowErrno(".", errno);
+  bool found = false;
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (match(entry->d_name)) {
+      found = true;
+      break;
+    }
+  }
+  const int error = errno;
+  ::closedir(dir);
+  if (!found && error != 0) ThrowErrno(".", error);
+  return found;
+}
+
+}  // namespace
+
+FileError::FileError(std::string file, std::string reason)
+    : std::runtime_error(file + ": " + reason),
+      file_(std::move(file)),
+      reason_(std::move(reason)) {}
+
+// ---- RecordFile --------------------------------------------------------------
+
+RecordFile::~RecordFile() { Close(); }
+
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      recordLength_(other.recordLength_),
+      name_(std::move(other.name_)) {}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+    recordLength_ = other.recordLength_;
+    name_ = std::move(other.name_);
+  }
+  return *this;
+}
+
+void RecordFile::Open(const std::string& name, int recordLength) {
+  OpenWith(name, recordLength, O_CREAT);
+}
+
+bool RecordFile::OpenNew(const std::string& name, int recordLength) {
+  return OpenWith(name, recordLength, O_CREAT | O_EXCL);
+}
+
+bool RecordFile::OpenWith(const std::string& name, int recordLength, int createFlags) {
+  Close();
+  name_ = name;
+  recordLength_ = recordLength;
+  if (recordLength <= 0) throw FileError(name, "invalid record length");
+  CheckInjected("open", name);
+  // O_NONBLOCK keeps a FIFO of that name from blocking the open; anything but a
+  // regular file is refused below.
+  int fd;
+  do {
+    fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | createFlags, 0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    if (errno == EEXIST && (createFlags & O_EXCL) != 0) return false;
+    ThrowErrno(name, errno);
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    ThrowErrno(name, error);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (S_ISDIR(st.st_mode)) ThrowErrno(name, EISDIR);
+    throw FileError(name, "not a regular file");
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  fd_ = fd;
+  return true;
+}
+
+void RecordFile::Close() {
+  if (fd_ >= 0) {
+    // Errors of close are not reported: the replaces flush their data with
+    // Sync before they close, and a destructor must not throw.
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+std::int64_t RecordFile::Length() const {
+  if (fd_ < 0) throw FileError(name_, "file is not open");
+  return LengthOf(fd_, name_);
+}
+
+std::int64_t RecordFile::RecordCount() const {
+  const std::int64_t length = Length();
+  const std::int64_t whole = length / recordLength_;
+  const std::int64_t rest = length % recordLength_;
+  // To the nearest whole number; an exact half goes to the even neighbour.
+  if (2 * rest > recordLength_ || (2 * rest == recordLength_ && whole % 2 != 0)) return whole + 1;
+  return whole;
+}
+
+void RecordFile::Read(std::int64_t n, std::span<std::byte> out) const { ReadRange(n, 1, out); }
+
+void RecordFile::ReadRange(std::int64_t n, std::int64_t count, std::span<std::byte> out) const {
+  if (fd_ < 0) throw FileError(name_, "file is not open");
+  if (count < 0 || static_cast<std::uint64_t>(count) * recordLength_ != out.size()) {
+    throw FileError(name_, "buffer does not match the record length");
+  }
+  if (count == 0) return;
+  const std::int64_t offset = OffsetOf(n, recordLength_);
+  if (offset < 0) throw FileError(name_, "bad record number");
+  ReadAt(fd_, name_, offset, out);
+}
+
+void RecordFile::Write(std::int64_t n, std::span<const std::byte> in) {
+  if (in.size() != static_cast<std::size_t>(recordLength_)) {
+    throw FileError(name_, "buffer does not match the record length");
+  }
+  WriteRange(n, in);
+}
+
+void RecordFile::WriteRange(std::int64_t n, std::span<const std::byte> in) {
+  if (fd_ < 0) throw FileError(name_, "file is not open");
+  if (in.size() % static_cast<std::size_t>(recordLength_) != 0) {
+    throw FileError(name_, "buffer does not match the record length");
+  }
+  if (in.empty()) return;
+  const std::int64_t offset = OffsetOf(n, recordLength_);
+  if (offset < 0 ||
+      static_cast<std::uint64_t>(std::numeric_limits<off_t>::max() - offset) < in.size()) {
+    throw FileError(name_, "bad record number");
+  }
+  CheckInjected("write", name_);
+  const std::int64_t oldLength = LengthOf(fd_, name_);
+  std::size_t done = 0;
+  while (done < in.size()) {
+    const ssize_t put = ::pwrite(fd_, in.data() + done, in.size() - done,
+                                 static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      const int error = put < 0 ? errno : ENOSPC;
+      // Give back what this write added, so that no half record stays at the
+      // end of the file. Bytes it overwrote inside the old length cannot be
+      // given back; a full disk does not fail those.
+      struct stat st {};
+      if (::fstat(fd_, &st) == 0 && st.st_size > oldLength) {
+        while (::ftruncate(fd_, static_cast<off_t>(oldLength)) != 0 && errno == EINTR) {
+        }
+      }
+      ThrowErrno(name_, error);
+    }
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+void RecordFile::Sync() {
+  if (fd_ < 0) throw FileError(name_, "file is not open");
+  CheckInjected("sync", name_);
+  while (::fsync(fd_) != 0) {
+    if (errno != EINTR) ThrowErrno(name_, errno);
+  }
+}
+
+// ---- Names in the working directory -------------------------------------------
+
+bool FileExists(const std::string& name) {
+  return ListingHas([&](const char* entry) { return name == entry; });
+}
+
+bool FileExistsIgnoringCase(const std::string& name) {
+  return ListingHas([&](const char* entry) { return EqualIgnoringAsciiCase(entry, name); });
+}
+
+void DeleteFile(const std::string& name) {
+  CheckInjected("delete", name);
+  if (::unlink(name.c_str()) != 0) ThrowErrno(name, errno);
+}
+
+void ReplaceFile(const std::string& temp, const std::string& target) {
+  CheckInjected("rename", temp);
+  CheckInjected("rename", target);
+  if (::rename(temp.c_str(), target.c_str()) != 0) ThrowErrno(target, errno);
+  // The rename is durable only once the folder itself is on disk.
+  CheckInjected("syncdir", temp);
+  CheckInjected("syncdir", target);
+  const std::string folder = FolderOf(target);
+  int fd;
+  do {
+    fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) ThrowErrno(target, errno);
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  const int error = errno;
+  ::close(fd);
+  // Some file systems cannot flush a folder; the rename itself has happened.
+  if (result != 0 && error != EINVAL && error != EROFS) ThrowErrno(target, error);
+}
+
+namespace testing {
+
+void FailStep(const std::string& step, const std::string& fileName) {
+  Failures().insert({step, fileName});
+}
+
+void ClearFailures() { Failures().clear(); }
+
+}  // namespace testing
+
+}  // namespace bz

@@ -37,6 +37,11 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
 
   void Open(const std::string& name, int recordLength);
+  // Creates the file and opens it; false, and nothing opened, when something of
+  // that name exists already.
+  bool OpenNew(const std::string& name, int recordLength);
+  // Closing never fails; a closed handle refuses reads and writes with a
+  // FileError.
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Name() const { return name_; }
@@ -48,7 +53,7 @@ class RecordFile {
   std::int64_t RecordCount() const;
 
   // Reads record n (1-based) into out (record length bytes). Bytes beyond the
-  // end of the file read as zero.
+  // end of the file read as zero; a record number below 1 is a FileError.
   void Read(std::int64_t n, std::span<std::byte> out) const;
   // Reads count records from record n on in one go (count x record length
   // bytes); bytes beyond the end read as zero.
@@ -62,6 +67,8 @@ class RecordFile {
   void Sync();
 
  private:
+  bool OpenWith(const std::string& name, int recordLength, int createFlags);
+
   int fd_ = -1;
   int recordLength_ = 0;
   std::string name_;
@@ -80,6 +87,8 @@ void ReplaceFile(const std::string& temp, const std::string& target);
 
 // Hooks for tests: when set, the named step fails with a FileError instead of
 // running. Steps are "open", "write", "sync", "delete", "rename", "syncdir".
+// "rename" and "syncdir" are the two halves of ReplaceFile and match either of
+// its names. A failure stays set until ClearFailures.
 namespace testing {
 void FailStep(const std::string& step, const std::string& fileName);
 void ClearFailures();

@@ -9,13 +9,16 @@
 
 namespace bz {
 
-// Decodes code page 1254 bytes to UTF-8. The bytes the code page leaves
-// undefined (0x81, 0x8D, 0x8E, 0x8F, 0x90, 0x9D, 0x9E) become the control
-// characters of the same number, so that they survive a round trip.
+// Decodes code page 1254 bytes to UTF-8, one character per byte. The seven
+// bytes the code page leaves undefined (0x81, 0x8D, 0x8E, 0x8F, 0x90, 0x9D,
+// 0x9E) become the control characters of the same number (U+0081 ...), so that
+// any bytes decoded and encoded again come back unchanged. Nothing is trimmed.
 std::string FromCp1254(std::span<const std::byte> bytes);
 
-// Encodes UTF-8 to code page 1254, cut or blank-padded to width bytes. A
-// character the code page cannot hold becomes '?'.
+// Encodes UTF-8 to code page 1254 into the whole field: cut to field.size()
+// characters (each one byte, never half a character) or padded with blanks on
+// the right. A character the code page cannot hold, and a byte that is no
+// UTF-8, becomes '?'; U+0081 and the other six go back to their own byte.
 void ToCp1254(std::string_view utf8, std::span<std::byte> field);
 
 // Number of characters (code points) of a UTF-8 text.
@@ -23,7 +26,7 @@ std::size_t CharCount(std::string_view utf8);
 // The first n characters of a UTF-8 text.
 std::string LeftChars(std::string_view utf8, std::size_t n);
 
-// Upper case by the Turkish rules (i -> İ, ı -> I).
+// Upper case by the Turkish rules (i -> İ, ı -> I), through Qt's Turkish locale.
 std::string TurkishUpper(std::string_view utf8);
 
 }  // namespace bz

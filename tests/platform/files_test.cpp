@@ -1,0 +1,289 @@
+// Record files and the file-system operations of the working directory.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <limits>
+#include <vector>
+
+#include "platform/files/record_file.h"
+#include "tests/support/work_dir.h"
+
+namespace bz {
+namespace {
+
+std::vector<std::byte> Bytes(std::initializer_list<int> values) {
+  std::vector<std::byte> bytes;
+  for (const int v : values) bytes.push_back(static_cast<std::byte>(v));
+  return bytes;
+}
+
+std::vector<std::byte> Filled(std::size_t size, int value) {
+  return std::vector<std::byte>(size, static_cast<std::byte>(value));
+}
+
+std::vector<unsigned char> AsUnsigned(const std::vector<std::byte>& bytes) {
+  std::vector<unsigned char> out;
+  for (const std::byte b : bytes) out.push_back(std::to_integer<unsigned char>(b));
+  return out;
+}
+
+class RecordFileTest : public ::testing::Test {
+ protected:
+  void TearDown() override { testing::ClearFailures(); }
+  TempWorkDir dir_;
+};
+
+struct CountCase {
+  std::size_t length;
+  int recordLength;
+  std::int64_t count;
+};
+
+class RecordCountTest : public RecordFileTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(RecordCountTest, RoundsToNearestWithHalvesToEven) {
+  WriteBytes("F.DAT", std::vector<unsigned char>(GetParam().length, 'x'));
+  RecordFile file("F.DAT", GetParam().recordLength);
+  EXPECT_EQ(file.Length(), static_cast<std::int64_t>(GetParam().length));
+  EXPECT_EQ(file.RecordCount(), GetParam().count);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, RecordCountTest,
+                         ::testing::Values(CountCase{0, 64, 0}, CountCase{31, 64, 0},
+                                           CountCase{32, 64, 0}, CountCase{33, 64, 1},
+                                           CountCase{64, 64, 1}, CountCase{96, 64, 2},
+                                           CountCase{160, 64, 2}, CountCase{6110, 20, 306},
+                                           CountCase{6090, 20, 304}, CountCase{6100, 20, 305},
+                                           CountCase{100, 128, 1}));
+
+TEST_F(RecordFileTest, OpeningCreatesAnEmptyFile) {
+  RecordFile file("NEW.DAT", 64);
+  EXPECT_TRUE(file.IsOpen());
+  EXPECT_EQ(file.Name(), "NEW.DAT");
+  EXPECT_EQ(file.RecordCount(), 0);
+  EXPECT_TRUE(std::filesystem::exists("NEW.DAT"));
+  EXPECT_EQ(std::filesystem::file_size("NEW.DAT"), 0u);
+}
+
+TEST_F(RecordFileTest, ReadsPastTheEndAsZeros) {
+  WriteBytes("F.DAT", std::vector<unsigned char>(30, 7));  // one and a half records of 20
+  RecordFile file("F.DAT", 20);
+  auto record = Filled(20, 0xEE);
+  file.Read(2, record);
+  EXPECT_EQ(AsUnsigned(record), [] {
+    std::vector<unsigned char> expected(20, 0);
+    std::fill_n(expected.begin(), 10, 7);
+    return expected;
+  }());
+  file.Read(1000, record);
+  EXPECT_EQ(record, Filled(20, 0));
+  auto range = Filled(60, 0xEE);
+  file.ReadRange(1, 3, range);
+  EXPECT_EQ(std::count(range.begin(), range.end(), std::byte{7}), 30);
+  EXPECT_EQ(std::count(range.begin(), range.end(), std::byte{0}), 30);
+  EXPECT_EQ(file.Length(), 30);  // reading never changes the file
+}
+
+TEST_F(RecordFileTest, WritesRecordsAtTheirPlaces) {
+  RecordFile file("F.DAT", 4);
+  file.Write(1, Bytes({1, 2, 3, 4}));
+  file.Write(2, Bytes({5, 6, 7, 8}));  // count + 1 appends
+  file.Write(1, Bytes({9, 9, 9, 9}));  // overwrites in place
+  file.Write(4, Bytes({4, 4, 4, 4}));  // beyond the end: the gap reads as zeros
+  file.WriteRange(5, Bytes({1, 1, 1, 1, 2, 2, 2, 2}));
+  EXPECT_EQ(ReadBytes("F.DAT"), (std::vector<unsigned char>{9, 9, 9, 9, 5, 6, 7, 8, 0, 0, 0, 0,
+                                                            4, 4, 4, 4, 1, 1, 1, 1, 2, 2, 2, 2}));
+  EXPECT_EQ(file.RecordCount(), 6);
+}
+
+TEST_F(RecordFileTest, EveryHandleSeesTheOthersWrites) {
+  RecordFile writer("F.DAT", 2);
+  RecordFile reader("F.DAT", 2);
+  writer.Write(1, Bytes({1, 2}));
+  auto record = Filled(2, 0);
+  reader.Read(1, record);
+  EXPECT_EQ(record, Bytes({1, 2}));
+  EXPECT_EQ(reader.RecordCount(), 1);
+}
+
+TEST_F(RecordFileTest, MovedHandleKeepsTheFile) {
+  RecordFile first("F.DAT", 2);
+  first.Write(1, Bytes({1, 2}));
+  RecordFile second = std::move(first);
+  EXPECT_FALSE(first.IsOpen());
+  ASSERT_TRUE(second.IsOpen());
+  EXPECT_EQ(second.RecordCount(), 1);
+  second.Close();
+  EXPECT_FALSE(second.IsOpen());
+}
+
+TEST_F(RecordFileTest, MisuseIsAFileErrorNamingTheFile) {
+  RecordFile file("F.DAT", 4);
+  auto record = Filled(4, 0);
+  EXPECT_THROW(file.Read(0, record), FileError);
+  EXPECT_THROW(file.Write(-1, record), FileError);
+  EXPECT_THROW(file.Read(std::numeric_limits<std::int64_t>::max(), record), FileError);
+  auto wrongSize = Filled(3, 0);
+  EXPECT_THROW(file.Write(1, wrongSize), FileError);
+  file.Close();
+  try {
+    file.Read(1, record);
+    FAIL() << "a closed handle read";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.File(), "F.DAT");
+  }
+  EXPECT_THROW(file.Write(1, record), FileError);
+  EXPECT_THROW(file.RecordCount(), FileError);
+}
+
+TEST_F(RecordFileTest, AFolderOrAFifoIsRefused) {
+  std::filesystem::create_directory("LIG.TAK");
+  try {
+    RecordFile file("LIG.TAK", 128);
+    FAIL() << "a folder opened";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.File(), "LIG.TAK");
+    EXPECT_FALSE(error.Reason().empty());
+  }
+  ASSERT_EQ(mkfifo("LIG.MAC", 0644), 0);
+  EXPECT_THROW(RecordFile("LIG.MAC", 20), FileError);  // and does not block
+}
+
+TEST_F(RecordFileTest, AFileWithoutPermissionIsRefused) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  WriteBytes("F.DAT", {1, 2, 3});
+  ASSERT_EQ(chmod("F.DAT", 0), 0);
+  EXPECT_THROW(RecordFile("F.DAT", 2), FileError);
+}
+
+TEST_F(RecordFileTest, AFailedWriteGivesBackWhatItAdded) {
+  WriteBytes("F.DAT", std::vector<unsigned char>(40, 5));
+  RecordFile file("F.DAT", 20);
+  // A file size limit makes the disk "full" halfway through the write.
+  auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit previous{};
+  getrlimit(RLIMIT_FSIZE, &previous);
+  rlimit limit = previous;
+  limit.rlim_cur = 50;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  bool threw = false;
+  try {
+    file.WriteRange(3, Filled(60, 9));
+  } catch (const FileError& error) {
+    threw = true;
+    EXPECT_EQ(error.File(), "F.DAT");
+  }
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_TRUE(threw);
+  EXPECT_EQ(ReadBytes("F.DAT"), std::vector<unsigned char>(40, 5));
+}
+
+TEST_F(RecordFileTest, OpenNewCreatesOnlyAMissingFile) {
+  WriteBytes("OLD.MAC", {1, 2});
+  RecordFile file;
+  EXPECT_FALSE(file.OpenNew("OLD.MAC", 20));
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(ReadBytes("OLD.MAC"), (std::vector<unsigned char>{1, 2}));
+  EXPECT_TRUE(file.OpenNew("NEW.MAC", 20));
+  EXPECT_TRUE(file.IsOpen());
+  EXPECT_TRUE(std::filesystem::exists("NEW.MAC"));
+}
+
+struct ExistsCase {
+  const char* name;
+  bool exact;
+  bool ignoringCase;
+};
+
+class FileExistsTest : public RecordFileTest, public ::testing::WithParamInterface<ExistsCase> {};
+
+TEST_P(FileExistsTest, ComparesWithTheListing) {
+  WriteBytes("BALKOVAN.DAT", {});
+  WriteBytes("golgol.wav", {});
+  EXPECT_EQ(FileExists(GetParam().name), GetParam().exact);
+  EXPECT_EQ(FileExistsIgnoringCase(GetParam().name), GetParam().ignoringCase);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FileExistsTest,
+                         ::testing::Values(ExistsCase{"BALKOVAN.DAT", true, true},
+                                           ExistsCase{"balkovan.dat", false, true},
+                                           ExistsCase{"Balkovan.Dat", false, true},
+                                           ExistsCase{"BALKOVAN.DA", false, false},
+                                           ExistsCase{"BALKOVAN.DATX", false, false},
+                                           ExistsCase{"BALKOVAN.TMP", false, false},
+                                           ExistsCase{"GOLGOL.WAV", false, true},
+                                           ExistsCase{"", false, false}));
+
+TEST_F(RecordFileTest, DeleteAndReplace) {
+  WriteBytes("A.TMP", {1});
+  WriteBytes("A.DAT", {2, 2});
+  ReplaceFile("A.TMP", "A.DAT");
+  EXPECT_EQ(ReadBytes("A.DAT"), (std::vector<unsigned char>{1}));
+  EXPECT_FALSE(FileExists("A.TMP"));
+  EXPECT_THROW(ReplaceFile("A.TMP", "A.DAT"), FileError);  // nothing to rename
+  EXPECT_EQ(ReadBytes("A.DAT"), (std::vector<unsigned char>{1}));
+  DeleteFile("A.DAT");
+  EXPECT_FALSE(FileExists("A.DAT"));
+  EXPECT_THROW(DeleteFile("A.DAT"), FileError);
+}
+
+struct InjectedCase {
+  const char* step;
+  const char* file;
+};
+
+class InjectedFailureTest : public RecordFileTest,
+                            public ::testing::WithParamInterface<InjectedCase> {};
+
+TEST_P(InjectedFailureTest, TheNamedStepFailsForThatFileOnly) {
+  WriteBytes("A.DAT", {1, 1});
+  WriteBytes("A.TMP", {2, 2});
+  auto run = [](const std::string& step, const std::string& name) {
+    if (step == "open") {
+      RecordFile file(name, 2);
+    } else if (step == "write") {
+      RecordFile file(name, 2);
+      file.Write(2, Bytes({3, 3}));
+    } else if (step == "sync") {
+      RecordFile file(name, 2);
+      file.Sync();
+    } else if (step == "delete") {
+      DeleteFile(name);
+    } else {  // the two halves of a replace
+      ReplaceFile("A.TMP", name);
+    }
+  };
+  testing::FailStep(GetParam().step, GetParam().file);
+  try {
+    run(GetParam().step, GetParam().file);
+    FAIL() << GetParam().step << " did not fail";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.File(), GetParam().file);
+  }
+  if (std::string(GetParam().step) != "syncdir") {
+    // Nothing happened: the step failed instead of running.
+    EXPECT_EQ(ReadBytes("A.DAT"), (std::vector<unsigned char>{1, 1}));
+    EXPECT_EQ(ReadBytes("A.TMP"), (std::vector<unsigned char>{2, 2}));
+  }
+  // A failure set for another file leaves this one alone.
+  testing::ClearFailures();
+  testing::FailStep(GetParam().step, "OTHER.DAT");
+  WriteBytes("A.TMP", {2, 2});
+  EXPECT_NO_THROW(run(GetParam().step, GetParam().file));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, InjectedFailureTest,
+    ::testing::Values(InjectedCase{"open", "A.DAT"}, InjectedCase{"write", "A.DAT"},
+                      InjectedCase{"sync", "A.DAT"}, InjectedCase{"delete", "A.DAT"},
+                      InjectedCase{"rename", "A.DAT"}, InjectedCase{"syncdir", "A.DAT"}));
+
+}  // namespace
+}  // namespace bz

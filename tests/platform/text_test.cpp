@@ -1,0 +1,93 @@
+// Code page 1254 conversion and Turkish upper-casing.
+
+#include "platform/text/text.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace bz {
+namespace {
+
+std::vector<unsigned char> Encoded(std::string_view utf8, std::size_t width) {
+  std::vector<std::byte> field(width, std::byte{0xAA});
+  ToCp1254(utf8, field);
+  std::vector<unsigned char> bytes;
+  for (const std::byte b : field) bytes.push_back(std::to_integer<unsigned char>(b));
+  return bytes;
+}
+
+std::string Decoded(const std::vector<unsigned char>& bytes) {
+  return FromCp1254(std::as_bytes(std::span(bytes)));
+}
+
+TEST(Cp1254, TurkishLettersRoundTrip) {
+  const std::string letters = "ÇĞİÖŞÜçğıöşü";
+  const std::vector<unsigned char> expected = {0xC7, 0xD0, 0xDD, 0xD6, 0xDE, 0xDC,
+                                               0xE7, 0xF0, 0xFD, 0xF6, 0xFE, 0xFC};
+  EXPECT_EQ(Encoded(letters, expected.size()), expected);
+  EXPECT_EQ(Decoded(expected), letters);
+}
+
+TEST(Cp1254, EveryByteSurvivesDecodeAndEncode) {
+  std::vector<unsigned char> all(256);
+  for (int i = 0; i < 256; ++i) all[i] = static_cast<unsigned char>(i);
+  const std::string text = Decoded(all);
+  EXPECT_EQ(CharCount(text), 256u);
+  EXPECT_EQ(Encoded(text, all.size()), all);
+}
+
+TEST(Cp1254, UndefinedBytesBecomeTheirControlCharacters) {
+  for (const unsigned char b : {0x81, 0x8D, 0x8E, 0x8F, 0x90, 0x9D, 0x9E}) {
+    const std::string expected = {static_cast<char>(0xC2), static_cast<char>(b)};
+    EXPECT_EQ(Decoded({b}), expected) << "byte " << int{b};
+    EXPECT_EQ(Encoded(expected, 1), std::vector<unsigned char>{b}) << "byte " << int{b};
+  }
+  // 0x80 is the euro sign, so U+0080 has no byte of its own.
+  EXPECT_EQ(Decoded({0x80}), "€");
+  EXPECT_EQ(Encoded("\xC2\x80", 1), std::vector<unsigned char>{'?'});
+}
+
+struct EncodeCase {
+  const char* utf8;
+  std::size_t width;
+  std::vector<unsigned char> expected;
+};
+
+class EncodeTest : public ::testing::TestWithParam<EncodeCase> {};
+
+TEST_P(EncodeTest, FillsTheFieldExactly) {
+  EXPECT_EQ(Encoded(GetParam().utf8, GetParam().width), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, EncodeTest,
+    ::testing::Values(
+        // Padded with blanks on the right.
+        EncodeCase{"ab", 5, {'a', 'b', ' ', ' ', ' '}}, EncodeCase{"", 3, {' ', ' ', ' '}},
+        // Cut to the width in characters: "Kayıtlanma", ı being two bytes of UTF-8.
+        EncodeCase{"Kayıtlanmamış", 10, {'K', 'a', 'y', 0xFD, 't', 'l', 'a', 'n', 'm', 'a'}},
+        EncodeCase{"ğğğ", 2, {0xF0, 0xF0}},
+        // Characters the code page cannot hold, and bytes that are no UTF-8.
+        EncodeCase{"aЖb✓c😀", 6, {'a', '?', 'b', '?', 'c', '?'}},
+        EncodeCase{"x\xFFy\xC3", 5, {'x', '?', 'y', '?', ' '}},
+        EncodeCase{"\xE2\x82", 2, {'?', ' '}}, EncodeCase{"€ş", 3, {0x80, 0xFE, ' '}}));
+
+TEST(Utf8, CountsAndCutsWholeCharacters) {
+  EXPECT_EQ(CharCount("Takım"), 5u);
+  EXPECT_EQ(CharCount(""), 0u);
+  EXPECT_EQ(LeftChars("Takım 7", 4), "Takı");
+  EXPECT_EQ(LeftChars("Takım 7", 0), "");
+  EXPECT_EQ(LeftChars("ab", 5), "ab");
+}
+
+TEST(TurkishUpper, DottedAndDotlessI) {
+  EXPECT_EQ(TurkishUpper("istanbul"), "İSTANBUL");
+  EXPECT_EQ(TurkishUpper("ılık"), "ILIK");
+  EXPECT_EQ(TurkishUpper("çğöşü Lig"), "ÇĞÖŞÜ LİG");
+  EXPECT_EQ(TurkishUpper(""), "");
+}
+
+}  // namespace
+}  // namespace bz
