@@ -16,6 +16,9 @@
 //     it unloading. Closing a message box activates nothing.
 //   - The close box runs Unload(). End() stops the program at once: no unload
 //     handler runs.
+//   - A form shown for the first time since its load puts the input focus on
+//     its first control (in creation order) that can take it, right after its
+//     Form_Activate, unless a handler has put the focus somewhere already.
 //
 // Events (raised by the layer, the same for every window)
 //   - Label, Image, CommandButton, OptionButton: Click when clicked.
@@ -37,11 +40,20 @@
 // or a test acting as the user through the User... and Choose/Type/Click
 // methods) is dispatched by the layer: a FileError escaping a handler is shown
 // as a warning message box titled "! DOSYA HATASI !" and the program goes on.
+// A user action on a control the user cannot reach (disabled, or hidden
+// itself or through its frame) does nothing, as for a real user.
+//
+// Handlers belong to the control: every copy of a handle shares them. Set them
+// in Design() after creating the control, and set design values (captions,
+// texts, list positions) before the handlers, since setters raise events.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/forms/ui.h"
@@ -83,7 +95,37 @@ struct Font {
 
 namespace detail {
 class ControlImpl;
-}
+struct Access;
+}  // namespace detail
+
+// The handler of one event of a control or timer. Assign any callable to it;
+// copies of an EventSlot (and so copies of a control's handle) share the one
+// handler, so whoever raises the event, the user, a setter or a test, runs the
+// handler last assigned through any copy.
+template <class... Args>
+class EventSlot {
+ public:
+  using Function = std::function<void(Args...)>;
+  EventSlot() : fn_(std::make_shared<Function>()) {}
+  // Any callable that fits; not another EventSlot (copying a slot shares it).
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::remove_cvref_t<F>, EventSlot> &&
+                                              std::is_assignable_v<Function&, F&&>>>
+  EventSlot& operator=(F&& f) {
+    if (!fn_) fn_ = std::make_shared<Function>();
+    *fn_ = std::forward<F>(f);
+    return *this;
+  }
+  explicit operator bool() const { return fn_ && *fn_; }
+  // Runs a copy of the handler, so that a handler may replace itself safely.
+  void operator()(Args... args) const {
+    if (!fn_ || !*fn_) return;
+    Function f = *fn_;
+    f(args...);
+  }
+
+ private:
+  std::shared_ptr<Function> fn_;
+};
 
 // A handle over one control of a form. Handles are cheap to copy; they are
 // valid from the form's Design() until its unload.
@@ -121,6 +163,7 @@ class Control {
 
  protected:
   friend class Form;
+  friend struct detail::Access;
   explicit Control(std::shared_ptr<detail::ControlImpl> impl) : impl_(std::move(impl)) {}
   detail::ControlImpl& Impl() const;
   std::shared_ptr<detail::ControlImpl> impl_;
@@ -151,8 +194,8 @@ class Label : public Control {
   // as labels wrap).
   void SetWordWrap(bool wrap);
 
-  std::function<void()> OnClick;
-  std::function<void()> OnMouseMove;
+  EventSlot<> OnClick;
+  EventSlot<> OnMouseMove;
   // The user clicks the label / moves the pointer over it.
   void Click();
   void MouseMove();
@@ -167,13 +210,28 @@ class TextBox : public Control {
   TextBox() = default;
   void SetText(const std::string& text);  // raises Change
   std::string Text() const;
-  // Longest text in characters; 0 means no limit.
+  // Longest text in characters; 0 means no limit. Like the text box itself,
+  // SetText keeps at most this many characters.
   void SetMaxLength(int characters);
   void SetAlignment(Align align);
 
-  std::function<void()> OnChange;
+  EventSlot<> OnChange;
+  // The box receives the input focus (SetFocus, the user tabbing or clicking
+  // into it, or the form opening with the focus there); not raised again while
+  // it keeps the focus.
+  EventSlot<> OnGotFocus;
+  // A character key pressed in the box, with its character code (Enter 13,
+  // Backspace 8, Escape 27, a letter its Unicode code); raised before the key
+  // is typed.
+  EventSlot<int> OnKeyPress;
+  EventSlot<> OnDblClick;
   // The user replaces the whole text by typing; the text is cut to MaxLength.
   void Type(const std::string& text);
+  // The user presses a character key in the box: raises KeyPress only, the
+  // text stays as it is.
+  void KeyPress(int keyAscii);
+  // The user double-clicks the box.
+  void DblClick();
 
  private:
   friend class Form;
@@ -184,16 +242,17 @@ class ComboBox : public Control {
  public:
   ComboBox() = default;
   void AddItem(const std::string& item);
+  // Empties the list and the text; raises nothing.
   void Clear();
   int ListCount() const;
   std::string List(int index) const;
-  void SetListIndex(int index);  // raises Click for an entry; -1 raises nothing
-  int ListIndex() const;         // -1 when no entry is chosen
+  void SetListIndex(int index);           // raises Click for an entry; -1 raises nothing
+  int ListIndex() const;                  // -1 when no entry is chosen
   void SetText(const std::string& text);  // raises Change
   std::string Text() const;
 
-  std::function<void()> OnClick;
-  std::function<void()> OnChange;
+  EventSlot<> OnClick;
+  EventSlot<> OnChange;
   // The user picks entry index from the list (raises Click).
   void Choose(int index);
   // The user replaces the text by typing (raises Change).
@@ -212,7 +271,7 @@ class OptionButton : public Control {
   void SetValue(bool value);  // true raises Click and clears the group's others
   bool Value() const;
 
-  std::function<void()> OnClick;
+  EventSlot<> OnClick;
   void Click();  // the user chooses this button
 
  private:
@@ -230,7 +289,7 @@ class CommandButton : public Control {
   std::string Caption() const;
   void SetPicture(ButtonPicture picture);
 
-  std::function<void()> OnClick;
+  EventSlot<> OnClick;
   void Click();  // the user presses the button
 
  private:
@@ -269,8 +328,8 @@ class Image : public Control {
   Image() = default;
   void SetPicture(const std::string& assetName);
 
-  std::function<void()> OnClick;
-  std::function<void()> OnMouseMove;
+  EventSlot<> OnClick;
+  EventSlot<> OnMouseMove;
   void Click();
   void MouseMove();
 
@@ -279,6 +338,8 @@ class Image : public Control {
   using Control::Control;
 };
 
+// Ticks are dropped while another handler is still running (a message box is
+// open), so that handlers run one at a time. An interval of 0 stops the timer.
 class Timer {
  public:
   Timer() = default;
@@ -286,10 +347,11 @@ class Timer {
   int Interval() const;
   void SetEnabled(bool enabled);
   bool Enabled() const;
-  std::function<void()> OnTimer;
+  EventSlot<> OnTimer;
 
  private:
   friend class Form;
+  friend struct detail::Access;
   struct State;
   std::shared_ptr<State> state_;
 };
@@ -300,10 +362,13 @@ class Timer {
 class SoundPlayer {
  public:
   SoundPlayer() = default;
+  // True from its creation until its form unloads (the layer is not told when
+  // the sound itself ends).
   bool Playing() const;
 
  private:
   friend class Form;
+  friend struct detail::Access;
   struct State;
   std::shared_ptr<State> state_;
 };
@@ -317,10 +382,10 @@ struct WindowSpec {
   bool minButton = true;
   bool maxButton = true;
   bool showInTaskbar = true;
-  bool centred = false;        // otherwise placed where the system puts new windows
+  bool centred = false;  // otherwise placed where the system puts new windows
   Color background = kButtonFace;
   Pointer pointer = Pointer::Default;  // over the background
-  bool keyPreview = false;     // the form sees every key before its controls
+  bool keyPreview = false;             // the form sees every key before its controls
 };
 
 // One text printed on a form's print surface, as kept until the next Cls.
@@ -367,21 +432,26 @@ class Form {
   void SetPrintFont(const Font& font);
   // Prints text at (CurrentX, CurrentY). With stayOnLine, CurrentX moves to the
   // end of the text; otherwise CurrentX goes back to 0 and CurrentY moves down a
-  // line.
+  // line (TextHeight).
   void Print(const std::string& text, bool stayOnLine = false);
+  // Draws a line; the print position then stands at the line's end:
+  // CurrentX = x2, CurrentY = y2.
   void DrawLine(int x1, int y1, int x2, int y2, Color color);
+  // Printed size of a text in the print font, in twips (whole pixels times 15).
   int TextWidth(const std::string& text) const;
   int TextHeight(const std::string& text) const;
+  // What has been printed since the last Cls (or the form's load).
   const std::vector<PrintedItem>& Printed() const;
 
   // The window system or a test acting as the user.
-  void UserActivate();         // the user clicks the window
-  void UserClose();            // the close box
-  void UserKeyDown(int keyCode);
-  void UserMouseMove();        // the pointer over the window's background
+  void UserActivate();            // the user clicks the window
+  void UserClose();               // the close box
+  void UserKeyDown(int keyCode);  // reaches Form_KeyDown only with keyPreview
+  void UserMouseMove();           // the pointer over the window's background
 
  protected:
   friend class FormManager;
+  friend struct detail::Access;
   // Creates the controls at their design values; runs on every load.
   virtual void Design() = 0;
   virtual void Form_Load() {}
@@ -436,8 +506,12 @@ class FormManager {
   bool Ended() const { return ended_; }
 
   // Runs an outside event: a FileError escaping it is shown as a warning box,
-  // an End() stops the program. Nested calls simply run.
+  // an End() stops the program. Nested calls simply run. After the outermost
+  // call, the program ends (Ui::Quit) when no form is loaded any more. After
+  // End() nothing runs any more.
   void Dispatch(const std::function<void()>& event);
+  // True while an event is being handled.
+  bool Dispatching() const { return depth_ > 0; }
 
   // Used by Form.
   void ShowForm(Form& form);
@@ -446,12 +520,33 @@ class FormManager {
   [[noreturn]] void End();
 
  private:
+  friend struct detail::Access;
   void SetActive(Form* form);
+  // Makes the topmost shown form the active one (after the active one left).
+  void ActivateTop();
+  void MoveToTop(Form& form);
+  // Brings a form's window to the front and asks the window system to
+  // activate it.
+  void RaiseWindow(Form& form);
+  void EndNow();
+  void ShowFileError(const std::string& file, const std::string& reason);
+  // An event from Qt (a widget, a timer, the window system): dropped while
+  // another event is being handled or after End().
+  void DispatchFromQt(const std::function<void()>& event);
+  // The window system activated a form's window.
+  void WindowSystemActivated(Form& form);
+
   Ui& ui_;
   std::vector<Form*> zorder_;
   Form* active_ = nullptr;
   int depth_ = 0;
   bool ended_ = false;
+  // Events from Qt being handled; widgets are then deleted later, not at once,
+  // because Qt may still be inside one of them.
+  int qtDepth_ = 0;
+  // The form the layer last asked the window system to activate, and when.
+  Form* pendingActivation_ = nullptr;
+  std::chrono::steady_clock::time_point pendingSince_;
 };
 
 }  // namespace bz

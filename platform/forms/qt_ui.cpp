@@ -1,1 +1,204 @@
-// to be written
+#include "platform/forms/qt_ui.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QTranslator>
+#include <chrono>
+#include <string>
+#include <utility>
+
+#include "platform/forms/qt_internal.h"
+#include "platform/sound/sound.h"
+
+namespace bz {
+
+namespace {
+
+QString Shown(const std::string& text) {
+  QString shown = QString::fromStdString(text);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return shown;
+}
+
+class QtTimer : public TimerBackend {
+ public:
+  explicit QtTimer(std::function<void()> onTick) : onTick_(std::move(onTick)) {
+    QObject::connect(timer_, &QTimer::timeout, timer_, [this] {
+      // A copy: the tick may unload the form and so destroy this timer.
+      const std::function<void()> tick = onTick_;
+      tick();
+    });
+  }
+  ~QtTimer() override {
+    timer_->stop();
+    QObject::disconnect(timer_, nullptr, nullptr, nullptr);
+    // Later: this may run inside the timer's own timeout.
+    timer_->deleteLater();
+  }
+  void Set(int intervalMs, bool enabled) override {
+    timer_->setInterval(intervalMs);
+    if (enabled && intervalMs > 0)
+      timer_->start();
+    else
+      timer_->stop();
+  }
+
+ private:
+  QTimer* timer_ = new QTimer;
+  std::function<void()> onTick_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Application
+
+struct Application::Impl {
+  std::string name;
+  int argc = 1;
+  char* argv[2] = {nullptr, nullptr};
+  std::unique_ptr<QApplication> app;
+  QTranslator translator;
+};
+
+Application::Application(const char* programName) : impl_(std::make_unique<Impl>()) {
+  impl_->name = programName && *programName ? programName : "balkovan";
+  impl_->argv[0] = impl_->name.data();
+  impl_->app = std::make_unique<QApplication>(impl_->argc, impl_->argv);
+
+  // The same look everywhere, whatever the desktop's theme.
+  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+    QApplication::setStyle(fusion);
+    QApplication::setPalette(fusion->standardPalette());
+  }
+  QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+  // Qt's own Turkish texts: the message box buttons read "Tamam", "Evet",
+  // "Hayır".
+  if (impl_->translator.load(QStringLiteral("qtbase_tr"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&impl_->translator);
+
+  const QString family = QStringLiteral("Liberation Sans");
+  QFont font = QFontDatabase::families().contains(family) ? QFont(family) : QApplication::font();
+  font.setPointSizeF(8.25);
+  QApplication::setFont(font);
+  // The program ends when its last form unloads, which the forms layer
+  // decides; a message box left alone on the screen is no reason to stop.
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+Application::~Application() {
+  if (impl_->app) QCoreApplication::removeTranslator(&impl_->translator);
+  impl_->app.reset();
+}
+
+int Application::Run() { return impl_->app->exec(); }
+
+// ---------------------------------------------------------------------------
+// QtUi
+
+// What QtUi keeps of Qt: the sounds playing, and whether it has put up the
+// hourglass over the program.
+struct QtUi::Sounds {
+  SoundBank bank;
+  bool overrideCursor = false;
+};
+
+QtUi::QtUi() : sounds_(std::make_unique<Sounds>()) {}
+
+QtUi::~QtUi() {
+  if (sounds_->overrideCursor && qApp) QGuiApplication::restoreOverrideCursor();
+}
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const Message& message) {
+  auto box = std::make_unique<QMessageBox>();
+  switch (message.icon) {
+    case MsgIcon::None:
+      box->setIcon(QMessageBox::NoIcon);
+      break;
+    case MsgIcon::Critical:
+      box->setIcon(QMessageBox::Critical);
+      break;
+    case MsgIcon::Question:
+      box->setIcon(QMessageBox::Question);
+      break;
+    case MsgIcon::Warning:
+      box->setIcon(QMessageBox::Warning);
+      break;
+    case MsgIcon::Information:
+      box->setIcon(QMessageBox::Information);
+      break;
+  }
+  box->setWindowTitle(QString::fromStdString(message.title));
+  box->setTextFormat(Qt::PlainText);
+  box->setText(Shown(message.text));
+  if (message.buttons == MsgButtons::YesNo) {
+    box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box->setDefaultButton(QMessageBox::Yes);
+    box->setEscapeButton(QMessageBox::No);
+  } else {
+    box->setStandardButtons(QMessageBox::Ok);
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setEscapeButton(QMessageBox::Ok);
+  }
+  return box;
+}
+
+MsgResult QtUi::MsgBox(const Message& message) {
+  const auto box = MakeMessageBox(message);
+  const int answer = box->exec();
+  if (message.buttons == MsgButtons::Ok) return MsgResult::Ok;
+  return answer == QMessageBox::Yes ? MsgResult::Yes : MsgResult::No;
+}
+
+void QtUi::Beep() { QApplication::beep(); }
+
+// The window sets its own cursor; the hourglass is also put over the whole
+// program, so that it shows while a long handler keeps the event loop busy.
+void QtUi::PointerChanged(const std::string& /*formName*/, Pointer pointer) {
+  if (!qApp) return;
+  if (pointer == Pointer::Hourglass && !sounds_->overrideCursor) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    sounds_->overrideCursor = true;
+  } else if (pointer != Pointer::Hourglass && sounds_->overrideCursor) {
+    QGuiApplication::restoreOverrideCursor();
+    sounds_->overrideCursor = false;
+  }
+}
+
+int QtUi::PlaySound(const std::string& fileName, int times) {
+  return sounds_->bank.Play(fileName, times);
+}
+
+void QtUi::StopSound(int token) { sounds_->bank.Stop(token); }
+
+std::unique_ptr<TimerBackend> QtUi::MakeTimer(std::function<void()> onTick) {
+  return std::make_unique<QtTimer>(std::move(onTick));
+}
+
+void QtUi::Randomize() {
+  random_.seed(static_cast<std::mt19937::result_type>(
+      std::chrono::system_clock::now().time_since_epoch().count()));
+}
+
+// The top 24 bits of a draw, scaled by 2^-24: exactly representable as a float
+// and always below 1.
+float QtUi::Rnd() { return static_cast<float>(random_() >> 8) * (1.0f / 16777216.0f); }
+
+// Queued, so that it also works when asked before the event loop runs.
+void QtUi::Quit() {
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(
+        app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+}  // namespace bz

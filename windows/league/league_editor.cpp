@@ -1,11 +1,349 @@
 #include "windows/league/league_editor.h"
 
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "core/league.h"
+#include "core/number_text.h"
+#include "data/files.h"
+#include "platform/text/text.h"
 #include "windows/program.h"
 
 namespace bz {
 
+namespace {
+
+constexpr int kTitleWidth = 40;
+constexpr int kFileNameWidth = 20;
+
+// A record text at its full field width, trailing blanks included.
+std::string FullWidth(const std::string& text, std::size_t width) {
+  std::string out = text;
+  const std::size_t chars = CharCount(out);
+  if (chars < width) out.append(width - chars, ' ');
+  return out;
+}
+
+// A league's team and match files are named after its data file name and must
+// lie in the working directory: a name with a folder in it, or a name that is
+// a folder itself, is refused.
+bool IsPlainFileName(std::string_view name) {
+  if (name == "." || name == "..") return false;
+  return name.find_first_of("/\\") == std::string_view::npos;
+}
+
+}  // namespace
+
 LeagueEditor::LeagueEditor(Program& program) : Form(program.forms, "Form3"), program_(program) {}
 
-void LeagueEditor::Design() { SetWindow(WindowSpec{}); }
+void LeagueEditor::Design() {
+  WindowSpec window;
+  window.width = 4695;
+  window.height = 4275;
+  window.border = Border::Sizable;
+  SetWindow(window);
+  SetCaption("Lig Data");
+
+  const Font fieldFont{9.75};
+
+  Frame1 = AddFrame({120, 120, 4455, 735});
+  Frame1.SetCaption("Ligin Adı");
+  Text1 = AddTextBox({240, 240, 3975, 375}, &Frame1);
+  Text1.SetFont(fieldFont);
+  Text1.SetMaxLength(kTitleWidth);
+  Text1.SetText("Türkiye 1. Süper Ligi");
+  Text1.SetToolTip("Ligin Adını Buraya Yazın");
+
+  Frame2 = AddFrame({120, 960, 3135, 735});
+  Frame2.SetCaption("Dosya Adı");
+  Text2 = AddTextBox({240, 240, 2655, 375}, &Frame2);
+  Text2.SetFont(fieldFont);
+  Text2.SetMaxLength(kFileNameWidth);
+  Text2.SetText("BVLIG1.DAT");
+  Text2.SetToolTip("Lig Dosyasının Adını Buraya Yazın");
+
+  Frame3 = AddFrame({3360, 960, 1215, 735});
+  Frame3.SetCaption("Takım Sayısı");
+  Text3 = AddTextBox({240, 240, 735, 375}, &Frame3);
+  Text3.SetFont(fieldFont);
+  Text3.SetMaxLength(2);
+  Text3.SetAlignment(Align::Center);
+  Text3.SetText("18");
+  Text3.SetToolTip("Takım Sayısını Buraya Yazın");
+
+  Frame4 = AddFrame({120, 1800, 4455, 735});
+  Frame4.SetCaption("Lig Tipi");
+  Combo1 = AddComboBox({240, 240, 3975, 360}, &Frame4);
+  Combo1.SetFont(fieldFont);
+  Combo1.SetText("Çift Devreli Lig Usulü");
+  Combo1.SetToolTip("Lig veya Gurup Tipini Buradan Seçin");
+
+  const auto arrow = [this](int left, ButtonPicture picture, const char* toolTip) {
+    CommandButton b = AddCommandButton({left, 2880, 615, 375});
+    b.SetPicture(picture);
+    b.SetToolTip(toolTip);
+    return b;
+  };
+  const auto button = [this](int left, int top, const char* caption, const char* toolTip) {
+    CommandButton b = AddCommandButton({left, top, 1335, 375});
+    b.SetCaption(caption);
+    b.SetToolTip(toolTip);
+    return b;
+  };
+  Command1 = arrow(120, ButtonPicture::First, "İlk Kayıt");
+  Command2 = arrow(840, ButtonPicture::Previous, "Önceki Kayıt");
+  Command6 = button(1680, 2880, "Kayıtla", "Kayıt Yap");
+  Command3 = arrow(3240, ButtonPicture::Next, "Sonraki Kayıt");
+  Command4 = arrow(3960, ButtonPicture::Last, "Son Kayıt");
+  Command5 = button(120, 3360, "Yeni", "Yeni Kayıt");
+  Command7 = button(1680, 3360, "Sil", "Görünen Kayıtı Sil");
+  Command8 = button(3240, 3360, "Kapat", "Kapat (Çıkış)");
+
+  Label1 = AddLabel({120, 3960, 4455, 255});
+  Label1.SetCaption("BALKOVAN ZEV Uyarlama 1.0    [ F10 = Komut Tuşları Bilgisi ]");
+
+  Command1.OnClick = [this] { Command1_Click(); };
+  Command2.OnClick = [this] { Command2_Click(); };
+  Command3.OnClick = [this] { Command3_Click(); };
+  Command4.OnClick = [this] { Command4_Click(); };
+  Command5.OnClick = [this] { Command5_Click(); };
+  Command6.OnClick = [this] { Command6_Click(); };
+  Command7.OnClick = [this] { Command7_Click(); };
+  Command8.OnClick = [this] { Command8_Click(); };
+}
+
+void LeagueEditor::Form_Activate() {
+  SharedState& s = program_.state;
+  // The list is filled once per load: list position = type code.
+  if (Combo1.ListCount() == 0) {
+    for (std::string_view name : kLeagueTypeNames) Combo1.AddItem(std::string(name));
+  }
+
+  if (s.CurrentLeagueNo == 0) {
+    LeagueRecNo = 1;
+    s.NewLeagueMode = true;
+  } else if (!LeagueRegistryExists()) {
+    LeagueRecNo = 1;
+  } else {
+    LeagueRegistry reg;
+    s.LeagueCount = static_cast<int>(reg.RecordCount());
+    if (s.NewLeagueMode) {
+      LeagueRecNo = s.LeagueCount + 1;
+    } else if (s.LeagueCount == 0) {
+      LeagueRecNo = 1;
+      s.NewLeagueMode = true;
+    } else if (s.CurrentLeagueNo > s.LeagueCount) {
+      LeagueRecNo = s.LeagueCount;
+    } else {
+      LeagueRecNo = s.CurrentLeagueNo;
+    }
+  }
+  ShowLeagueRecord();
+}
+
+void LeagueEditor::ShowLeagueRecord() {
+  const SharedState& s = program_.state;
+  if (s.NewLeagueMode) {
+    SetCaption("Yeni Lig Kayıt No:" + Padded(LeagueRecNo));
+    Text1.SetText("Lig" + Padded(LeagueRecNo));
+    Text2.SetText("BVLIG" + Plain(LeagueRecNo) + ".DAT");
+    Text3.SetText("1");
+    Combo1.SetListIndex(0);
+  } else {
+    SetCaption("Lig Kayıt No=" + Padded(LeagueRecNo));
+    LeagueRecord& buf = program_.LeagueBuf;
+    {
+      LeagueRegistry reg;
+      if (LeagueRecNo >= 1 && LeagueRecNo <= reg.RecordCount()) {
+        reg.Read(LeagueRecNo, buf);
+      } else {
+        // The registry went missing or shrank behind the editor's back: the
+        // record is shown as an empty one, which "Kayıtla" refuses until the
+        // user fills it in.
+        buf = LeagueRecord{};
+      }
+    }
+    Text1.SetText(FullWidth(buf.Title, kTitleWidth));
+    Text2.SetText(FullWidth(buf.DataFileName, kFileNameWidth));
+    Text3.SetText(Plain(buf.NumTeams));
+    // A code beyond the list (written by another program) keeps the
+    // selection; a negative one chooses no type.
+    if (buf.TypeCode <= 6) Combo1.SetListIndex(buf.TypeCode >= 0 ? buf.TypeCode : -1);
+  }
+  Text1.SetFocus();
+}
+
+int LeagueEditor::FieldError() const {
+  if (Trim(Text1.Text()).empty()) return 1;
+  const std::string fileName = Trim(Text2.Text());
+  if (fileName.empty() || !IsPlainFileName(fileName)) return 2;
+  if (LeadingNumber(Text3.Text()) < 1 || !NumericReading(Text3.Text())) return 3;
+  if (Combo1.ListIndex() < 0) return 4;
+  return 0;
+}
+
+// First record.
+void LeagueEditor::Command1_Click() {
+  SharedState& s = program_.state;
+  Beep();
+  if (s.LeagueCount > 0) {
+    s.NewLeagueMode = false;
+    LeagueRecNo = 1;
+    ShowLeagueRecord();
+  }
+}
+
+// Previous record; from a new record it goes to the last stored one.
+void LeagueEditor::Command2_Click() {
+  SharedState& s = program_.state;
+  Beep();
+  if (LeagueRecNo > 1 && s.LeagueCount > 0) {
+    s.NewLeagueMode = false;
+    --LeagueRecNo;
+    ShowLeagueRecord();
+  }
+}
+
+// Next record.
+void LeagueEditor::Command3_Click() {
+  SharedState& s = program_.state;
+  Beep();
+  if (s.LeagueCount > 0 && LeagueRecNo < s.LeagueCount) {
+    s.NewLeagueMode = false;
+    ++LeagueRecNo;
+    ShowLeagueRecord();
+  }
+}
+
+// Last record.
+void LeagueEditor::Command4_Click() {
+  SharedState& s = program_.state;
+  Beep();
+  if (s.LeagueCount > 0) {
+    s.NewLeagueMode = false;
+    LeagueRecNo = s.LeagueCount;
+    ShowLeagueRecord();
+  }
+}
+
+// "Yeni": a new record after the last one; on a new record the typed values
+// stay.
+void LeagueEditor::Command5_Click() {
+  SharedState& s = program_.state;
+  Beep();
+  if (s.NewLeagueMode) {
+    Text1.SetFocus();
+    return;
+  }
+  LeagueRecNo = s.LeagueCount + 1;
+  s.NewLeagueMode = true;
+  ShowLeagueRecord();
+}
+
+// "Kayıtla"
+void LeagueEditor::Command6_Click() {
+  SharedState& s = program_.state;
+  const int fault = FieldError();
+  if (fault > 0) {
+    Beep();
+    MsgBox("Görünen kayıtta eksik yada hatalı veri girişi var !\r\rDüzeltin.", MsgIcon::Warning,
+           MsgButtons::Ok, "! KAYIT YAPILAMADI !");
+    const std::array<Control*, 4> fields = {&Text1, &Text2, &Text3, &Combo1};
+    fields[fault - 1]->SetFocus();
+    return;
+  }
+
+  const std::string title = Trim(Text1.Text());
+  {
+    LeagueRegistry reg;
+    int count = static_cast<int>(reg.RecordCount());
+    // A new record, or any record of an empty registry, is appended. The
+    // editor's state follows only once the record is on disk, so that a
+    // failed write leaves it as it was.
+    int recNo = LeagueRecNo;
+    const bool append = count == 0 || s.NewLeagueMode;
+    if (append) recNo = ++count;
+
+    LeagueRecord& buf = program_.LeagueBuf;
+    buf.Title = title;
+    buf.DataFileName = Trim(Text2.Text());
+    buf.NumTeams = *NumericReading(Text3.Text());
+    buf.TypeCode = static_cast<std::int16_t>(Combo1.ListIndex());
+    reg.Write(recNo, buf);
+
+    s.LeagueCount = count;
+    LeagueRecNo = recNo;
+    if (append) s.NewLeagueMode = false;
+  }
+  Beep();
+  MsgBox("\"" + title + "\" kayıtlandı...\r\rKayıtNo=" + Padded(LeagueRecNo), MsgIcon::None,
+         MsgButtons::Ok, kProgramTitle);
+  ShowLeagueRecord();
+}
+
+// "Sil"
+void LeagueEditor::Command7_Click() {
+  SharedState& s = program_.state;
+  Beep();
+  if (s.LeagueCount > 0) {
+    if (s.NewLeagueMode) {
+      // Leaves new-record mode for the last record; nothing is deleted.
+      s.NewLeagueMode = false;
+      LeagueRecNo = s.LeagueCount;
+    } else if (MsgBox(Padded(LeagueRecNo) + ". kayıtı silmek istiyormusunuz?", MsgIcon::Question,
+                      MsgButtons::YesNo, kProgramTitle) == MsgResult::Yes) {
+      SetMousePointer(Pointer::Hourglass);
+      try {
+        DeleteLeague(LeagueRecNo, s.LeagueCount, program_.LeagueBuf);
+      } catch (const FileError&) {
+        // The registry may be as before or already replaced: count it again so
+        // that the browse bounds and the shown record fit the file, then let
+        // the error be reported.
+        SetMousePointer(Pointer::Default);
+        try {
+          RecountAfterDelete();
+          ShowLeagueRecord();
+        } catch (const FileError&) {
+          // The first error is the one the user needs to see.
+        }
+        throw;
+      }
+      SetMousePointer(Pointer::Default);
+      Beep();
+      MsgBox(Padded(LeagueRecNo) + ". kayıt silindi.", MsgIcon::None, MsgButtons::Ok,
+             kProgramTitle);
+      RecountAfterDelete();
+    }
+  }
+  ShowLeagueRecord();
+}
+
+// After a delete the editor shows the record that followed the deleted one, the
+// new last record, or a new record when none is left.
+void LeagueEditor::RecountAfterDelete() {
+  SharedState& s = program_.state;
+  {
+    LeagueRegistry reg;
+    s.LeagueCount = static_cast<int>(reg.RecordCount());
+  }
+  if (s.LeagueCount == 0) {
+    LeagueRecNo = 1;
+    s.NewLeagueMode = true;
+  } else if (s.LeagueCount < LeagueRecNo) {
+    LeagueRecNo = s.LeagueCount;
+  }
+}
+
+// "Kapat": the main window shows the league this editor showed last.
+void LeagueEditor::Command8_Click() {
+  Unload();
+  program_.Form2.Show();
+}
+
+// Also on the close box. An unsaved new record leaves the selection as it was.
+void LeagueEditor::Form_Unload() {
+  if (!program_.state.NewLeagueMode) program_.state.CurrentLeagueNo = LeagueRecNo;
+}
 
 }  // namespace bz

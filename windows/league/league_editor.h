@@ -1,4 +1,7 @@
 #pragma once
+// Form3, the league editor ("Lig Data"): shows one record of the league
+// registry at a time; browses, creates, saves and deletes records. On unload
+// the record it showed becomes the selected league.
 
 #include "platform/forms/forms.h"
 
@@ -10,10 +13,48 @@ class LeagueEditor : public Form {
  public:
   explicit LeagueEditor(Program& program);
 
+  // The registry record on display, or the number a new record will receive
+  // (LeagueCount + 1 in new-record mode).
+  int LeagueRecNo = 0;
+
+  Frame Frame1;  // "Ligin Adı"
+  TextBox Text1;
+  Frame Frame2;  // "Dosya Adı"
+  TextBox Text2;
+  Frame Frame3;  // "Takım Sayısı"
+  TextBox Text3;
+  Frame Frame4;  // "Lig Tipi"
+  ComboBox Combo1;
+  CommandButton Command1;  // first record
+  CommandButton Command2;  // previous record
+  CommandButton Command6;  // "Kayıtla"
+  CommandButton Command3;  // next record
+  CommandButton Command4;  // last record
+  CommandButton Command5;  // "Yeni"
+  CommandButton Command7;  // "Sil"
+  CommandButton Command8;  // "Kapat"
+  Label Label1;
+
  protected:
   void Design() override;
+  void Form_Activate() override;
+  void Form_Unload() override;
 
  private:
+  void ShowLeagueRecord();
+  // The first faulty field in the order Text1, Text2, Text3, Combo1 (1..4),
+  // or 0.
+  int FieldError() const;
+  void RecountAfterDelete();
+  void Command1_Click();
+  void Command2_Click();
+  void Command3_Click();
+  void Command4_Click();
+  void Command5_Click();
+  void Command6_Click();
+  void Command7_Click();
+  void Command8_Click();
+
   Program& program_;
 };
 

@@ -1,11 +1,377 @@
 #include "windows/matches/match_editor.h"
 
+#include <string>
+
+#include "core/kit_colors.h"
+#include "core/league.h"
+#include "core/number_text.h"
 #include "windows/program.h"
 
 namespace bz {
 
+namespace {
+
+constexpr int kMaxGoals = 20;
+
+}  // namespace
+
 MatchEditor::MatchEditor(Program& program) : Form(program.forms, "Form5"), program_(program) {}
 
-void MatchEditor::Design() { SetWindow(WindowSpec{}); }
+void MatchEditor::Design() {
+  WindowSpec window;
+  window.width = 6135;
+  window.height = 4830;
+  window.border = Border::FixedDialog;
+  window.maxButton = false;
+  SetWindow(window);
+  SetCaption("Lig-Hafta-Maç");
+
+  const Font large{24.0, false, false};
+
+  Label1 = AddLabel({120, 120, 495, 735});
+  Label1.SetToolTip("Renk 1");
+  Label2 = AddLabel({600, 120, 495, 735});
+  Label2.SetToolTip("Renk 2");
+  Label3 = AddLabel({2040, 240, 615, 495});
+  Label3.SetToolTip("Gol 1");
+  Label3.SetFont(large);
+  Label3.SetAlignment(Align::Center);
+  Label3.SetCaption("0");
+  Label10 = AddLabel({2640, 120, 735, 255});
+  Label10.SetAlignment(Align::Center);
+  Label10.SetCaption("Sonuç");
+  Label8 = AddLabel({2760, 240, 495, 375});
+  Label8.SetFont(large);
+  Label8.SetAlignment(Align::Center);
+  Label8.SetCaption("-");
+  Label6 = AddLabel({3360, 240, 615, 495});
+  Label6.SetToolTip("Gol 2");
+  Label6.SetFont(large);
+  Label6.SetAlignment(Align::Center);
+  Label6.SetCaption("0");
+  Label4 = AddLabel({5040, 120, 495, 735});
+  Label4.SetToolTip("Renk 1");
+  Label5 = AddLabel({5520, 120, 495, 735});
+  Label5.SetToolTip("Renk 2");
+
+  // Texts are set before the handlers are wired, so that the design values
+  // raise nothing.
+  Combo1 = AddComboBox({120, 960, 2775, 315});
+  Combo1.SetToolTip("Takım 1");
+  Combo1.SetText("Takım 1");
+  Combo2 = AddComboBox({3120, 960, 2895, 315});
+  Combo2.SetToolTip("Takım 2");
+  Combo2.SetText("Takım 2");
+  Combo3 = AddComboBox({2280, 1320, 615, 315});
+  Combo3.SetToolTip("Gol");
+  Combo3.SetText("0");
+  Combo4 = AddComboBox({5400, 1320, 615, 315});
+  Combo4.SetToolTip("Gol");
+  Combo4.SetText("0");
+
+  Frame1 = AddFrame({120, 1800, 2535, 735});
+  Frame1.SetCaption("Hafta");
+  Frame1.SetToolTip("Hafta Sırası");
+  Frame2 = AddFrame({3480, 1800, 2535, 735});
+  Frame2.SetCaption("Maç");
+  Frame2.SetToolTip("Maç Sırası");
+
+  // The four browse buttons of a frame: first, previous, next, last.
+  const auto browse = [this](const Frame& frame, CommandButton& first, CommandButton& previous,
+                             CommandButton& next, CommandButton& last) {
+    struct Item {
+      CommandButton* button;
+      ButtonPicture picture;
+      const char* tip;
+    };
+    const Item items[] = {{&first, ButtonPicture::First, "İlk Kayıt"},
+                          {&previous, ButtonPicture::Previous, "Önceki Kayıt"},
+                          {&next, ButtonPicture::Next, "Sonraki Kayıt"},
+                          {&last, ButtonPicture::Last, "Son Kayıt"}};
+    int left = 240;
+    for (const Item& item : items) {
+      *item.button = AddCommandButton({left, 240, 495, 375}, &frame);
+      item.button->SetPicture(item.picture);
+      item.button->SetToolTip(item.tip);
+      left += 540;
+    }
+  };
+  browse(Frame1, Command1, Command2, Command3, Command4);
+  browse(Frame2, Command9, Command10, Command11, Command12);
+
+  const auto button = [this](CommandButton& b, const Rect& rect, const char* caption,
+                             const char* tip) {
+    b = AddCommandButton(rect);
+    b.SetCaption(caption);
+    b.SetToolTip(tip);
+  };
+  button(Command13, {120, 2880, 1215, 495}, "Ayrıntılar", "Maç Ayrıntıları");
+  button(Command14, {1680, 2880, 1215, 495}, "Kayıtla", "Kayıt Yap");
+  button(Command15, {3240, 2880, 1215, 495}, "Sil", "Görünen Kayıtı Sil");
+  button(Command16, {4800, 2880, 1215, 495}, "Kapat", "Kapat (Çıkış)");
+  button(Command5, {120, 3480, 1215, 495}, "Liste", "Maçları Listele");
+  button(Command6, {1680, 3480, 1215, 495}, "Fikstür", "Otomatik Fikstür");
+  button(Command7, {3240, 3480, 1215, 495}, "Puan Cetveli", "Puan Cetveli");
+
+  Option1 = AddOptionButton({4920, 3480, 1095, 255});
+  Option1.SetCaption("Sonuç");
+  Option1.SetToolTip("Gerçek Maç Sonucu");
+  Option1.SetValue(true);
+  Option2 = AddOptionButton({4920, 3840, 1095, 255});
+  Option2.SetCaption("Tahmin");
+  Option2.SetToolTip("Tahmini Maç Sonucu");
+  Option3 = AddOptionButton({4920, 4320, 1095, 255});
+  Option3.SetCaption("Otomatik");
+  Option3.SetToolTip("Bilgisayar Sonucu");
+
+  Label9 = AddLabel({120, 4080, 4455, 255});
+  Label9.SetFont(Font{9.75, true, false});
+  Label9.SetCaption("TÜRKİYE 1. SÜPER LİGİ");
+  Line1 = AddLine(120, 4440, 4560, 4440);
+  Label7 = AddLabel({120, 4560, 5895, 255});
+  Label7.SetCaption(std::string(kProgramTitle) + "     [ F10 = Komut Tuşları Bilgisi ]");
+
+  // Week browsing keeps MatchNo; match browsing keeps WeekNo. Every press
+  // redraws, also when the bound stops the move.
+  Command1.OnClick = [this] {
+    WeekNo = 1;
+    ShowMatch();
+  };
+  Command2.OnClick = [this] {
+    if (WeekNo > 1) --WeekNo;
+    ShowMatch();
+  };
+  Command3.OnClick = [this] {
+    if (WeekNo < LastWeek()) ++WeekNo;
+    ShowMatch();
+  };
+  Command4.OnClick = [this] {
+    WeekNo = LastWeek();
+    ShowMatch();
+  };
+  Command9.OnClick = [this] {
+    MatchNo = 1;
+    ShowMatch();
+  };
+  Command10.OnClick = [this] {
+    if (MatchNo > 1) --MatchNo;
+    ShowMatch();
+  };
+  Command11.OnClick = [this] {
+    if (MatchNo < program_.state.MatchesPerWeek) ++MatchNo;
+    ShowMatch();
+  };
+  Command12.OnClick = [this] {
+    MatchNo = program_.state.MatchesPerWeek;
+    ShowMatch();
+  };
+  Option1.OnClick = [this] { ShowMatch(); };
+  Option2.OnClick = [this] { ShowMatch(); };
+  Option3.OnClick = [this] { ShowMatch(); };
+
+  Combo1.OnClick = [this] { TeamChoice(Combo1, Label1, Label2); };
+  Combo2.OnClick = [this] { TeamChoice(Combo2, Label4, Label5); };
+  // Typing in a goal box is mirrored in its large label; choosing an entry
+  // shows the goals it stands for.
+  Combo3.OnChange = [this] { Label3.SetCaption(Combo3.Text()); };
+  Combo3.OnClick = [this] { Label3.SetCaption(Plain(Combo3.ListIndex())); };
+  Combo4.OnChange = [this] { Label6.SetCaption(Combo4.Text()); };
+  Combo4.OnClick = [this] { Label6.SetCaption(Plain(Combo4.ListIndex())); };
+
+  Command14.OnClick = [this] { SaveMatch(); };
+  // "Liste" and "Puan Cetveli" hand the score mode and the week to the match
+  // list and the standings, which take this window's place while they are
+  // open. Those two windows are not part of the program yet: until they are,
+  // the buttons only hand over the values, and this window stays loaded
+  // (unloading it with nothing to show it again would strand the user).
+  Command5.OnClick = [this] {
+    program_.state.ReportMode = static_cast<int>(CurrentMode()) + 1;
+    program_.state.CurrentWeek = WeekNo;
+  };
+  // "Fikstür" hands the week to the fixture editor, which opens over this
+  // window; the fixture editor is not part of the program yet.
+  Command6.OnClick = [this] { program_.state.CurrentWeek = WeekNo; };
+  Command7.OnClick = [this] {
+    program_.state.ReportMode = static_cast<int>(CurrentMode()) + 1;
+    program_.state.CurrentWeek = WeekNo;
+  };
+  Command16.OnClick = [this] { Unload(); };
+}
+
+void MatchEditor::Form_Load() {
+  SharedState& state = program_.state;
+  if (auto name = DeriveFileName(state.LeagueFileName, "MAC")) state.MatchFileName = *name;
+  Beep();
+
+  TeamFileMissing = false;
+  MatchCountMismatch = false;
+  MatchTotalTooLarge = false;
+  // A league that needs more records than record numbers can address gets no
+  // file at all; activation reports it and closes the window.
+  if (!CreateMatchFile(state.MatchFileName, state, program_.MatchBuf)) {
+    MatchTotalTooLarge = true;
+    return;
+  }
+  MatchFileNo_.Open(state.MatchFileName);
+  if (!MatchFileFits(MatchFileNo_, state)) {
+    MatchCountMismatch = true;
+    return;
+  }
+
+  if (auto name = DeriveFileName(state.LeagueFileName, "TAK")) state.TeamFileName = *name;
+  if (!FileExists(state.TeamFileName)) {
+    TeamFileMissing = true;
+    return;
+  }
+  {
+    // The team lists hold every record in file order, names exactly as
+    // stored: list entry k is team record k + 1.
+    TeamFile teams(state.TeamFileName);
+    const std::int64_t count = teams.RecordCount();
+    for (std::int64_t n = 1; n <= count; ++n) {
+      teams.Read(n, program_.TeamBuf);
+      Combo1.AddItem(program_.TeamBuf.TeamName);
+      Combo2.AddItem(program_.TeamBuf.TeamName);
+    }
+  }
+  for (int goals = 0; goals <= kMaxGoals; ++goals) {
+    Combo3.AddItem(Plain(goals));
+    Combo4.AddItem(Plain(goals));
+  }
+  Combo3.SetListIndex(0);
+  Combo4.SetListIndex(0);
+  MatchNo = 1;
+}
+
+void MatchEditor::Form_Activate() {
+  const SharedState& state = program_.state;
+  if (TeamFileMissing) {
+    Beep();
+    MsgBox("\"" + state.TeamFileName + "\" dosyası bulunamadı!...", MsgIcon::Warning,
+           MsgButtons::Ok, "! TAKIM DOSYASI YOK !");
+    Unload();
+  } else if (MatchCountMismatch) {
+    Beep();
+    MsgBox("\"" + state.MatchFileName + "\" dosyasındaki maç sayısı uyumsuz!", MsgIcon::Warning,
+           MsgButtons::Ok, "! DOSYA HATASI !");
+    Unload();
+  } else if (MatchTotalTooLarge) {
+    Beep();
+    MsgBox("Ligin maç sayısı (" + Plain(MatchTotal(state)) + ") bir maç dosyasının alabileceği " +
+               Plain(kMaxMatchRecords) + " kaydı aştığından \"" + state.MatchFileName +
+               "\" dosyası oluşturulamadı!",
+           MsgIcon::Warning, MsgButtons::Ok, "! DOSYA HATASI !");
+    Unload();
+  } else {
+    Label9.SetCaption(state.LeagueName);
+    // The week handed over is kept inside the league's weeks, so that the
+    // record number always names a record of the league.
+    WeekNo = state.CurrentWeek;
+    if (WeekNo > LastWeek()) WeekNo = LastWeek();
+    if (WeekNo < 1) WeekNo = 1;
+    ShowMatch();
+  }
+}
+
+void MatchEditor::Form_Unload() { MatchFileNo_.Close(); }
+
+MatchEditor::ScoreMode MatchEditor::CurrentMode() const {
+  if (Option1.Value()) return ScoreMode::Result;
+  if (Option2.Value()) return ScoreMode::Prediction;
+  return ScoreMode::Automatic;
+}
+
+std::string MatchEditor::BaseCaption() const {
+  return "Lig" + Padded(program_.state.CurrentLeagueNo) + " - Hafta" + Padded(WeekNo) + " - Maç" +
+         Padded(MatchNo);
+}
+
+int MatchEditor::LastWeek() const { return program_.state.WeekCount * program_.state.RoundCount; }
+
+void MatchEditor::SelectTeam(ComboBox& list, int teamNo) {
+  if (teamNo < 1) return;  // no team: the list keeps the team it showed
+  if (teamNo <= list.ListCount()) {
+    list.SetListIndex(teamNo - 1);
+  } else {
+    // A team the team file no longer holds cannot be shown: the list shows
+    // no team, so that a save cannot pass another team off as this one.
+    list.SetText("");
+    list.SetListIndex(-1);
+  }
+}
+
+void MatchEditor::SettleGoalBox(ComboBox& box, Label& large) {
+  const std::optional<std::int16_t> goals = NumericReading(box.Text());
+  if (!goals || *goals < 0 || *goals > kMaxGoals) {
+    box.SetText("0");
+    box.SetListIndex(-1);
+    large.SetCaption("0");
+  } else {
+    box.SetListIndex(*goals);
+    large.SetCaption(Plain(*goals));
+  }
+}
+
+void MatchEditor::ShowMatch() {
+  Beep();
+  Label10.SetCaption("");
+  Label3.SetCaption("");
+  Label6.SetCaption("");
+  for (Label* label : {&Label1, &Label2, &Label4, &Label5}) label->SetBackColor(kButtonFace);
+
+  MatchRecord& match = program_.MatchBuf;
+  RecordNo = MatchRecordNo(program_.state, WeekNo, MatchNo);
+  MatchFileNo_.Read(RecordNo, match);
+  const int recordState = match.State;
+  // Selecting a team raises its list's Click, which recolours at once.
+  SelectTeam(Combo1, match.HomeTeam);
+  SelectTeam(Combo2, match.AwayTeam);
+
+  const ScoreMode mode = CurrentMode();
+  switch (mode) {
+    case ScoreMode::Result:
+      Combo3.SetText(Plain(match.HomeGoals));
+      Combo4.SetText(Plain(match.AwayGoals));
+      break;
+    case ScoreMode::Prediction:
+      Combo3.SetText(Plain(match.HomeGuess));
+      Combo4.SetText(Plain(match.AwayGuess));
+      break;
+    case ScoreMode::Automatic:
+      AutoResult();
+      break;
+  }
+
+  if (Combo1.ListIndex() >= 0) TeamChoice(Combo1, Label1, Label2);
+  if (Combo2.ListIndex() >= 0) TeamChoice(Combo2, Label4, Label5);
+
+  SettleGoalBox(Combo3, Label3);
+  SettleGoalBox(Combo4, Label6);
+
+  std::string caption = BaseCaption();
+  static constexpr const char* kModeNames[] = {"Sonuç", "Tahmin", "Otomatik"};
+  if (recordState < 0) {
+    caption += " [ KAYITLI DEĞİL ]";
+  } else if (recordState > 0) {
+    Label10.SetCaption(kModeNames[static_cast<int>(mode)]);
+  } else {
+    caption += " [ OYNANMADI ]";
+    if (mode != ScoreMode::Result) Label10.SetCaption(kModeNames[static_cast<int>(mode)]);
+  }
+  SetCaption(caption);
+}
+
+void MatchEditor::TeamChoice(const ComboBox& list, Label& colour1, Label& colour2) {
+  {
+    TeamFile teams(program_.state.TeamFileName);
+    const int index = list.ListIndex();
+    if (index >= 0 && index < teams.RecordCount()) {
+      teams.Read(index + 1, program_.TeamBuf);
+      colour1.SetBackColor(KitColorCode(program_.TeamBuf.Color1));
+      colour2.SetBackColor(KitColorCode(program_.TeamBuf.Color2));
+    }
+  }
+  SetCaption(BaseCaption());
+}
 
 }  // namespace bz

@@ -1,4 +1,7 @@
 #pragma once
+// Form2, the window the program starts with: it decides from the league
+// registry how the start goes on, shows a summary of the selected league on
+// every activation, and leads to the other windows.
 
 #include "platform/forms/forms.h"
 
@@ -10,10 +13,34 @@ class MainWindow : public Form {
  public:
   explicit MainWindow(Program& program);
 
+  Label Label1;            // selected record number
+  Label Label2;            // league name
+  Label Label3;            // league type
+  Label Label4;            // team count
+  Label Label5;            // legs
+  Label Label6;            // weeks
+  Label Label7;            // matches per week
+  CommandButton Command5;  // "Ligler"
+  CommandButton Command3;  // "Takımlar"
+  CommandButton Command4;  // "Maçlar"
+  CommandButton Command1;  // "Yeni Lig"
+  CommandButton Command6;  // "Bilgi"
+  CommandButton Command2;  // "Çıkış"
+
  protected:
   void Design() override;
+  void Form_Load() override;
+  void Form_Activate() override;
 
  private:
+  void ShowLeagueSummary();
+  void Command1_Click();
+  void Command2_Click();
+  void Command3_Click();
+  void Command4_Click();
+  void Command5_Click();
+  void Command6_Click();
+
   Program& program_;
 };
 

@@ -1,11 +1,310 @@
 #include "windows/teams/team_editor.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "core/kit_colors.h"
+#include "core/league.h"
+#include "core/number_text.h"
+#include "platform/text/text.h"
 #include "windows/program.h"
 
 namespace bz {
 
+namespace {
+
+constexpr const char* kSaveRefused = "! KAYIT YAPILAMADI !";
+constexpr const char* kNoTeamFileTitle = "! TAKIM DOSYASI YOK !";
+constexpr const char* kNoTeamFileText =
+    "Seçili ligin dosya adı yok; önce Ligler penceresinden lig kaydı yapın.";
+// The delete question has its own spelling of the title, with a small "u".
+constexpr const char* kDeleteQuestionTitle = "BALKOVAN ZEV uyarlama 1.0";
+constexpr const char* kCombo1Text = "Renk 1";
+constexpr const char* kCombo2Text = "Renk 2";
+const Font kEditFont{9.75};
+
+// A stored colour that is not a list position shows as "no entry chosen".
+int ListPositionOf(int kitColor) {
+  return kitColor >= 0 && kitColor < static_cast<int>(kKitColorNames.size()) ? kitColor : -1;
+}
+
+}  // namespace
+
 TeamEditor::TeamEditor(Program& program) : Form(program.forms, "Form4"), program_(program) {}
 
-void TeamEditor::Design() { SetWindow(WindowSpec{}); }
+void TeamEditor::Design() {
+  WindowSpec spec;
+  spec.width = 6555;
+  spec.height = 3180;
+  SetWindow(spec);
+  SetCaption("TAKIMLAR");
+
+  Frame1 = AddFrame({120, 0, 4455, 735});
+  Frame1.SetCaption("Takım Adı");
+  Text1 = AddTextBox({240, 240, 3975, 375}, &Frame1);
+  Text1.SetMaxLength(32);
+  Text1.SetFont(kEditFont);
+  Text1.SetToolTip("Takım Adını Buraya Yazın");
+  Text1.SetText("TAKIM 1");
+
+  Frame4 = AddFrame({120, 840, 4455, 735});
+  Frame4.SetCaption("Forma Renkleri");
+  Combo1 = AddComboBox({240, 240, 1935, 360}, &Frame4);
+  Combo1.SetFont(kEditFont);
+  Combo1.SetToolTip("1. Forma Rengini Buradan Seçin");
+  Combo1.SetText(kCombo1Text);
+  Combo2 = AddComboBox({2400, 240, 1815, 360}, &Frame4);
+  Combo2.SetFont(kEditFont);
+  Combo2.SetToolTip("2. Forma Rengini Buradan Seçin");
+  Combo2.SetText(kCombo2Text);
+
+  Label2 = AddLabel({4800, 120, 795, 2895});
+  Label3 = AddLabel({5595, 120, 795, 2895});
+  for (Label* swatch : {&Label2, &Label3}) {
+    swatch->SetTransparent(false);
+    swatch->SetBackColor(kWhite);
+    swatch->SetToolTip("Forma Rengi");
+  }
+
+  Command1 = AddCommandButton({120, 1800, 615, 375});
+  Command1.SetPicture(ButtonPicture::First);
+  Command1.SetToolTip("İlk Kayıt");
+  Command2 = AddCommandButton({840, 1800, 615, 375});
+  Command2.SetPicture(ButtonPicture::Previous);
+  Command2.SetToolTip("Önceki Kayıt");
+  Command6 = AddCommandButton({1680, 1800, 1335, 375});
+  Command6.SetCaption("Kayıtla");
+  Command6.SetToolTip("Kayıt Yap");
+  Command3 = AddCommandButton({3240, 1800, 615, 375});
+  Command3.SetPicture(ButtonPicture::Next);
+  Command3.SetToolTip("Sonraki Kayıt");
+  Command4 = AddCommandButton({3960, 1800, 615, 375});
+  Command4.SetPicture(ButtonPicture::Last);
+  Command4.SetToolTip("Son Kayıt");
+  Command5 = AddCommandButton({120, 2280, 1335, 375});
+  Command5.SetCaption("Güç Durumu");
+  Command5.SetToolTip("Takımın Güç Dereceleri");
+  Command7 = AddCommandButton({1680, 2280, 1335, 375});
+  Command7.SetCaption("Sil");
+  Command7.SetToolTip("Görünen Kayıtı Sil");
+  Command8 = AddCommandButton({3240, 2280, 1335, 375});
+  Command8.SetCaption("Kapat");
+  Command8.SetToolTip("Kapat (Çıkış)");
+
+  Label1 = AddLabel({120, 2800, 4455, 255});
+  Label1.SetCaption("BALKOVAN ZEV Uyarlama 1.0    [ F10 = Komut Tuşları Bilgisi ]");
+
+  Combo1.OnClick = [this] { Combo1_Click(); };
+  Combo2.OnClick = [this] { Combo2_Click(); };
+  // Typing a colour's name can choose its entry without a Click; the swatch
+  // follows so that it always shows what a save would store.
+  Combo1.OnChange = [this] { Combo1_Click(); };
+  Combo2.OnChange = [this] { Combo2_Click(); };
+  Command1.OnClick = [this] { Command1_Click(); };
+  Command2.OnClick = [this] { Command2_Click(); };
+  Command3.OnClick = [this] { Command3_Click(); };
+  Command4.OnClick = [this] { Command4_Click(); };
+  Command5.OnClick = [this] { Command5_Click(); };
+  Command6.OnClick = [this] { Command6_Click(); };
+  Command7.OnClick = [this] { Command7_Click(); };
+  Command8.OnClick = [this] { Command8_Click(); };
+}
+
+void TeamEditor::Form_Load() {
+  for (ComboBox* combo : {&Combo1, &Combo2})
+    for (std::string_view name : kKitColorNames) combo->AddItem(std::string(name));
+
+  SharedState& state = program_.state;
+  if (auto name = DeriveFileName(state.LeagueFileName, "TAK")) state.TeamFileName = *name;
+  fileName_ = state.TeamFileName;
+  // Without a file name there is nothing to open; the activation tells the
+  // user and closes the window, and no file of an empty name is created.
+  if (!fileName_.empty())
+    PadTeamFile(teamFile_, fileName_, state.TeamCount, state.CurrentLeagueNo, program_.TeamBuf);
+  state.CurrentTeamNo = 1;
+}
+
+void TeamEditor::Form_Activate() {
+  if (fileName_.empty()) {
+    Beep();
+    MsgBox(kNoTeamFileText, MsgIcon::Warning, MsgButtons::Ok, kNoTeamFileTitle);
+    Unload();
+    return;
+  }
+  ShowTeam();
+}
+
+void TeamEditor::Form_Unload() { teamFile_.Close(); }
+
+void TeamEditor::EnsureFileOpen() {
+  if (teamFile_.IsOpen()) return;
+  // Only a delete that failed after replacing the file leaves the handle
+  // closed; reopening finishes it with its fill-up.
+  const SharedState& state = program_.state;
+  teamFile_.Open(fileName_);
+  DeleteTeamFillUp(teamFile_, state.TeamCount, state.CurrentLeagueNo, program_.TeamBuf);
+}
+
+void TeamEditor::ShowSwatch(Label& swatch, const ComboBox& combo) {
+  swatch.SetBackColor(KitColorCode(combo.ListIndex()));
+}
+
+void TeamEditor::ShowTeam() {
+  SharedState& state = program_.state;
+  TeamRecord& buf = program_.TeamBuf;
+  Beep();
+  EnsureFileOpen();
+  teamFile_.Read(state.CurrentTeamNo, buf);
+  state.CurrentTeamName = Trim(buf.TeamName);
+  Text1.SetText(state.CurrentTeamName);
+
+  // A colour outside the list (a file written elsewhere) shows no entry and
+  // the list's own prompt rather than the previous record's colour name.
+  const std::pair<ComboBox*, int> lists[] = {{&Combo1, buf.Color1}, {&Combo2, buf.Color2}};
+  for (const auto& [combo, color] : lists) {
+    const int position = ListPositionOf(color);
+    if (position < 0) {
+      combo->SetListIndex(-1);
+      combo->SetText(combo == &Combo1 ? kCombo1Text : kCombo2Text);
+    } else {
+      combo->SetListIndex(position);
+    }
+  }
+  ShowSwatch(Label2, Combo1);
+  ShowSwatch(Label3, Combo2);
+
+  SetCaption("[ Lig" + Padded(state.CurrentLeagueNo) + " ] " + "TAKIM" +
+             Padded(state.CurrentTeamNo));
+  Text1.SetFocus();
+}
+
+void TeamEditor::Combo1_Click() { ShowSwatch(Label2, Combo1); }
+
+void TeamEditor::Combo2_Click() { ShowSwatch(Label3, Combo2); }
+
+void TeamEditor::Command1_Click() {
+  program_.state.CurrentTeamNo = 1;
+  ShowTeam();
+}
+
+void TeamEditor::Command2_Click() {
+  int& no = program_.state.CurrentTeamNo;
+  if (no > 1) --no;
+  ShowTeam();
+}
+
+void TeamEditor::Command3_Click() {
+  int& no = program_.state.CurrentTeamNo;
+  if (no < program_.state.TeamCount) ++no;
+  ShowTeam();
+}
+
+void TeamEditor::Command4_Click() {
+  // A registry written elsewhere may give a team count below 1; record 1 is
+  // then the last one there is.
+  program_.state.CurrentTeamNo = std::max(program_.state.TeamCount, 1);
+  ShowTeam();
+}
+
+void TeamEditor::Command5_Click() {
+  Unload();
+  program_.Form11.Show();
+}
+
+void TeamEditor::Command6_Click() {
+  SharedState& state = program_.state;
+  TeamRecord& buf = program_.TeamBuf;
+  EnsureFileOpen();
+
+  state.CurrentTeamName = Trim(Text1.Text());
+  const std::string& name = state.CurrentTeamName;
+  if (name.empty()) {
+    Beep();
+    MsgBox("Takım adı hatalı girilmiş!", MsgIcon::Warning, MsgButtons::Ok, kSaveRefused);
+    Text1.SetFocus();
+    return;
+  }
+  if (name == kUnregisteredTeamName) {
+    Beep();
+    MsgBox("Uygun bir takım adı girdikten sonra kayıt yapın!", MsgIcon::Warning, MsgButtons::Ok,
+           kSaveRefused);
+    teamFile_.Read(state.CurrentTeamNo, buf);
+    Text1.SetFocus();
+    return;
+  }
+  if (Combo1.ListIndex() == Combo2.ListIndex()) {
+    Beep();
+    MsgBox("Forma renkleri hatalı seçilmiş!", MsgIcon::Warning, MsgButtons::Ok, kSaveRefused);
+    Combo2.SetFocus();
+    return;
+  }
+  // Names are compared by the Turkish rules, so "istanbul" is "İSTANBUL".
+  // Placeholders take part: their names count as taken.
+  const std::string upperName = TurkishUpper(name);
+  for (int i = 1; i <= state.TeamCount; ++i) {
+    teamFile_.Read(i, buf);
+    if (i != state.CurrentTeamNo && TurkishUpper(Trim(buf.TeamName)) == upperName) {
+      Beep();
+      MsgBox(name + " zaten kayıtlı! Kayıt Numarası=" + Padded(i), MsgIcon::Warning, MsgButtons::Ok,
+             kSaveRefused);
+      teamFile_.Read(state.CurrentTeamNo, buf);
+      Text1.SetFocus();
+      return;
+    }
+  }
+
+  // Only the editor's own fields change; everything else is written back as
+  // it was read.
+  teamFile_.Read(state.CurrentTeamNo, buf);
+  Beep();
+  buf.TeamName = name;
+  buf.Color1 = static_cast<std::int16_t>(Combo1.ListIndex());
+  buf.Color2 = static_cast<std::int16_t>(Combo2.ListIndex());
+  buf.TeamNo = static_cast<std::int16_t>(state.CurrentTeamNo);
+  buf.LeagueNo = static_cast<std::int16_t>(state.CurrentLeagueNo);
+  teamFile_.Write(state.CurrentTeamNo, buf);
+
+  // The confirmation names what the file now holds (cut to its field, with
+  // characters the code page lacks replaced).
+  teamFile_.Read(state.CurrentTeamNo, buf);
+  MsgBox(Trim(buf.TeamName) + " kayıtlandı.", MsgIcon::None, MsgButtons::Ok, kProgramTitle);
+  ShowTeam();
+}
+
+void TeamEditor::Command7_Click() {
+  SharedState& state = program_.state;
+  TeamRecord& buf = program_.TeamBuf;
+  ShowTeam();
+  Beep();
+  if (MsgBox("Görünen kayıtı silmek istiyormusunuz?", MsgIcon::Question, MsgButtons::YesNo,
+             kDeleteQuestionTitle) != MsgResult::Yes)
+    return;
+
+  SetMousePointer(Pointer::Hourglass);
+  try {
+    DeleteTeamReplace(teamFile_, state.CurrentTeamNo, state.TeamCount, buf);
+  } catch (const FileError&) {
+    // The replace leaves either the old file or the new one in place. Bring
+    // the window back onto whichever it is, finish the new one's fill-up, and
+    // let the error itself be reported.
+    SetMousePointer(Pointer::Default);
+    try {
+      EnsureFileOpen();
+      DeleteTeamFillUp(teamFile_, state.TeamCount, state.CurrentLeagueNo, buf);
+      ShowTeam();
+    } catch (const FileError&) {
+      // Reported through the first error; the next action tries again.
+    }
+    throw;
+  }
+  SetMousePointer(Pointer::Default);
+  Beep();
+  MsgBox(Padded(state.CurrentTeamNo) + ". kayıt silindi.", MsgIcon::None, MsgButtons::Ok,
+         kProgramTitle);
+  DeleteTeamFillUp(teamFile_, state.TeamCount, state.CurrentLeagueNo, buf);
+  ShowTeam();
+}
+
+void TeamEditor::Command8_Click() { Unload(); }
 
 }  // namespace bz

@@ -1,11 +1,156 @@
 #include "windows/teams/team_strength_window.h"
 
+#include "core/number_text.h"
 #include "windows/program.h"
 
 namespace bz {
 
-TeamStrengthWindow::TeamStrengthWindow(Program& program) : Form(program.forms, "Form11"), program_(program) {}
+namespace {
 
-void TeamStrengthWindow::Design() { SetWindow(WindowSpec{}); }
+constexpr int kKeyF1 = 112;
+constexpr int kKeyEscape = 27;
+constexpr Color kDarkGrey = 0x404040;
+
+// The five steps of a rating, in the order of the option buttons.
+constexpr std::array<const char*, 5> kRatingCaptions = {"Çok Kötü", "Kötü", "Vasat", "İyi",
+                                                        "Çok İyi"};
+constexpr std::array<int, 5> kOptionLefts = {240, 1440, 2400, 3360, 4080};
+constexpr std::array<int, 5> kOptionWidths = {975, 735, 855, 735, 975};
+constexpr std::array<const char*, 4> kFrameCaptions = {"Kaleci", "Defans", "Orta Saha", "Forvet"};
+
+}  // namespace
+
+TeamStrengthWindow::TeamStrengthWindow(Program& program)
+    : Form(program.forms, "Form11"), program_(program) {}
+
+std::array<OptionButton*, 5> TeamStrengthWindow::Options(int i) {
+  return {&Option1[i], &Option2[i], &Option3[i], &Option4[i], &Option5[i]};
+}
+
+void TeamStrengthWindow::Design() {
+  WindowSpec spec;
+  spec.width = 5415;
+  spec.height = 3660;
+  spec.keyPreview = true;
+  SetWindow(spec);
+  SetCaption("Takım Gücü");
+
+  for (int i = 0; i < 4; ++i) {
+    Frame1[i] = AddFrame({120, 120 + 720 * i, 5175, 615});
+    Frame1[i].SetCaption(kFrameCaptions[i]);
+    const auto options = Options(i);
+    for (int k = 0; k < 5; ++k) {
+      *options[k] = AddOptionButton({kOptionLefts[k], 240, kOptionWidths[k], 195}, &Frame1[i]);
+      options[k]->SetCaption(kRatingCaptions[k]);
+    }
+    Option3[i].SetValue(true);
+  }
+
+  Command1 = AddCommandButton({120, 3120, 1095, 375});
+  Command1.SetCaption("Kayıtla");
+  Command2 = AddCommandButton({4200, 3120, 1095, 375});
+  Command2.SetCaption("Kapat");
+  Label1 = AddLabel({1440, 3075, 2535, 495});
+  Label1.SetAlignment(Align::Center);
+  Label1.SetForeColor(kDarkGrey);
+
+  Command1.OnClick = [this] { Command1_Click(); };
+  Command2.OnClick = [this] { Command2_Click(); };
+}
+
+void TeamStrengthWindow::Form_Load() { Beep(); }
+
+void TeamStrengthWindow::Form_Activate() {
+  const SharedState& state = program_.state;
+  SetCaption(state.CurrentTeamName);
+
+  // One handle serves every activation; it follows the team file's name should
+  // another window have derived a different one meanwhile.
+  if (teamFile_.IsOpen() && teamFile_.Name() != state.TeamFileName) teamFile_.Close();
+  if (state.TeamFileName.empty() || state.CurrentTeamNo < 1) {
+    Unload();
+    return;
+  }
+  if (!teamFile_.IsOpen()) teamFile_.Open(state.TeamFileName);
+  // The record must be in the file as a whole; otherwise there is nothing to
+  // rate and the window closes again.
+  if (teamFile_.File().Length() < std::int64_t{TeamRecord::kSize} * state.CurrentTeamNo) {
+    Unload();
+    return;
+  }
+  TeamRecord& buf = program_.TeamBuf;
+  teamFile_.Read(state.CurrentTeamNo, buf);
+  ratings_ = {buf.Keeper, buf.Defence, buf.Midfield, buf.Attack};
+
+  Label1.SetCaption(std::string(kProgramTitle) + "\r" + "[ F10 = Komut Tuşları Bilgisi ]");
+
+  // A rating outside -2..2 (a file written elsewhere) leaves its frame as it is.
+  for (int i = 0; i < 4; ++i) {
+    const int rating = ratings_[i];
+    if (rating >= -2 && rating <= 2) Options(i)[rating + 2]->SetValue(true);
+  }
+}
+
+void TeamStrengthWindow::Form_Unload() {
+  teamFile_.Close();
+  program_.Form4.Show();
+}
+
+void TeamStrengthWindow::Form_KeyDown(int keyCode) {
+  const SharedState& state = program_.state;
+  if (keyCode == kKeyF1) {
+    // The coefficients as stored, not the buttons chosen since.
+    const TeamRecord& buf = program_.TeamBuf;
+    Beep();
+    MsgBox("Gol Atma Katsayısı=" + PaddedSingle(buf.ScoreFactor) + "\r" +
+               "Gol Yeme Katsayısı=" + PaddedSingle(buf.ConcedeFactor),
+           MsgIcon::None, MsgButtons::Ok, state.CurrentTeamName);
+  } else if (keyCode == kKeyEscape) {
+    Unload();
+  }
+}
+
+void TeamStrengthWindow::Command1_Click() {
+  const SharedState& state = program_.state;
+  Beep();
+  if (MsgBox("'" + state.CurrentTeamName + "' futbol takımının '" + state.LeagueName +
+                 "' güç derecelerini '" + state.TeamFileName +
+                 "' dosyasına kayıtlamak istiyormusunuz?",
+             MsgIcon::Question, MsgButtons::YesNo, kProgramTitle) != MsgResult::Yes)
+    return;
+
+  for (int i = 0; i < 4; ++i) {
+    const auto options = Options(i);
+    for (int k = 0; k < 5; ++k) {
+      if (options[k]->Value()) {
+        ratings_[i] = static_cast<std::int16_t>(k - 2);
+        break;
+      }
+    }
+  }
+
+  // The record is read again so that the fields this window does not own go
+  // back exactly as the file holds them.
+  TeamRecord& buf = program_.TeamBuf;
+  teamFile_.Read(state.CurrentTeamNo, buf);
+  buf.Keeper = ratings_[0];
+  buf.Defence = ratings_[1];
+  buf.Midfield = ratings_[2];
+  buf.Attack = ratings_[3];
+  const double keeper = buf.Keeper;
+  const double defence = buf.Defence;
+  const double midfield = buf.Midfield;
+  const double attack = buf.Attack;
+  buf.ScoreFactor = static_cast<float>((midfield * 0.5 + (attack + 3)) / 3);
+  buf.ConcedeFactor = static_cast<float>((5 - (midfield * 0.5 + (keeper + defence))) / 5);
+  teamFile_.Write(state.CurrentTeamNo, buf);
+
+  Beep();
+  MsgBox("'" + state.CurrentTeamName + "' futbol takımının güç dereceleri '" + state.TeamFileName +
+             "' dosyasına kayıtlandı.",
+         MsgIcon::None, MsgButtons::Ok, kProgramTitle);
+}
+
+void TeamStrengthWindow::Command2_Click() { Unload(); }
 
 }  // namespace bz

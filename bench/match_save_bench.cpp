@@ -1,0 +1,119 @@
+// "Kayıtla" of the match editor on the largest league the league editor
+// allows (99 teams, two legs: 9604 match records), against one read of the
+// whole match file. The save scans the file for clashes and duplicates, writes
+// one record and redraws the window; the yardstick is the bare read that such
+// a scan cannot do without. Both run in one program and the ratio of their
+// times is printed at the end.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/league.h"
+#include "data/files.h"
+#include "platform/forms/qt_ui.h"
+#include "tests/support/fake_ui.h"
+#include "tests/support/work_dir.h"
+#include "windows/program.h"
+
+namespace {
+
+constexpr int kTeams = 99;
+
+// The league, its files and the match editor on show, for the whole run.
+struct League {
+  League() : program(ui) {
+    bz::SharedState& state = program.state;
+    state.LeagueFileName = "BENCH.DAT";
+    state.TeamCount = kTeams;
+    state.LeagueType = 0;
+    bz::DeriveLeagueParameters(state);
+    state.CurrentLeagueNo = 1;
+    state.CurrentWeek = 1;
+    state.LeagueName = "Deneme Ligi";
+    {
+      bz::TeamFile teams;
+      bz::PadTeamFile(teams, "BENCH.TAK", kTeams, 1, program.TeamBuf);
+    }
+    program.forms.Dispatch([this] { program.Form5.Show(); });
+    if (!program.Form5.IsLoaded() || bz::MatchTotal(state) != 9604) {
+      std::fprintf(stderr, "the match editor did not open on a league of 9604 matches\n");
+      std::exit(1);
+    }
+    program.Form5.Combo1.Choose(0);
+    program.Form5.Combo2.Choose(1);
+  }
+
+  bz::TempWorkDir dir;
+  bz::FakeUi ui;
+  bz::Program program;
+};
+
+League* league = nullptr;
+
+void BM_SaveMatch(benchmark::State& state) {
+  bz::MatchEditor& editor = league->program.Form5;
+  for (auto _ : state) {
+    editor.Command14.Click();
+    // The confirmation box; any other message means the save was refused.
+    if (league->ui.messages.size() != 1 || editor.SaveError != 0) {
+      state.SkipWithError("the save was refused");
+      break;
+    }
+    league->ui.messages.clear();
+  }
+}
+BENCHMARK(BM_SaveMatch)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadWholeMatchFile(benchmark::State& state) {
+  const bz::MatchFile file(league->program.state.MatchFileName);
+  const std::int64_t total = bz::MatchTotal(league->program.state);
+  for (auto _ : state) {
+    std::vector<bz::MatchRecord> records = file.ReadRange(1, total);
+    benchmark::DoNotOptimize(records.data());
+  }
+}
+BENCHMARK(BM_ReadWholeMatchFile)->Unit(benchmark::kMicrosecond);
+
+// Keeps the time per iteration of every run so that the ratio can be printed.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  // Colours only on a terminal, as the library's own reporter does.
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+        perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> perIteration;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  benchmark::Initialize(&argc, argv);
+  bz::Application application("match_save_bench");
+  {
+    auto owned = std::make_unique<League>();
+    league = owned.get();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto save = reporter.perIteration.find("BM_SaveMatch");
+    const auto read = reporter.perIteration.find("BM_ReadWholeMatchFile");
+    if (save != reporter.perIteration.end() && read != reporter.perIteration.end() &&
+        read->second > 0) {
+      std::printf("Kayıtla / whole-file read: %.2f\n", save->second / read->second);
+    }
+    league = nullptr;
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,289 @@
+#include "platform/forms/qt_driver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+
+#include "platform/forms/qt_internal.h"
+
+namespace bz::qtdriver {
+
+namespace {
+
+std::string CursorName(const QWidget* widget) {
+  if (!widget->testAttribute(Qt::WA_SetCursor) && !qobject_cast<const QLineEdit*>(widget))
+    return widget->isWindow() ? "arrow" : "inherited";
+  switch (widget->cursor().shape()) {
+    case Qt::ArrowCursor:
+      return "arrow";
+    case Qt::CrossCursor:
+      return "cross";
+    case Qt::WaitCursor:
+      return "wait";
+    case Qt::IBeamCursor:
+      return "ibeam";
+    default:
+      return "other";
+  }
+}
+
+int QtKey(const std::string& keyName) {
+  const QKeySequence sequence = QKeySequence::fromString(QString::fromStdString(keyName));
+  return sequence.isEmpty() ? 0 : sequence[0].key();
+}
+
+void SendKeyTo(QWidget* target, const std::string& keyName, const std::string& text) {
+  if (!target) return;
+  const int key = QtKey(keyName);
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromStdString(text));
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString::fromStdString(text));
+  QApplication::sendEvent(target, &release);
+}
+
+}  // namespace
+
+WidgetState Inspect(const Control& control) {
+  WidgetState state;
+  QWidget* widget = WidgetOf(control);
+  if (!widget) return state;
+  state.exists = true;
+  const QRect geometry = widget->geometry();
+  state.x = geometry.x();
+  state.y = geometry.y();
+  state.width = geometry.width();
+  state.height = geometry.height();
+  state.hidden = widget->isHidden();
+  state.enabled = widget->isEnabled();
+  state.underline = widget->font().underline();
+  state.points = widget->font().pointSizeF();
+  state.family = widget->font().family().toStdString();
+  state.cursor = CursorName(widget);
+  state.fillsBackground = widget->autoFillBackground();
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
+    state.text = label->text().toStdString();
+    state.hasPicture = !label->pixmap().isNull();
+  } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+    state.text = combo->currentText().toStdString();
+    state.currentIndex = combo->currentIndex();
+  } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    state.text = edit->text().toStdString();
+  } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    state.text = button->text().toStdString();
+    state.checked = button->isChecked();
+    state.hasPicture = !button->icon().isNull();
+  } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
+    state.text = frame->title().toStdString();
+  }
+  return state;
+}
+
+bool IsInside(const Control& control, const Frame& frame) {
+  QWidget* widget = WidgetOf(control);
+  return widget && widget->parentWidget() == WidgetOf(frame);
+}
+
+WindowState Inspect(const Form& form) {
+  WindowState state;
+  QWidget* window = WindowOf(form);
+  if (!window) return state;
+  state.exists = true;
+  state.visible = window->isVisible();
+  state.width = window->width();
+  state.height = window->height();
+  state.title = window->windowTitle().toStdString();
+  const Qt::WindowFlags flags = window->windowFlags();
+  state.frameless = flags.testFlag(Qt::FramelessWindowHint);
+  state.tool = (flags & Qt::WindowType_Mask) == Qt::Tool;
+  state.fixedSize = window->minimumSize() == window->maximumSize();
+  state.minButton = flags.testFlag(Qt::WindowMinimizeButtonHint);
+  state.maxButton = flags.testFlag(Qt::WindowMaximizeButtonHint);
+  state.cursor = CursorName(window);
+  return state;
+}
+
+int Picture::CountOther(int left, int top, int w, int h, Color color) const {
+  int count = 0;
+  for (int y = std::max(0, top); y < std::min(height, top + h); ++y)
+    for (int x = std::max(0, left); x < std::min(width, left + w); ++x)
+      if (At(x, y) != color) ++count;
+  return count;
+}
+
+Picture Render(const Form& form) {
+  Picture picture;
+  QWidget* window = WindowOf(form);
+  if (!window) return picture;
+  QImage image(window->size(), QImage::Format_RGB32);
+  window->render(&image);
+  picture.width = image.width();
+  picture.height = image.height();
+  picture.pixels.reserve(static_cast<std::size_t>(picture.width * picture.height));
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      picture.pixels.push_back(Rgb(qRed(pixel), qGreen(pixel), qBlue(pixel)));
+    }
+  return picture;
+}
+
+BoxState InspectMessageBox(const Message& message) {
+  BoxState state;
+  const auto box = MakeMessageBox(message);
+  state.title = box->windowTitle().toStdString();
+  state.text = box->text().toStdString();
+  switch (box->icon()) {
+    case QMessageBox::Critical:
+      state.icon = MsgIcon::Critical;
+      break;
+    case QMessageBox::Question:
+      state.icon = MsgIcon::Question;
+      break;
+    case QMessageBox::Warning:
+      state.icon = MsgIcon::Warning;
+      break;
+    case QMessageBox::Information:
+      state.icon = MsgIcon::Information;
+      break;
+    case QMessageBox::NoIcon:
+      state.icon = MsgIcon::None;
+      break;
+  }
+  auto shown = [](const QAbstractButton* button) {
+    return button->text().remove(QLatin1Char('&')).toStdString();
+  };
+  for (QAbstractButton* button : box->buttons()) state.buttons.push_back(shown(button));
+  if (QPushButton* button = box->defaultButton()) state.defaultButton = shown(button);
+  return state;
+}
+
+void PressKeyInNextMessageBox(const std::string& keyName) {
+  // Polls from inside the box's own event loop until the box is up.
+  auto* poll = new QTimer;
+  poll->setInterval(5);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, keyName] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    poll->stop();
+    poll->deleteLater();
+    SendKeyTo(box, keyName, keyName == "Return" ? "\r" : keyName == "Esc" ? "\x1b" : "");
+  });
+  poll->start();
+}
+
+void SendClick(const Control& control) {
+  QWidget* widget = WidgetOf(control);
+  if (!widget) return;
+  const QPointF local = QRectF(widget->rect()).center();
+  const QPointF global = widget->mapToGlobal(local);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+}
+
+void PressButton(const Control& control) {
+  if (auto* button = qobject_cast<QAbstractButton*>(WidgetOf(control))) button->click();
+}
+
+void SendMouseMove(const Form& form, int x, int y) {
+  QWidget* window = WindowOf(form);
+  if (!window) return;
+  const QPoint point(x, y);
+  QWidget* target = window->childAt(point);
+  if (!target) target = window;
+  const QPointF local = target->mapFrom(window, point);
+  QMouseEvent move(QEvent::MouseMove, local, window->mapToGlobal(QPointF(point)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &move);
+}
+
+void SendKey(const Form& form, const std::string& keyName, const std::string& text) {
+  QWidget* window = WindowOf(form);
+  if (!window) return;
+  QWidget* focus = QApplication::focusWidget();
+  SendKeyTo(focus && focus->window() == window ? focus : window, keyName, text);
+}
+
+void SendKey(const Control& control, const std::string& keyName, const std::string& text) {
+  SendKeyTo(WidgetOf(control), keyName, text);
+}
+
+bool SendClose(const Form& form) {
+  QWidget* window = WindowOf(form);
+  if (!window) return false;
+  QCloseEvent close;
+  QApplication::sendEvent(window, &close);
+  return close.isAccepted();
+}
+
+void SendWindowActivate(const Form& form) {
+  if (QWidget* window = WindowOf(form)) {
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(window, &activate);
+  }
+}
+
+bool ActivateForReal(const Form& form) {
+  QWidget* window = WindowOf(form);
+  if (!window) return false;
+  window->activateWindow();
+  return ProcessEventsUntil([window] { return QApplication::activeWindow() == window; });
+}
+
+void FocusForReal(const Control& control) {
+  if (QWidget* widget = WidgetOf(control)) widget->setFocus(Qt::OtherFocusReason);
+}
+
+int VirtualKeyOf(const std::string& keyName, bool keypad) {
+  return VirtualKeyCode(QtKey(keyName), keypad);
+}
+
+std::string StyleName() {
+  return QApplication::style() ? QApplication::style()->name().toStdString() : std::string();
+}
+
+std::string DefaultFontFamily() { return QApplication::font().family().toStdString(); }
+double DefaultFontPoints() { return QApplication::font().pointSizeF(); }
+bool LocaleIsTurkish() { return QLocale().language() == QLocale::Turkish; }
+
+bool AssetExists(const std::string& name) {
+  return QFile::exists(QStringLiteral(":/assets/%1.png").arg(QString::fromStdString(name)));
+}
+
+bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!condition()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+  }
+  return true;
+}
+
+int RunEventLoop() { return QCoreApplication::exec(); }
+
+void FlushDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+}  // namespace bz::qtdriver

@@ -1,0 +1,29 @@
+#pragma once
+// Between the parts of the forms layer that speak Qt: the widget behind a
+// control or a form, the message box QtUi shows, and the key codes the layer
+// hands to Form_KeyDown. Windows never include this header.
+
+#include <memory>
+
+class QMessageBox;
+class QWidget;
+
+namespace bz {
+
+class Control;
+class Form;
+struct Message;
+
+// The widget of a control (nullptr for lines and shapes, which the form paints,
+// and for a control of an unloaded form).
+QWidget* WidgetOf(const Control& control);
+// The window of a loaded form, nullptr otherwise.
+QWidget* WindowOf(const Form& form);
+// The Windows virtual key code of a Qt key (F1 112, Escape 27, letters and
+// digits as their upper-case ASCII codes; keypad digits 96..105); 0 for keys
+// the program cannot see.
+int VirtualKeyCode(int qtKey, bool keypad = false);
+// The message box QtUi::MsgBox shows for a message, before it is run.
+std::unique_ptr<QMessageBox> MakeMessageBox(const Message& message);
+
+}  // namespace bz

@@ -1,0 +1,505 @@
+// The Qt side of the program's surroundings: message boxes in Turkish, the
+// application's fixed look, real Qt events reaching the controls' events,
+// what the windows paint, timers and sound of QtUi.
+
+#include "platform/forms/qt_ui.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/forms/forms.h"
+#include "platform/forms/qt_driver.h"
+#include "platform/sound/sound.h"
+#include "tests/support/fake_ui.h"
+#include "tests/support/work_dir.h"
+
+namespace bz {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+using Log = std::vector<std::string>;
+
+// --- Message boxes and the application -------------------------------------
+
+struct BoxCase {
+  const char* name;
+  Message message;
+  qtdriver::BoxState expected;
+};
+
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+
+class MessageBoxTest : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(MessageBoxTest, ShowsTextIconAndTurkishButtons) {
+  const qtdriver::BoxState box = qtdriver::InspectMessageBox(GetParam().message);
+  const qtdriver::BoxState& expected = GetParam().expected;
+  EXPECT_EQ(box.title, expected.title);
+  EXPECT_EQ(box.text, expected.text);
+  EXPECT_EQ(box.icon, expected.icon);
+  EXPECT_THAT(box.buttons, ::testing::UnorderedElementsAreArray(expected.buttons));
+  EXPECT_EQ(box.defaultButton, expected.defaultButton);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MessageBoxTest,
+    ::testing::Values(
+        BoxCase{"Warning",
+                {"\"LIG.TAK\" dosyası kullanılamadı.\rPermission denied", "! DOSYA HATASI !",
+                 MsgIcon::Warning, MsgButtons::Ok},
+                {"! DOSYA HATASI !",
+                 "\"LIG.TAK\" dosyası kullanılamadı.\nPermission denied",
+                 MsgIcon::Warning,
+                 {"Tamam"},
+                 "Tamam"}},
+        BoxCase{"Question",
+                {"Silinsin mi?", "BALKOVAN ZEV Uyarlama 1.0", MsgIcon::Question, MsgButtons::YesNo},
+                {"BALKOVAN ZEV Uyarlama 1.0",
+                 "Silinsin mi?",
+                 MsgIcon::Question,
+                 {"Evet", "Hayır"},
+                 "Evet"}},
+        BoxCase{"PlainConfirmation",
+                {"Bitti.\r\rDevam <b>edin</b>.", "Başlık", MsgIcon::None, MsgButtons::Ok},
+                {"Başlık", "Bitti.\n\nDevam <b>edin</b>.", MsgIcon::None, {"Tamam"}, "Tamam"}},
+        BoxCase{"Critical",
+                {"x", "t", MsgIcon::Critical, MsgButtons::Ok},
+                {"t", "x", MsgIcon::Critical, {"Tamam"}, "Tamam"}},
+        BoxCase{"Information",
+                {"x", "t", MsgIcon::Information, MsgButtons::YesNo},
+                {"t", "x", MsgIcon::Information, {"Evet", "Hayır"}, "Evet"}}),
+    [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
+
+struct AnswerCase {
+  MsgButtons buttons;
+  const char* key;
+  MsgResult answer;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+  *os << (c.buttons == MsgButtons::YesNo ? "YesNo " : "Ok ") << c.key;
+}
+
+class MessageBoxAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(MessageBoxAnswerTest, EnterTakesTheDefaultAndEscapeSaysNo) {
+  QtUi ui;
+  qtdriver::PressKeyInNextMessageBox(GetParam().key);
+  EXPECT_EQ(ui.MsgBox({"Soru", "Başlık", MsgIcon::Question, GetParam().buttons}),
+            GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MessageBoxAnswerTest,
+                         ::testing::Values(AnswerCase{MsgButtons::YesNo, "Return", MsgResult::Yes},
+                                           AnswerCase{MsgButtons::YesNo, "Esc", MsgResult::No},
+                                           AnswerCase{MsgButtons::Ok, "Return", MsgResult::Ok}));
+
+TEST(ApplicationTest, FixesStyleLocaleAndFont) {
+  EXPECT_EQ(qtdriver::StyleName(), "fusion");
+  EXPECT_TRUE(qtdriver::LocaleIsTurkish());
+  EXPECT_EQ(qtdriver::DefaultFontFamily(), "Liberation Sans");
+  EXPECT_DOUBLE_EQ(qtdriver::DefaultFontPoints(), 8.25);
+  for (const char* asset : {"logo", "banner_blue", "banner_red", "arrow_first", "arrow_previous",
+                            "arrow_next", "arrow_last"})
+    EXPECT_TRUE(qtdriver::AssetExists(asset)) << asset;
+}
+
+struct KeyCase {
+  const char* key;
+  bool keypad;
+  int code;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.key << (c.keypad ? " (keypad)" : ""); }
+
+class VirtualKeyTest : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(VirtualKeyTest, QtKeysBecomeWindowsKeyCodes) {
+  EXPECT_EQ(qtdriver::VirtualKeyOf(GetParam().key, GetParam().keypad), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, VirtualKeyTest,
+                         ::testing::Values(KeyCase{"F1", false, 112}, KeyCase{"F10", false, 121},
+                                           KeyCase{"F12", false, 123}, KeyCase{"Esc", false, 27},
+                                           KeyCase{"Return", false, 13},
+                                           KeyCase{"Enter", false, 13}, KeyCase{"A", false, 65},
+                                           KeyCase{"Z", false, 90}, KeyCase{"0", false, 48},
+                                           KeyCase{"5", true, 101}, KeyCase{"PgDown", false, 34},
+                                           KeyCase{"Left", false, 37}, KeyCase{"Down", false, 40},
+                                           KeyCase{"Del", false, 46}, KeyCase{"Ş", false, 0}));
+
+// --- Real events on real widgets -------------------------------------------
+
+class WidgetForm : public Form {
+ public:
+  WidgetForm(FormManager& manager, std::string name, Log& log, bool keyPreview = false)
+      : Form(manager, std::move(name)), log_(log), keyPreview_(keyPreview) {}
+
+  Label label;   // 15..95 x 15..35 pixels
+  Label opaque;  // red, 15..95 x 45..65
+  TextBox text;  // 15..95 x 75..95
+  ComboBox combo;
+  OptionButton optA, optB;
+  CommandButton button;
+  CommandButton arrow;
+  Image image;
+
+ protected:
+  void Design() override {
+    WindowSpec spec;
+    spec.width = 6000;
+    spec.height = 4500;
+    spec.background = kWhite;
+    spec.pointer = Pointer::Cross;
+    spec.keyPreview = keyPreview_;
+    SetWindow(spec);
+    AddShape({0, 0, 600, 600}).SetBorder(Rgb(0, 128, 128), 5);
+    Shape filled = AddShape({3000, 3000, 600, 600});
+    filled.SetBorder(kBlack, 0);
+    filled.SetFill(Rgb(0, 0, 255));
+    AddLine(0, 3900, 4500, 3900);
+
+    label = AddLabel({225, 225, 1200, 300});
+    label.SetCaption("Satır 1\rSatır 2");
+    label.SetTransparent(true);
+    opaque = AddLabel({225, 675, 1200, 300});
+    opaque.SetBackColor(Rgb(255, 0, 0));
+    text = AddTextBox({225, 1125, 1200, 300});
+    text.SetMaxLength(3);
+    combo = AddComboBox({225, 1575, 1500, 360});
+    combo.SetText("Seçin...");
+    for (const char* item : {"a", "b", "c"}) combo.AddItem(item);
+    optA = AddOptionButton({2400, 225, 900, 240});
+    optB = AddOptionButton({2400, 600, 900, 240});
+    button = AddCommandButton({2400, 1125, 1095, 375});
+    button.SetCaption("Kayıtla");
+    arrow = AddCommandButton({2400, 1600, 495, 375});
+    arrow.SetPicture(ButtonPicture::Next);
+    image = AddImage({4000, 225, 1470, 1035});
+    image.SetPicture("logo");
+
+    label.OnClick = [this] { Write("label.Click"); };
+    label.OnMouseMove = [this] { Write("label.MouseMove"); };
+    text.OnChange = [this] { Write("text.Change(" + text.Text() + ")"); };
+    text.OnKeyPress = [this](int key) { Write("text.KeyPress(" + std::to_string(key) + ")"); };
+    combo.OnClick = [this] {
+      Write("combo.Click(" + std::to_string(combo.ListIndex()) + "," + combo.Text() + ")");
+    };
+    combo.OnChange = [this] {
+      Write("combo.Change(" + std::to_string(combo.ListIndex()) + "," + combo.Text() + ")");
+    };
+    optA.OnClick = [this] { Write("optA.Click"); };
+    optB.OnClick = [this] { Write("optB.Click"); };
+    button.OnClick = [this] {
+      Write("button.Click");
+      if (onButton) onButton();
+    };
+  }
+  void Form_Activate() override { Write("Activate"); }
+  void Form_Unload() override { Write("Unload"); }
+  void Form_KeyDown(int keyCode) override { Write("KeyDown(" + std::to_string(keyCode) + ")"); }
+  void Form_MouseMove() override { Write("MouseMove"); }
+
+ public:
+  std::function<void()> onButton;
+
+ private:
+  void Write(const std::string& what) { log_.push_back(Name() + "." + what); }
+  Log& log_;
+  bool keyPreview_;
+};
+
+class QtEventsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    forms.Dispatch([this] { form.Show(); });
+    log.clear();
+  }
+  void TearDown() override {
+    ui.ExpectNoMessages();
+    qtdriver::FlushDeferredDeletes();
+  }
+
+  FakeUi ui;
+  FormManager forms{ui};
+  Log log;
+  WidgetForm form{forms, "F", log};
+};
+
+struct MoveCase {
+  const char* name;
+  int x, y;
+  Log expected;
+};
+
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
+class MouseMoveTest : public QtEventsTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MouseMoveTest, ReachesTheControlOrTheBackgroundUnderThePointer) {
+  qtdriver::SendMouseMove(form, GetParam().x, GetParam().y);
+  EXPECT_EQ(log, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, MouseMoveTest,
+    ::testing::Values(MoveCase{"OverLabel", 30, 20, {"F.label.MouseMove"}},
+                      MoveCase{"OverBackground", 200, 250, {"F.MouseMove"}},
+                      MoveCase{"OverShape", 5, 30, {"F.MouseMove"}},  // shapes are background
+                      MoveCase{"OverTextBox", 30, 80, {}}, MoveCase{"OverButton", 170, 80, {}}),
+    [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(QtEventsTest, ClicksOnWidgetsRaiseClick) {
+  qtdriver::SendClick(form.label);
+  qtdriver::PressButton(form.button);
+  form.button.SetEnabled(false);
+  qtdriver::PressButton(form.button);
+  EXPECT_THAT(log, ElementsAre("F.label.Click", "F.button.Click"));
+}
+
+TEST_F(QtEventsTest, OptionButtonClickedKeepsItsGroupExclusive) {
+  qtdriver::PressButton(form.optA);
+  qtdriver::PressButton(form.optA);  // still chosen
+  EXPECT_TRUE(qtdriver::Inspect(form.optA).checked);
+  qtdriver::PressButton(form.optB);
+  EXPECT_FALSE(qtdriver::Inspect(form.optA).checked);
+  EXPECT_TRUE(qtdriver::Inspect(form.optB).checked);
+  EXPECT_FALSE(form.optA.Value());
+  EXPECT_TRUE(form.optB.Value());
+  form.optA.SetValue(true);
+  EXPECT_FALSE(qtdriver::Inspect(form.optB).checked);
+  EXPECT_THAT(log, ElementsAre("F.optA.Click", "F.optA.Click", "F.optB.Click", "F.optA.Click"));
+}
+
+TEST_F(QtEventsTest, ComboBoxShowsTheLayersChoiceAndReportsTheUsers) {
+  // Filling the list at design leaves the design text, with no entry chosen.
+  EXPECT_EQ(qtdriver::Inspect(form.combo).text, "Seçin...");
+  EXPECT_EQ(qtdriver::Inspect(form.combo).currentIndex, -1);
+  form.combo.SetListIndex(1);
+  form.combo.SetListIndex(-1);
+  EXPECT_EQ(qtdriver::Inspect(form.combo).text, "b");
+  EXPECT_EQ(qtdriver::Inspect(form.combo).currentIndex, -1);
+
+  qtdriver::SendKey(form.combo, "Down");  // the user steps into the list
+  form.combo.SetText("");
+  qtdriver::SendKey(form.combo, "A", "a");  // and types
+  EXPECT_THAT(log, ElementsAre("F.combo.Click(1,b)", "F.combo.Click(0,a)", "F.combo.Change(-1,)",
+                               "F.combo.Change(0,a)"));
+  EXPECT_EQ(qtdriver::Inspect(form.combo).text, "a");
+}
+
+TEST_F(QtEventsTest, TypingRaisesKeyPressThenChangeUpToMaxLength) {
+  for (const char* letter : {"A", "B", "C", "D"}) {
+    const std::string typed(1, static_cast<char>(letter[0] - 'A' + 'a'));
+    qtdriver::SendKey(form.text, letter, typed);
+  }
+  EXPECT_THAT(log, ElementsAre("F.text.KeyPress(97)", "F.text.Change(a)", "F.text.KeyPress(98)",
+                               "F.text.Change(ab)", "F.text.KeyPress(99)", "F.text.Change(abc)",
+                               "F.text.KeyPress(100)"));
+  EXPECT_EQ(form.text.Text(), "abc");
+  EXPECT_EQ(qtdriver::Inspect(form.text).text, "abc");
+  form.text.SetText("xy");
+  EXPECT_EQ(qtdriver::Inspect(form.text).text, "xy");
+}
+
+TEST_F(QtEventsTest, TheCloseBoxUnloadsTheForm) {
+  EXPECT_FALSE(qtdriver::SendClose(form));  // Qt does not close it: the layer unloads it
+  EXPECT_THAT(log, ElementsAre("F.Unload"));
+  EXPECT_FALSE(form.IsLoaded());
+  EXPECT_TRUE(ui.quit);
+}
+
+TEST_F(QtEventsTest, KeysReachTheFormOnlyWhenItPreviewsThem) {
+  qtdriver::SendKey(form, "F1");
+  EXPECT_THAT(log, IsEmpty());
+
+  WidgetForm previewing(forms, "P", log, true);
+  forms.Dispatch([&] { previewing.Show(); });
+  log.clear();
+  qtdriver::SendKey(previewing, "Esc");  // nothing has the focus: the window gets it
+  EXPECT_THAT(log, ElementsAre("P.KeyDown(27)"));
+
+  if (!qtdriver::ActivateForReal(previewing)) GTEST_SKIP() << "no window activation here";
+  qtdriver::FocusForReal(previewing.text);
+  log.clear();
+  qtdriver::SendKey(previewing, "F10");
+  qtdriver::SendKey(previewing, "A", "a");
+  EXPECT_THAT(log, ElementsAre("P.KeyDown(121)", "P.KeyDown(65)", "P.text.KeyPress(97)",
+                               "P.text.Change(a)"));
+}
+
+TEST_F(QtEventsTest, WindowSystemActivationsAreTrustedOnlyAfterTheLayersOwnCatchUp) {
+  WidgetForm other(forms, "G", log);
+  forms.Dispatch([&] { other.Show(); });  // the layer asked for G's window
+  log.clear();
+
+  qtdriver::SendWindowActivate(form);  // still queued from before: ignored
+  EXPECT_TRUE(other.IsActive());
+  qtdriver::SendWindowActivate(other);  // the window system caught up
+  qtdriver::SendWindowActivate(other);  // already active
+  EXPECT_THAT(log, IsEmpty());
+
+  qtdriver::SendWindowActivate(form);  // now it is the user
+  EXPECT_THAT(log, ElementsAre("F.Activate"));
+  EXPECT_TRUE(form.IsActive());
+
+  // While a handler runs (a message box is open) activations are not the user's.
+  form.onButton = [&] { qtdriver::SendWindowActivate(other); };
+  form.button.Click();
+  EXPECT_THAT(log, ElementsAre("F.Activate", "F.button.Click"));
+  EXPECT_TRUE(form.IsActive());
+}
+
+TEST_F(QtEventsTest, WidgetsShowTheirProperties) {
+  const qtdriver::WidgetState label = qtdriver::Inspect(form.label);
+  EXPECT_EQ(label.text, "Satır 1\nSatır 2");
+  EXPECT_EQ(form.label.Caption(), "Satır 1\rSatır 2");
+  EXPECT_EQ(label.family, "Liberation Sans");
+  EXPECT_DOUBLE_EQ(label.points, 8.25);
+
+  form.label.SetFont(Font{12});
+  form.label.SetFontUnderline(true);
+  EXPECT_DOUBLE_EQ(qtdriver::Inspect(form.label).points, 12);
+  EXPECT_TRUE(qtdriver::Inspect(form.label).underline);
+  EXPECT_TRUE(form.label.FontUnderline());
+
+  EXPECT_TRUE(qtdriver::Inspect(form.arrow).hasPicture);
+  EXPECT_TRUE(qtdriver::Inspect(form.image).hasPicture);
+  EXPECT_EQ(qtdriver::Inspect(form.button).text, "Kayıtla");
+
+  form.image.SetVisible(false);
+  EXPECT_TRUE(qtdriver::Inspect(form.image).hidden);
+  EXPECT_FALSE(form.image.Visible());
+}
+
+TEST_F(QtEventsTest, PointersFollowFormAndControls) {
+  EXPECT_EQ(qtdriver::Inspect(form).cursor, "cross");
+  EXPECT_EQ(qtdriver::Inspect(form.label).cursor, "arrow");  // not the form's cross
+  EXPECT_EQ(qtdriver::Inspect(form.text).cursor, "ibeam");
+  form.SetMousePointer(Pointer::Hourglass);
+  form.label.SetMousePointer(Pointer::Cross);
+  EXPECT_EQ(qtdriver::Inspect(form).cursor, "wait");
+  EXPECT_EQ(qtdriver::Inspect(form.label).cursor, "cross");
+  EXPECT_THAT(ui.pointers, ElementsAre(std::pair<std::string, Pointer>{"F", Pointer::Hourglass}));
+}
+
+TEST_F(QtEventsTest, BackgroundPaintsShapesLinesAndPrintedText) {
+  const Color teal = Rgb(0, 128, 128);
+  const Color blue = Rgb(0, 0, 255);
+  qtdriver::Picture picture = qtdriver::Render(form);
+  ASSERT_EQ(picture.width, 400);
+  ASSERT_EQ(picture.height, 300);
+  // A border 5 pixels wide inside the 40 x 40 rectangle, no fill.
+  EXPECT_EQ(picture.At(0, 10), teal);
+  EXPECT_EQ(picture.At(4, 10), teal);
+  EXPECT_EQ(picture.At(5, 10), kWhite);
+  EXPECT_EQ(picture.At(39, 10), teal);
+  EXPECT_EQ(picture.At(10, 39), teal);
+  // The filled shape and the line.
+  EXPECT_EQ(picture.CountOther(200, 200, 40, 40, blue), 0);
+  EXPECT_EQ(picture.At(100, 260), kBlack);
+  EXPECT_EQ(picture.At(100, 259), kWhite);
+  // The opaque label shows its own colour, the transparent one the form's.
+  EXPECT_EQ(picture.At(90, 50), Rgb(255, 0, 0));
+  EXPECT_EQ(picture.At(90, 30), kWhite);
+
+  EXPECT_EQ(picture.CountOther(250, 150, 100, 40, kWhite), 0);
+  form.SetCurrentX(3750);
+  form.SetCurrentY(2250);
+  form.SetPrintFont(Font{12, true});
+  form.SetPrintColor(Rgb(255, 0, 0));
+  form.Print("WWW");
+  picture = qtdriver::Render(form);
+  EXPECT_GT(picture.CountOther(250, 150, 100, 40, kWhite), 20);
+  form.Cls();
+  picture = qtdriver::Render(form);
+  EXPECT_EQ(picture.CountOther(250, 150, 100, 40, kWhite), 0);
+}
+
+// --- QtUi's services -------------------------------------------------------
+
+TEST(QtUiTest, RandomDrawsLieInTheUnitInterval) {
+  QtUi ui;
+  ui.Randomize();
+  float low = 1, high = 0;
+  for (int i = 0; i < 100000; ++i) {
+    const float r = ui.Rnd();
+    ASSERT_GE(r, 0.0f);
+    ASSERT_LT(r, 1.0f);
+    low = std::min(low, r);
+    high = std::max(high, r);
+  }
+  EXPECT_LT(low, 0.01f);
+  EXPECT_GT(high, 0.99f);
+}
+
+TEST(QtUiTest, TimersTickInTheEventLoopAndMayCloseTheirForm) {
+  QtUi ui;
+  int ticks = 0;
+  auto backend = ui.MakeTimer([&ticks] { ++ticks; });
+  backend->Set(1, true);
+  EXPECT_TRUE(qtdriver::ProcessEventsUntil([&] { return ticks >= 3; }));
+  backend.reset();
+
+  class TickingForm : public Form {
+   public:
+    using Form::Form;
+    Timer timer;
+
+   protected:
+    void Design() override {
+      timer = AddTimer(1, true);
+      timer.OnTimer = [this] { Unload(); };
+    }
+  };
+  FormManager forms(ui);
+  TickingForm keeper(forms, "K");  // keeps the program from ending
+  TickingForm form(forms, "T");
+  forms.Dispatch([&] {
+    keeper.Show();
+    keeper.timer.SetEnabled(false);
+    form.Show();
+  });
+  EXPECT_TRUE(qtdriver::ProcessEventsUntil([&] { return !form.IsLoaded(); }));
+  EXPECT_TRUE(keeper.IsActive());
+  qtdriver::FlushDeferredDeletes();
+}
+
+TEST(QtUiTest, QuitEndsTheEventLoop) {
+  QtUi ui;
+  ui.Quit();  // asked before the loop runs
+  EXPECT_EQ(qtdriver::RunEventLoop(), 0);
+}
+
+TEST(QtUiTest, SoundIsHarmlessWithoutFileOrAudioDevice) {
+  TempWorkDir dir;
+  QtUi ui;
+  const int missing = ui.PlaySound("golgol.wav", 3);
+  ui.StopSound(missing);
+
+  // A short WAV file: 44-byte header, 100 samples of silence, 8 kHz mono 8 bit.
+  std::vector<unsigned char> wav = {'R', 'I', 'F',  'F',  0,   0,   0,    0,    'W', 'A', 'V',
+                                    'E', 'f', 'm',  't',  ' ', 16,  0,    0,    0,   1,   0,
+                                    1,   0,   0x40, 0x1F, 0,   0,   0x40, 0x1F, 0,   0,   1,
+                                    0,   8,   0,    'd',  'a', 't', 'a',  100,  0,   0,   0};
+  wav.resize(wav.size() + 100, 0x80);
+  wav[4] = static_cast<unsigned char>(wav.size() - 8);
+  WriteBytes("GOLGOL.WAV", wav);
+  EXPECT_EQ(FindInWorkingDirectory("golgol.wav"), dir.Path() + "/GOLGOL.WAV");
+  EXPECT_EQ(FindInWorkingDirectory("other.wav"), "");
+  const int playing = ui.PlaySound("golgol.wav", 3);
+  EXPECT_NE(playing, missing);
+  ui.Beep();
+  ui.StopSound(playing);
+  ui.StopSound(playing);
+}
+
+}  // namespace
+}  // namespace bz

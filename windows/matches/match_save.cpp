@@ -1,0 +1,191 @@
+// "Kayıtla" of the match editor: refuses a pairing that would break the
+// fixture, then writes the pairing and, by score mode, the score into the
+// shown match record.
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "core/league.h"
+#include "core/number_text.h"
+#include "windows/matches/match_editor.h"
+#include "windows/program.h"
+
+namespace bz {
+
+namespace {
+
+constexpr const char* kNotSavedTitle = "! KAYIT YAPILAMADI !";
+
+// A goal count the record can hold and a goal list can stand for: not
+// negative, and inside the 16-bit field.
+std::optional<std::int16_t> GoalReading(const std::string& text) {
+  const std::optional<std::int16_t> goals = NumericReading(text);
+  if (!goals || *goals < 0) return std::nullopt;
+  return goals;
+}
+
+}  // namespace
+
+void MatchEditor::SaveMatch() {
+  const SharedState& state = program_.state;
+  MatchRecord& match = program_.MatchBuf;
+
+  SaveError = 0;
+  if (Combo1.ListIndex() < 0) {
+    SaveError = 3;
+  } else if (Combo2.ListIndex() < 0) {
+    SaveError = 4;
+  }
+  if (SaveError != 0) {
+    Beep();
+    MsgBox("Takımlar seçilmediği için kayıt yapılamadı!", MsgIcon::Warning, MsgButtons::Ok,
+           kNotSavedTitle);
+    (SaveError == 3 ? Combo1 : Combo2).SetFocus();
+    return;
+  }
+
+  const int home = Combo1.ListIndex() + 1;
+  const int away = Combo2.ListIndex() + 1;
+  const ScoreMode mode = CurrentMode();
+  std::int64_t duplicate = 0;
+  std::optional<std::int16_t> homeGoals;
+  std::optional<std::int16_t> awayGoals;
+
+  if (home == away) {
+    SaveError = 1;
+  } else {
+    const std::int64_t perWeek = state.MatchesPerWeek;
+    RecordNo = MatchRecordNo(state, WeekNo, MatchNo);
+    const std::int64_t weekFirst = (WeekNo - 1) * perWeek + 1;
+    const std::int64_t weekLast = WeekNo * perWeek;
+    const std::int64_t total = MatchTotal(state);
+    // One read serves both scans. A knockout league's file may be shorter
+    // than its weeks: records past its end read as zeros, which name no
+    // team and so raise no objection.
+    const std::vector<MatchRecord> records = MatchFileNo_.ReadRange(1, std::max(total, weekLast));
+    const auto at = [&records](std::int64_t r) -> const MatchRecord& { return records[r - 1]; };
+
+    // The week check: a team may play only once a week; within a record the
+    // home team is tested first.
+    for (std::int64_t r = weekFirst; r <= weekLast; ++r) {
+      if (r == RecordNo) continue;
+      const MatchRecord& other = at(r);
+      if (home == other.HomeTeam || home == other.AwayTeam) {
+        SaveError = 3;
+        break;
+      }
+      if (away == other.HomeTeam || away == other.AwayTeam) {
+        SaveError = 4;
+        break;
+      }
+    }
+    // The duplicate check: with two legs the return match (sides swapped) is
+    // another pairing; with one leg it is the same one.
+    if (SaveError == 0) {
+      for (std::int64_t r = 1; r <= total; ++r) {
+        if (r == RecordNo) continue;
+        const MatchRecord& other = at(r);
+        const bool same = other.HomeTeam == home && other.AwayTeam == away;
+        const bool swapped = other.HomeTeam == away && other.AwayTeam == home;
+        if (same || (state.RoundCount < 2 && swapped)) {
+          SaveError = 2;
+          duplicate = r;
+          break;
+        }
+      }
+    }
+    // The write starts from what the record holds now.
+    MatchFileNo_.Read(RecordNo, match);
+
+    // A score is stored only in the result and prediction modes; a goal text
+    // that the record cannot hold is refused rather than stored as something
+    // the user did not enter.
+    if (SaveError == 0 && mode != ScoreMode::Automatic) {
+      homeGoals = GoalReading(Combo3.Text());
+      awayGoals = GoalReading(Combo4.Text());
+      if (!homeGoals || !awayGoals) SaveError = 5;
+    }
+  }
+
+  Beep();
+  switch (SaveError) {
+    case 0:
+      break;
+    case 1:
+      MsgBox("Takım adları aynı olduğundan kayıt yapılamadı!", MsgIcon::Warning, MsgButtons::Ok,
+             kNotSavedTitle);
+      return;
+    case 2: {
+      const std::int64_t perWeek = state.MatchesPerWeek;
+      MsgBox("Bu maç zaten kayıtlı!  [ Hafta=" + Padded((duplicate - 1) / perWeek + 1) +
+                 " Maç=" + Padded((duplicate - 1) % perWeek + 1) + " ]",
+             MsgIcon::Warning, MsgButtons::Ok, kNotSavedTitle);
+      return;
+    }
+    case 3:
+    case 4: {
+      const std::string team = Trim(SaveError == 3 ? Combo1.Text() : Combo2.Text());
+      MsgBox(
+          "'" + team + "'" + Padded(WeekNo) + ".haftada zaten kayıtlı olduğundan kayıt yapılamadı!",
+          MsgIcon::Warning, MsgButtons::Ok, "! HATA !");
+      return;
+    }
+    default:
+      MsgBox("Gol sayısı hatalı girildiği için kayıt yapılamadı!", MsgIcon::Warning, MsgButtons::Ok,
+             kNotSavedTitle);
+      return;
+  }
+
+  switch (mode) {
+    case ScoreMode::Result:
+      match.State = static_cast<std::int16_t>(MatchNo);
+      match.HomeGoals = *homeGoals;
+      match.AwayGoals = *awayGoals;
+      break;
+    case ScoreMode::Prediction:
+      if (match.State < 0) match.State = 0;
+      match.HomeGuess = *homeGoals;
+      match.AwayGuess = *awayGoals;
+      break;
+    case ScoreMode::Automatic:
+      // The automatic score on show is never stored: only the pairing.
+      if (match.State < 0) match.State = 0;
+      break;
+  }
+  match.HomeTeam = static_cast<std::int16_t>(home);
+  match.AwayTeam = static_cast<std::int16_t>(away);
+  WriteShownRecord();
+
+  MsgBox("'" + Trim(Combo1.Text()) + " - " + Trim(Combo2.Text()) + "' maçı kayıtlandı.",
+         MsgIcon::None, MsgButtons::Ok, kProgramTitle);
+  ShowMatch();
+}
+
+void MatchEditor::WriteShownRecord() {
+  MatchRecord& match = program_.MatchBuf;
+  const std::int64_t count = MatchFileNo_.RecordCount();
+  if (RecordNo <= count) {
+    MatchFileNo_.Write(RecordNo, match);
+    return;
+  }
+  // Past the end (a knockout league's file starts empty): the records in
+  // between are written as a new file's unregistered ones, the shown record
+  // gets its week, and all of it goes out in one write.
+  const std::int64_t perWeek = std::max(program_.state.MatchesPerWeek, 1);
+  std::vector<std::byte> bytes;
+  bytes.reserve(static_cast<std::size_t>(RecordNo - count) * MatchRecord::kSize);
+  for (std::int64_t r = count + 1; r < RecordNo; ++r) {
+    MatchRecord unregistered;
+    unregistered.State = -1;
+    unregistered.Week = static_cast<std::int16_t>((r - 1) / perWeek + 1);
+    const auto encoded = unregistered.Encode();
+    bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+  }
+  match.Week = static_cast<std::int16_t>(WeekNo);
+  const auto encoded = match.Encode();
+  bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+  MatchFileNo_.File().WriteRange(count + 1, bytes);
+}
+
+}  // namespace bz
