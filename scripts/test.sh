@@ -15,6 +15,6 @@ for preset in release sanitize; do
   cmake --build --preset "$preset" -j "$jobs"
   cmake --install "build/$preset" --prefix "build/$preset/install" >/dev/null
   echo "== $preset tests"
-  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --preset "$preset" -j "$jobs"
 done

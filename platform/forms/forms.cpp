@@ -194,14 +194,12 @@ struct Access {
   static void WindowActivated(FormManager& manager, Form& form) {
     manager.WindowSystemActivated(form);
   }
-  static int QtDepth(const FormManager& manager) { return manager.qtDepth_; }
   // A form that goes away without unloading (its destructor).
   static void Forget(FormManager& manager, Form& form) {
     std::erase(manager.zorder_, &form);
     if (manager.active_ == &form) manager.active_ = nullptr;
     if (manager.pendingActivation_ == &form) manager.pendingActivation_ = nullptr;
   }
-  static void PushLoaded(FormManager& manager, Form& form) { manager.zorder_.push_back(&form); }
 };
 
 // One control: its properties, its event handlers and, while its form is
@@ -264,7 +262,7 @@ class ControlImpl : public std::enable_shared_from_this<ControlImpl> {
 
   // Behaviour shared by the setters and the user's actions.
   void SetTextBoxText(const std::string& value, bool cut);
-  void SyncCombo();
+  void SyncCombo(bool keepCursor = false);
   int FindItem(const std::string& value) const;
   void ComboSetText(const std::string& value);
   void ComboChoose(int index);
@@ -327,7 +325,6 @@ struct Timer::State {
 struct SoundPlayer::State {
   int token = -1;
   bool playing = false;
-  bool attached = true;
 };
 
 namespace {
@@ -404,6 +401,15 @@ class ComboWidget : public QComboBox, public Bound {
   explicit ComboWidget(QWidget* parent) : QComboBox(parent) {}
 
  protected:
+  // Enter would choose the entry equal to the text (a Click); a combo box of
+  // the program does nothing on Enter, so the key goes on to the window.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      event->ignore();
+      return;
+    }
+    QComboBox::keyPressEvent(event);
+  }
   void focusInEvent(QFocusEvent* event) override {
     QComboBox::focusInEvent(event);
     if (impl) impl->WidgetFocused();
@@ -772,13 +778,17 @@ void ControlImpl::SetTextBoxText(const std::string& value, bool cut) {
 // Shows the chosen entry and the text; the list position is the layer's own
 // (QComboBox forgets the text on a change of entry and chooses the first entry
 // of a list that was empty).
-void ControlImpl::SyncCombo() {
+void ControlImpl::SyncCombo(bool keepCursor) {
   if (!widget) return;
   auto* combo = static_cast<QComboBox*>(widget);
+  QLineEdit* edit = combo->lineEdit();
+  const int cursor = edit->cursorPosition();
   QSignalBlocker blockCombo(combo);
-  QSignalBlocker blockEdit(combo->lineEdit());
+  QSignalBlocker blockEdit(edit);
   combo->setCurrentIndex(listIndex);
-  combo->setEditText(Q(text));
+  if (edit->text() != Q(text)) combo->setEditText(Q(text));
+  // While the user types, the text cursor stays where the typing is.
+  if (keepCursor) edit->setCursorPosition(cursor);
 }
 
 int ControlImpl::FindItem(const std::string& value) const {
@@ -803,7 +813,7 @@ void ControlImpl::ComboChoose(int index) {
 void ControlImpl::ComboTyped(const std::string& value) {
   text = value;
   listIndex = FindItem(value);
-  SyncCombo();
+  SyncCombo(true);
   Raise(change);
 }
 
@@ -889,8 +899,8 @@ void FormWindow::paintEvent(QPaintEvent*) {
 }
 
 void FormWindow::mouseMoveEvent(QMouseEvent* event) {
-  // Moves over child controls that do not track the mouse arrive here too;
-  // only the background itself counts.
+  // Only the background itself counts: a move that reaches the window over
+  // one of its controls (one that let it pass) is not over the background.
   if (!form_ || childAt(event->position().toPoint())) return;
   Form& form = form_->self;
   Access::FromQt(form_->manager, [&form] {
@@ -924,6 +934,8 @@ bool KeyPreviewFilter::eventFilter(QObject* watched, QEvent* event) {
   auto* window = dynamic_cast<FormWindow*>(widget->window());
   if (!window) return false;
   auto* key = static_cast<QKeyEvent*>(event);
+  // Tab moves the focus between the controls; the form does not see it.
+  if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
   window->PreviewKey(VirtualKeyCode(key->key(), key->modifiers() & Qt::KeypadModifier));
   return false;
 }
@@ -960,7 +972,6 @@ void Form::Impl::Destroy(bool deferred) {
   for (const auto& s : sounds) {
     if (s->playing) manager.ui().StopSound(s->token);
     s->playing = false;
-    s->attached = false;
   }
   sounds.clear();
   if (window) {

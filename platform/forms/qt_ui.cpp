@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -106,18 +105,13 @@ int Application::Run() { return impl_->app->exec(); }
 // ---------------------------------------------------------------------------
 // QtUi
 
-// What QtUi keeps of Qt: the sounds playing, and whether it has put up the
-// hourglass over the program.
+// The sounds QtUi plays.
 struct QtUi::Sounds {
   SoundBank bank;
-  bool overrideCursor = false;
 };
 
 QtUi::QtUi() : sounds_(std::make_unique<Sounds>()) {}
-
-QtUi::~QtUi() {
-  if (sounds_->overrideCursor && qApp) QGuiApplication::restoreOverrideCursor();
-}
+QtUi::~QtUi() = default;
 
 std::unique_ptr<QMessageBox> MakeMessageBox(const Message& message) {
   auto box = std::make_unique<QMessageBox>();
@@ -162,18 +156,8 @@ MsgResult QtUi::MsgBox(const Message& message) {
 
 void QtUi::Beep() { QApplication::beep(); }
 
-// The window sets its own cursor; the hourglass is also put over the whole
-// program, so that it shows while a long handler keeps the event loop busy.
-void QtUi::PointerChanged(const std::string& /*formName*/, Pointer pointer) {
-  if (!qApp) return;
-  if (pointer == Pointer::Hourglass && !sounds_->overrideCursor) {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    sounds_->overrideCursor = true;
-  } else if (pointer != Pointer::Hourglass && sounds_->overrideCursor) {
-    QGuiApplication::restoreOverrideCursor();
-    sounds_->overrideCursor = false;
-  }
-}
+// Each window sets its own cursor; nothing else follows it.
+void QtUi::PointerChanged(const std::string& /*formName*/, Pointer /*pointer*/) {}
 
 int QtUi::PlaySound(const std::string& fileName, int times) {
   return sounds_->bank.Play(fileName, times);

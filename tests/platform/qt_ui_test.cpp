@@ -290,9 +290,15 @@ TEST_F(QtEventsTest, ComboBoxShowsTheLayersChoiceAndReportsTheUsers) {
   qtdriver::SendKey(form.combo, "Down");  // the user steps into the list
   form.combo.SetText("");
   qtdriver::SendKey(form.combo, "A", "a");  // and types
-  EXPECT_THAT(log, ElementsAre("F.combo.Click(1,b)", "F.combo.Click(0,a)", "F.combo.Change(-1,)",
-                               "F.combo.Change(0,a)"));
-  EXPECT_EQ(qtdriver::Inspect(form.combo).text, "a");
+  qtdriver::SendKey(form.combo, "Return");  // which chooses nothing
+  qtdriver::SendKey(form.combo, "Home");
+  qtdriver::SendKey(form.combo, "B", "b");  // typing stays where the text cursor is
+  qtdriver::SendKey(form.combo, "C", "c");
+  EXPECT_THAT(
+      log, ElementsAre("F.combo.Click(1,b)", "F.combo.Click(0,a)", "F.combo.Change(-1,)",
+                       "F.combo.Change(0,a)", "F.combo.Change(-1,ba)", "F.combo.Change(-1,bca)"));
+  EXPECT_EQ(qtdriver::Inspect(form.combo).text, "bca");
+  EXPECT_EQ(qtdriver::Inspect(form.combo).currentIndex, -1);
 }
 
 TEST_F(QtEventsTest, TypingRaisesKeyPressThenChangeUpToMaxLength) {
