@@ -92,18 +92,19 @@ QColor ToQColor(Color color) {
   return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
 }
 
-// The stand-in for "MS Sans Serif", or the default family when it is missing.
-QString FontFamily() {
-  static const QString family = [] {
-    const QString wanted = QStringLiteral("Liberation Sans");
-    return QFontDatabase::families().contains(wanted) ? wanted : QApplication::font().family();
-  }();
-  return family;
-}
+// The stand-in for "MS Sans Serif"; fontconfig substitutes its nearest family
+// when it is missing.
+QString FontFamily() { return QStringLiteral("Liberation Sans"); }
+
+// Liberation Sans runs about 8% wider than "MS Sans Serif", in which the
+// windows' texts were measured against their controls; narrowed by that much,
+// a caption that fits its label there fits here too.
+constexpr int kFontStretch = 92;
 
 QFont ToQFont(const Font& font) {
   QFont qfont(FontFamily());
   qfont.setPointSizeF(font.points);
+  qfont.setStretch(kFontStretch);
   qfont.setBold(font.bold);
   qfont.setUnderline(font.underline);
   return qfont;

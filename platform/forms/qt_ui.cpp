@@ -86,9 +86,12 @@ Application::Application(const char* programName) : impl_(std::make_unique<Impl>
                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(&impl_->translator);
 
-  const QString family = QStringLiteral("Liberation Sans");
-  QFont font = QFontDatabase::families().contains(family) ? QFont(family) : QApplication::font();
+  // Asked for by name: when the family is missing, fontconfig substitutes its
+  // nearest. (Listing the font database to check would load every font
+  // installed, which costs more than the whole rest of the start.)
+  QFont font(QStringLiteral("Liberation Sans"));
   font.setPointSizeF(8.25);
+  font.setStretch(92);  // as the forms layer narrows every control's font
   QApplication::setFont(font);
   // The program ends when its last form unloads, which the forms layer
   // decides; a message box left alone on the screen is no reason to stop.

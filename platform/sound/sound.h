@@ -1,12 +1,13 @@
 #pragma once
-// Plays WAV files invisibly through Qt Multimedia, each a number of times in a
-// row. A missing file, or a machine without an audio output, plays nothing.
+// Plays WAV files invisibly, each a number of times in a row. The player itself
+// (Qt Multimedia, with the audio libraries it pulls in) lives in a module of its
+// own that is loaded the first time a sound plays, so that a start-up that plays
+// nothing does not pay for loading it. A missing file, a missing module or a
+// machine without an audio output plays nothing.
 
 #include <map>
 #include <memory>
 #include <string>
-
-class QSoundEffect;
 
 namespace bz {
 
@@ -23,11 +24,13 @@ class SoundBank {
   int Play(const std::string& fileName, int times);
   void Stop(int token);
   // Sounds started and not stopped that are actually playing or loading.
-  int Active() const { return static_cast<int>(effects_.size()); }
+  int Active() const { return static_cast<int>(players_.size()); }
 
  private:
+  struct Module;
   int next_ = 0;
-  std::map<int, std::unique_ptr<QSoundEffect>> effects_;
+  std::unique_ptr<Module> module_;
+  std::map<int, void*> players_;
 };
 
 // The path of fileName in the working directory: the file of exactly that
