@@ -15,6 +15,11 @@
 
 namespace bz {
 
+// Told by the windows that work on a league's files when the selected league
+// has no data file name (a registry written by another program).
+inline constexpr const char* kNoLeagueFileText =
+    "Seçili ligin dosya adı yok; önce Ligler penceresinden lig kaydı yapın.";
+
 struct Program {
   explicit Program(Ui& ui);
 

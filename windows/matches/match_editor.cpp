@@ -203,9 +203,16 @@ void MatchEditor::Form_Load() {
   if (auto name = DeriveFileName(state.LeagueFileName, "MAC")) state.MatchFileName = *name;
   Beep();
 
+  LeagueFileMissing = false;
   TeamFileMissing = false;
   MatchCountMismatch = false;
   MatchTotalTooLarge = false;
+  // A league registered by another program without a data file name has no
+  // match file to open; nothing is created under an empty name.
+  if (state.MatchFileName.empty()) {
+    LeagueFileMissing = true;
+    return;
+  }
   // A league that needs more records than record numbers can address gets no
   // file at all; activation reports it and closes the window.
   if (!CreateMatchFile(state.MatchFileName, state, program_.MatchBuf)) {
@@ -245,23 +252,18 @@ void MatchEditor::Form_Load() {
 
 void MatchEditor::Form_Activate() {
   const SharedState& state = program_.state;
-  if (TeamFileMissing) {
-    Beep();
-    MsgBox("\"" + state.TeamFileName + "\" dosyası bulunamadı!...", MsgIcon::Warning,
-           MsgButtons::Ok, "! TAKIM DOSYASI YOK !");
-    Unload();
+  if (LeagueFileMissing) {
+    RefuseAndClose(kNoLeagueFileText, "! DOSYA HATASI !");
+  } else if (TeamFileMissing) {
+    RefuseAndClose("\"" + state.TeamFileName + "\" dosyası bulunamadı!...", "! TAKIM DOSYASI YOK !");
   } else if (MatchCountMismatch) {
-    Beep();
-    MsgBox("\"" + state.MatchFileName + "\" dosyasındaki maç sayısı uyumsuz!", MsgIcon::Warning,
-           MsgButtons::Ok, "! DOSYA HATASI !");
-    Unload();
+    RefuseAndClose("\"" + state.MatchFileName + "\" dosyasındaki maç sayısı uyumsuz!",
+                   "! DOSYA HATASI !");
   } else if (MatchTotalTooLarge) {
-    Beep();
-    MsgBox("Ligin maç sayısı (" + Plain(MatchTotal(state)) + ") bir maç dosyasının alabileceği " +
-               Plain(kMaxMatchRecords) + " kaydı aştığından \"" + state.MatchFileName +
-               "\" dosyası oluşturulamadı!",
-           MsgIcon::Warning, MsgButtons::Ok, "! DOSYA HATASI !");
-    Unload();
+    RefuseAndClose("Ligin maç sayısı (" + Plain(MatchTotal(state)) +
+                       ") bir maç dosyasının alabileceği " + Plain(kMaxMatchRecords) +
+                       " kaydı aştığından \"" + state.MatchFileName + "\" dosyası oluşturulamadı!",
+                   "! DOSYA HATASI !");
   } else {
     Label9.SetCaption(state.LeagueName);
     // The week handed over is kept inside the league's weeks, so that the
@@ -271,6 +273,13 @@ void MatchEditor::Form_Activate() {
     if (WeekNo < 1) WeekNo = 1;
     ShowMatch();
   }
+}
+
+// A loading failure found earlier: told once, then the window closes.
+void MatchEditor::RefuseAndClose(const std::string& text, const std::string& title) {
+  Beep();
+  MsgBox(text, MsgIcon::Warning, MsgButtons::Ok, title);
+  Unload();
 }
 
 void MatchEditor::Form_Unload() { MatchFileNo_.Close(); }

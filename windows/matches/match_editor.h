@@ -59,6 +59,7 @@ class MatchEditor : public Form {
   int WeekNo = 0;                   // week shown, 1 .. WeekCount x RoundCount
   int MatchNo = 0;                  // match shown within the week, 1 .. MatchesPerWeek
   std::int64_t RecordNo = 0;        // match record of the shown match
+  bool LeagueFileMissing = false;   // the league has no data file name
   bool TeamFileMissing = false;     // loading found no team file
   bool MatchCountMismatch = false;  // the match file does not fit the league
   bool MatchTotalTooLarge = false;  // the league needs more records than a match file can hold
@@ -86,6 +87,7 @@ class MatchEditor : public Form {
   ScoreMode CurrentMode() const;
   std::string BaseCaption() const;
   int LastWeek() const;
+  void RefuseAndClose(const std::string& text, const std::string& title);
   // Recolours the two kit labels of a team list from its chosen team.
   void TeamChoice(const ComboBox& list, Label& colour1, Label& colour2);
   // Shows the goals a goal box's text reads, or "0" with no entry chosen

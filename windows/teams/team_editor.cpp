@@ -15,8 +15,6 @@ namespace {
 
 constexpr const char* kSaveRefused = "! KAYIT YAPILAMADI !";
 constexpr const char* kNoTeamFileTitle = "! TAKIM DOSYASI YOK !";
-constexpr const char* kNoTeamFileText =
-    "Seçili ligin dosya adı yok; önce Ligler penceresinden lig kaydı yapın.";
 // The delete question has its own spelling of the title, with a small "u".
 constexpr const char* kDeleteQuestionTitle = "BALKOVAN ZEV uyarlama 1.0";
 constexpr const char* kCombo1Text = "Renk 1";
@@ -127,7 +125,7 @@ void TeamEditor::Form_Load() {
 void TeamEditor::Form_Activate() {
   if (fileName_.empty()) {
     Beep();
-    MsgBox(kNoTeamFileText, MsgIcon::Warning, MsgButtons::Ok, kNoTeamFileTitle);
+    MsgBox(kNoLeagueFileText, MsgIcon::Warning, MsgButtons::Ok, kNoTeamFileTitle);
     Unload();
     return;
   }

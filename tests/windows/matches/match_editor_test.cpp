@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/kit_colors.h"
 #include "platform/files/record_file.h"
 #include "tests/windows/matches/match_fixture.h"
@@ -114,6 +116,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "aştığından \"BVLIG1.MAC\" dosyası oluşturulamadı!",
                     -1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A league registered by another program with a blank data file name: the
+// window says so and closes, and no file is made under an empty name.
+TEST_F(MatchEditorTest, ALeagueWithoutAFileNameIsReportedAndNothingIsCreated) {
+  UseLeague(4, 1);
+  program->state.LeagueFileName = "";
+  Open();
+
+  ExpectMessage("! DOSYA HATASI !", kNoLeagueFileText, MsgIcon::Warning);
+  EXPECT_FALSE(editor().IsLoaded());
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
 
 // ---- Display ----------------------------------------------------------------
 
