@@ -1794,22 +1794,20 @@ void FormManager::ShowForm(Form& form) {
   if (ended_) return;
   Form::Impl& f = *form.impl_;
   if (f.unloading) return;
-  std::exception_ptr loadError;
   if (!f.loaded) {
     f.Create();
     zorder_.push_back(&form);
     form.Design();
-    // A file error in the load handler is reported once the window is up; the
-    // window opens with what the handler did until then.
     try {
       form.Form_Load();
     } catch (const FileError&) {
-      loadError = std::current_exception();
+      // A window whose load handler could not get at its file does not open
+      // half-loaded: it unloads again (its unload handler closes what the
+      // load opened) and the error is reported.
+      UnloadForm(form);
+      throw;
     }
-    if (!f.loaded) {
-      if (loadError) std::rethrow_exception(loadError);
-      return;
-    }
+    if (!f.loaded) return;
   }
   const bool first = !f.shown;
   if (first) f.PlaceWindow();
@@ -1819,7 +1817,6 @@ void FormManager::ShowForm(Form& form) {
   SetActive(&form);
   // A form that opened another one from its activation leaves the focus to it.
   if (first && f.loaded && !f.focused && active_ == &form) f.FocusFirst();
-  if (loadError) std::rethrow_exception(loadError);
 }
 
 void FormManager::UnloadForm(Form& form) {

@@ -40,6 +40,8 @@
 // or a test acting as the user through the User... and Choose/Type/Click
 // methods) is dispatched by the layer: a FileError escaping a handler is shown
 // as a warning message box titled "! DOSYA HATASI !" and the program goes on.
+// A form whose Form_Load fails that way is unloaded again before the box
+// shows, so no window opens half-loaded.
 // A user action on a control the user cannot reach (disabled, or hidden
 // itself or through its frame) does nothing, as for a real user.
 //

@@ -543,12 +543,13 @@ TEST_F(FormsTest, FileErrorInAHandlerBecomesAWarningAndTheProgramGoesOn) {
   EXPECT_FALSE(ui.quit);
 }
 
-TEST_F(FormsTest, FileErrorInALoadHandlerIsShownOverTheOpenedForm) {
+TEST_F(FormsTest, FileErrorInALoadHandlerUnloadsTheFormAgain) {
   TestForm form(forms, "F", log);
   form.onLoad = [](TestForm&) { throw FileError("BALKOVAN.DAT", "No space left on device"); };
   Show(form);
-  EXPECT_THAT(log, ElementsAre("F.Load", "F.Activate", "F.text.GotFocus"));
-  EXPECT_TRUE(form.IsVisible());
+  EXPECT_THAT(log, ElementsAre("F.Load", "F.Unload"));
+  EXPECT_FALSE(form.IsLoaded());
+  EXPECT_FALSE(form.IsVisible());
   EXPECT_EQ(ui.TakeMessage().text,
             "\"BALKOVAN.DAT\" dosyası kullanılamadı.\rNo space left on device");
 }
