@@ -1621,6 +1621,22 @@ CommandButton Form::AddCommandButton(const Rect& rect, const Frame* in) {
   return button;
 }
 
+CommandButton Form::AddCommandButton(const Rect& rect, const std::string& caption,
+                                     const std::string& toolTip, const Frame* in) {
+  CommandButton button = AddCommandButton(rect, in);
+  button.SetCaption(caption);
+  if (!toolTip.empty()) button.SetToolTip(toolTip);
+  return button;
+}
+
+CommandButton Form::AddPictureButton(const Rect& rect, ButtonPicture picture,
+                                     const std::string& toolTip, const Frame* in) {
+  CommandButton button = AddCommandButton(rect, in);
+  button.SetPicture(picture);
+  if (!toolTip.empty()) button.SetToolTip(toolTip);
+  return button;
+}
+
 Frame Form::AddFrame(const Rect& rect, const Frame* in) {
   return Frame(impl_->Make(Kind::Frame, rect, in));
 }

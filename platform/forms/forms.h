@@ -470,6 +470,12 @@ class Form {
   ComboBox AddComboBox(const Rect& rect, const Frame* in = nullptr);
   OptionButton AddOptionButton(const Rect& rect, const Frame* in = nullptr);
   CommandButton AddCommandButton(const Rect& rect, const Frame* in = nullptr);
+  // A button with a caption, or one with a picture, and its tooltip: how most
+  // of the program's buttons are made. An empty tooltip sets none.
+  CommandButton AddCommandButton(const Rect& rect, const std::string& caption,
+                                 const std::string& toolTip, const Frame* in = nullptr);
+  CommandButton AddPictureButton(const Rect& rect, ButtonPicture picture,
+                                 const std::string& toolTip, const Frame* in = nullptr);
   Frame AddFrame(const Rect& rect, const Frame* in = nullptr);
   Line AddLine(int x1, int y1, int x2, int y2, const Frame* in = nullptr);
   Shape AddShape(const Rect& rect, const Frame* in = nullptr);

@@ -79,26 +79,14 @@ void LeagueEditor::Design() {
   Combo1.SetText("Çift Devreli Lig Usulü");
   Combo1.SetToolTip("Lig veya Gurup Tipini Buradan Seçin");
 
-  const auto arrow = [this](int left, ButtonPicture picture, const char* toolTip) {
-    CommandButton b = AddCommandButton({left, 2880, 615, 375});
-    b.SetPicture(picture);
-    b.SetToolTip(toolTip);
-    return b;
-  };
-  const auto button = [this](int left, int top, const char* caption, const char* toolTip) {
-    CommandButton b = AddCommandButton({left, top, 1335, 375});
-    b.SetCaption(caption);
-    b.SetToolTip(toolTip);
-    return b;
-  };
-  Command1 = arrow(120, ButtonPicture::First, "İlk Kayıt");
-  Command2 = arrow(840, ButtonPicture::Previous, "Önceki Kayıt");
-  Command6 = button(1680, 2880, "Kayıtla", "Kayıt Yap");
-  Command3 = arrow(3240, ButtonPicture::Next, "Sonraki Kayıt");
-  Command4 = arrow(3960, ButtonPicture::Last, "Son Kayıt");
-  Command5 = button(120, 3360, "Yeni", "Yeni Kayıt");
-  Command7 = button(1680, 3360, "Sil", "Görünen Kayıtı Sil");
-  Command8 = button(3240, 3360, "Kapat", "Kapat (Çıkış)");
+  Command1 = AddPictureButton({120, 2880, 615, 375}, ButtonPicture::First, "İlk Kayıt");
+  Command2 = AddPictureButton({840, 2880, 615, 375}, ButtonPicture::Previous, "Önceki Kayıt");
+  Command6 = AddCommandButton({1680, 2880, 1335, 375}, "Kayıtla", "Kayıt Yap");
+  Command3 = AddPictureButton({3240, 2880, 615, 375}, ButtonPicture::Next, "Sonraki Kayıt");
+  Command4 = AddPictureButton({3960, 2880, 615, 375}, ButtonPicture::Last, "Son Kayıt");
+  Command5 = AddCommandButton({120, 3360, 1335, 375}, "Yeni", "Yeni Kayıt");
+  Command7 = AddCommandButton({1680, 3360, 1335, 375}, "Sil", "Görünen Kayıtı Sil");
+  Command8 = AddCommandButton({3240, 3360, 1335, 375}, "Kapat", "Kapat (Çıkış)");
 
   Label1 = AddLabel({120, 3960, 4455, 255});
   Label1.SetCaption("BALKOVAN ZEV Uyarlama 1.0    [ F10 = Komut Tuşları Bilgisi ]");

@@ -90,28 +90,20 @@ void MatchEditor::Design() {
                           {&last, ButtonPicture::Last, "Son Kayıt"}};
     int left = 240;
     for (const Item& item : items) {
-      *item.button = AddCommandButton({left, 240, 495, 375}, &frame);
-      item.button->SetPicture(item.picture);
-      item.button->SetToolTip(item.tip);
+      *item.button = AddPictureButton({left, 240, 495, 375}, item.picture, item.tip, &frame);
       left += 540;
     }
   };
   browse(Frame1, Command1, Command2, Command3, Command4);
   browse(Frame2, Command9, Command10, Command11, Command12);
 
-  const auto button = [this](CommandButton& b, const Rect& rect, const char* caption,
-                             const char* tip) {
-    b = AddCommandButton(rect);
-    b.SetCaption(caption);
-    b.SetToolTip(tip);
-  };
-  button(Command13, {120, 2880, 1215, 495}, "Ayrıntılar", "Maç Ayrıntıları");
-  button(Command14, {1680, 2880, 1215, 495}, "Kayıtla", "Kayıt Yap");
-  button(Command15, {3240, 2880, 1215, 495}, "Sil", "Görünen Kayıtı Sil");
-  button(Command16, {4800, 2880, 1215, 495}, "Kapat", "Kapat (Çıkış)");
-  button(Command5, {120, 3480, 1215, 495}, "Liste", "Maçları Listele");
-  button(Command6, {1680, 3480, 1215, 495}, "Fikstür", "Otomatik Fikstür");
-  button(Command7, {3240, 3480, 1215, 495}, "Puan Cetveli", "Puan Cetveli");
+  Command13 = AddCommandButton({120, 2880, 1215, 495}, "Ayrıntılar", "Maç Ayrıntıları");
+  Command14 = AddCommandButton({1680, 2880, 1215, 495}, "Kayıtla", "Kayıt Yap");
+  Command15 = AddCommandButton({3240, 2880, 1215, 495}, "Sil", "Görünen Kayıtı Sil");
+  Command16 = AddCommandButton({4800, 2880, 1215, 495}, "Kapat", "Kapat (Çıkış)");
+  Command5 = AddCommandButton({120, 3480, 1215, 495}, "Liste", "Maçları Listele");
+  Command6 = AddCommandButton({1680, 3480, 1215, 495}, "Fikstür", "Otomatik Fikstür");
+  Command7 = AddCommandButton({3240, 3480, 1215, 495}, "Puan Cetveli", "Puan Cetveli");
 
   Option1 = AddOptionButton({4920, 3480, 1095, 255});
   Option1.SetCaption("Sonuç");

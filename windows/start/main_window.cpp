@@ -30,18 +30,12 @@ void MainWindow::Design() {
   Label7 = AddLabel({150, 2400, 4215, 300});
   for (Label* label : {&Label3, &Label4, &Label5, &Label6, &Label7}) label->SetFont(normal);
 
-  const auto button = [this](int left, int top, const char* caption, const char* toolTip) {
-    CommandButton b = AddCommandButton({left, top, 1335, 375});
-    b.SetCaption(caption);
-    if (*toolTip) b.SetToolTip(toolTip);
-    return b;
-  };
-  Command5 = button(120, 3000, "Ligler", "Lig Seçimi");
-  Command3 = button(1680, 3000, "Takımlar", "Takımlar");
-  Command4 = button(3240, 3000, "Maçlar", "Maçlar");
-  Command1 = button(120, 3600, "Yeni Lig", "Yeni Lig");
-  Command6 = button(1680, 3600, "Bilgi", "Bilgi");
-  Command2 = button(3240, 3600, "Çıkış", "");
+  Command5 = AddCommandButton({120, 3000, 1335, 375}, "Ligler", "Lig Seçimi");
+  Command3 = AddCommandButton({1680, 3000, 1335, 375}, "Takımlar", "Takımlar");
+  Command4 = AddCommandButton({3240, 3000, 1335, 375}, "Maçlar", "Maçlar");
+  Command1 = AddCommandButton({120, 3600, 1335, 375}, "Yeni Lig", "Yeni Lig");
+  Command6 = AddCommandButton({1680, 3600, 1335, 375}, "Bilgi", "Bilgi");
+  Command2 = AddCommandButton({3240, 3600, 1335, 375}, "Çıkış", "");
 
   Command1.OnClick = [this] { Command1_Click(); };
   Command2.OnClick = [this] { Command2_Click(); };

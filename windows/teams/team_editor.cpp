@@ -64,30 +64,14 @@ void TeamEditor::Design() {
     swatch->SetToolTip("Forma Rengi");
   }
 
-  Command1 = AddCommandButton({120, 1800, 615, 375});
-  Command1.SetPicture(ButtonPicture::First);
-  Command1.SetToolTip("İlk Kayıt");
-  Command2 = AddCommandButton({840, 1800, 615, 375});
-  Command2.SetPicture(ButtonPicture::Previous);
-  Command2.SetToolTip("Önceki Kayıt");
-  Command6 = AddCommandButton({1680, 1800, 1335, 375});
-  Command6.SetCaption("Kayıtla");
-  Command6.SetToolTip("Kayıt Yap");
-  Command3 = AddCommandButton({3240, 1800, 615, 375});
-  Command3.SetPicture(ButtonPicture::Next);
-  Command3.SetToolTip("Sonraki Kayıt");
-  Command4 = AddCommandButton({3960, 1800, 615, 375});
-  Command4.SetPicture(ButtonPicture::Last);
-  Command4.SetToolTip("Son Kayıt");
-  Command5 = AddCommandButton({120, 2280, 1335, 375});
-  Command5.SetCaption("Güç Durumu");
-  Command5.SetToolTip("Takımın Güç Dereceleri");
-  Command7 = AddCommandButton({1680, 2280, 1335, 375});
-  Command7.SetCaption("Sil");
-  Command7.SetToolTip("Görünen Kayıtı Sil");
-  Command8 = AddCommandButton({3240, 2280, 1335, 375});
-  Command8.SetCaption("Kapat");
-  Command8.SetToolTip("Kapat (Çıkış)");
+  Command1 = AddPictureButton({120, 1800, 615, 375}, ButtonPicture::First, "İlk Kayıt");
+  Command2 = AddPictureButton({840, 1800, 615, 375}, ButtonPicture::Previous, "Önceki Kayıt");
+  Command6 = AddCommandButton({1680, 1800, 1335, 375}, "Kayıtla", "Kayıt Yap");
+  Command3 = AddPictureButton({3240, 1800, 615, 375}, ButtonPicture::Next, "Sonraki Kayıt");
+  Command4 = AddPictureButton({3960, 1800, 615, 375}, ButtonPicture::Last, "Son Kayıt");
+  Command5 = AddCommandButton({120, 2280, 1335, 375}, "Güç Durumu", "Takımın Güç Dereceleri");
+  Command7 = AddCommandButton({1680, 2280, 1335, 375}, "Sil", "Görünen Kayıtı Sil");
+  Command8 = AddCommandButton({3240, 2280, 1335, 375}, "Kapat", "Kapat (Çıkış)");
 
   Label1 = AddLabel({120, 2800, 4455, 255});
   Label1.SetCaption("BALKOVAN ZEV Uyarlama 1.0    [ F10 = Komut Tuşları Bilgisi ]");

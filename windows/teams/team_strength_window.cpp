@@ -46,10 +46,8 @@ void TeamStrengthWindow::Design() {
     Option3[i].SetValue(true);
   }
 
-  Command1 = AddCommandButton({120, 3120, 1095, 375});
-  Command1.SetCaption("Kayıtla");
-  Command2 = AddCommandButton({4200, 3120, 1095, 375});
-  Command2.SetCaption("Kapat");
+  Command1 = AddCommandButton({120, 3120, 1095, 375}, "Kayıtla", "");
+  Command2 = AddCommandButton({4200, 3120, 1095, 375}, "Kapat", "");
   Label1 = AddLabel({1440, 3075, 2535, 495});
   Label1.SetAlignment(Align::Center);
   Label1.SetForeColor(kDarkGrey);
