@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/files/record_file.h"
-#include "platform/forms/qt_driver.h"
+#include "tests/support/qt_driver.h"
 #include "tests/support/fake_ui.h"
 
 namespace bz {

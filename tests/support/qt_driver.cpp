@@ -1,4 +1,4 @@
-#include "platform/forms/qt_driver.h"
+#include "tests/support/qt_driver.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // Drives and inspects the Qt side of the forms layer, for the layer's own
 // tests: what the widgets show, and real Qt events sent to them as the window
 // system would send them (mouse, keys, close box, window activation). Nothing
-// here includes Qt, so that tests need no Qt headers. Windows never use it.
+// here includes Qt, so that tests need no Qt headers.
 
 #include <cstddef>
 #include <functional>
