@@ -533,7 +533,7 @@ struct Form::Impl {
   bool loaded = false;
   bool shown = false;
   bool unloading = false;
-  WindowSpec spec;
+  WindowSpec look;
   std::string caption;
   Pointer pointer = Pointer::Default;
   FormWindow* window = nullptr;
@@ -883,7 +883,7 @@ void FormWindow::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), palette().window());
     return;
   }
-  painter.fillRect(rect(), ToQColor(form_->spec.background));
+  painter.fillRect(rect(), ToQColor(form_->look.background));
   // What was printed, then the lines and shapes above it.
   for (const PrintedItem& item : form_->printed) {
     painter.setPen(QPen(ToQColor(item.color), 1));
@@ -910,7 +910,7 @@ void FormWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void FormWindow::PreviewKey(int keyCode) {
-  if (!form_ || keyCode == 0 || !form_->spec.keyPreview) return;
+  if (!form_ || keyCode == 0 || !form_->look.keyPreview) return;
   Form& form = form_->self;
   Access::FromQt(form_->manager, [&form, keyCode] {
     if (Access::Of(form).loaded) Access::KeyDown(form, keyCode);
@@ -950,7 +950,7 @@ void Form::Impl::Create() {
   loaded = true;
   shown = false;
   unloading = false;
-  spec = WindowSpec{};
+  look = WindowSpec{};
   caption.clear();
   pointer = Pointer::Default;
   focused = nullptr;
@@ -991,8 +991,8 @@ void Form::Impl::Destroy(bool deferred) {
 void Form::Impl::ApplySpec() {
   if (!window) return;
   const bool wasVisible = window->isVisible();
-  Qt::WindowFlags flags = spec.showInTaskbar ? Qt::Window : Qt::Tool;
-  switch (spec.border) {
+  Qt::WindowFlags flags = look.showInTaskbar ? Qt::Window : Qt::Tool;
+  switch (look.border) {
     case Border::None:
       flags |= Qt::FramelessWindowHint;
       break;
@@ -1003,13 +1003,13 @@ void Form::Impl::ApplySpec() {
     case Border::Sizable:
       flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                Qt::WindowCloseButtonHint;
-      if (spec.minButton) flags |= Qt::WindowMinimizeButtonHint;
-      if (spec.maxButton) flags |= Qt::WindowMaximizeButtonHint;
+      if (look.minButton) flags |= Qt::WindowMinimizeButtonHint;
+      if (look.maxButton) flags |= Qt::WindowMaximizeButtonHint;
       break;
   }
   window->setWindowFlags(flags);
-  const QSize size(Px(spec.width), Px(spec.height));
-  if (spec.border == Border::Sizable) {
+  const QSize size(Px(look.width), Px(look.height));
+  if (look.border == Border::Sizable) {
     window->setMinimumSize(0, 0);
     window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     window->resize(size);
@@ -1023,7 +1023,7 @@ void Form::Impl::ApplySpec() {
 }
 
 void Form::Impl::PlaceWindow() {
-  if (!window || !spec.centred) return;
+  if (!window || !look.centred) return;
   QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect area = screen->availableGeometry();
@@ -1490,13 +1490,13 @@ void Form::SetMousePointer(Pointer pointer) {
 Pointer Form::MousePointer() const { return impl_->pointer; }
 
 int Form::ClientWidth() const {
-  const int designed = impl_->spec.width;
+  const int designed = impl_->look.width;
   if (!impl_->window || impl_->window->width() == Px(designed)) return designed;
   return impl_->window->width() * 15;
 }
 
 int Form::ClientHeight() const {
-  const int designed = impl_->spec.height;
+  const int designed = impl_->look.height;
   if (!impl_->window || impl_->window->height() == Px(designed)) return designed;
   return impl_->window->height() * 15;
 }
@@ -1565,7 +1565,7 @@ void Form::UserClose() {
 
 void Form::UserKeyDown(int keyCode) {
   manager_.Dispatch([this, keyCode] {
-    if (impl_->loaded && impl_->spec.keyPreview) Form_KeyDown(keyCode);
+    if (impl_->loaded && impl_->look.keyPreview) Form_KeyDown(keyCode);
   });
 }
 
@@ -1575,9 +1575,9 @@ void Form::UserMouseMove() {
   });
 }
 
-void Form::SetWindow(const WindowSpec& spec) {
-  impl_->spec = spec;
-  impl_->pointer = spec.pointer;
+void Form::SetWindow(const WindowSpec& look) {
+  impl_->look = look;
+  impl_->pointer = look.pointer;
   impl_->ApplySpec();
 }
 

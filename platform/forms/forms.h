@@ -464,7 +464,7 @@ class Form {
 
   // Design helpers: call from Design() only. A control inside a frame passes
   // the frame; its rect is then relative to the frame.
-  void SetWindow(const WindowSpec& spec);
+  void SetWindow(const WindowSpec& look);
   Label AddLabel(const Rect& rect, const Frame* in = nullptr);
   TextBox AddTextBox(const Rect& rect, const Frame* in = nullptr);
   ComboBox AddComboBox(const Rect& rect, const Frame* in = nullptr);

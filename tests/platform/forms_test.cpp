@@ -32,7 +32,7 @@ class TestForm : public Form {
       : Form(manager, std::move(name)), log_(log) {}
 
   std::function<void(TestForm&)> onLoad, onActivate, onUnload, onButton;
-  WindowSpec spec;
+  WindowSpec look;
   int designs = 0;  // a member: survives unloading
 
   Label label;
@@ -55,7 +55,7 @@ class TestForm : public Form {
  protected:
   void Design() override {
     ++designs;
-    SetWindow(spec);
+    SetWindow(look);
     label = AddLabel({120, 120, 1200, 300});
     label.SetCaption("Etiket");
     text = AddTextBox({120, 480, 1200, 300});
@@ -147,7 +147,7 @@ class EventTableTest : public FormsTest, public ::testing::WithParamInterface<Ev
 
 TEST_P(EventTableTest, RaisesExactlyTheListedEvents) {
   TestForm form(forms, "F", log);
-  form.spec.keyPreview = true;
+  form.look.keyPreview = true;
   Show(form);
   form.text.SetFocus();  // the focus out of the way of the cases
   log.clear();
@@ -633,9 +633,9 @@ class ReportForm : public Form {
 
  protected:
   void Design() override {
-    WindowSpec spec;
-    spec.background = kWhite;
-    SetWindow(spec);
+    WindowSpec look;
+    look.background = kWhite;
+    SetWindow(look);
   }
 };
 
@@ -764,7 +764,7 @@ TEST_F(FormsTest, MovingAControlMovesItsWidget) {
 
 struct WindowCase {
   const char* name;
-  WindowSpec spec;
+  WindowSpec look;
   bool frameless;
   bool tool;
   bool fixed;
@@ -776,7 +776,7 @@ class WindowSpecTest : public FormsTest, public ::testing::WithParamInterface<Wi
 
 class SpecForm : public Form {
  public:
-  SpecForm(FormManager& manager, const WindowSpec& spec) : Form(manager, "W"), spec_(spec) {}
+  SpecForm(FormManager& manager, const WindowSpec& look) : Form(manager, "W"), spec_(look) {}
 
  protected:
   void Design() override {
@@ -789,7 +789,7 @@ class SpecForm : public Form {
 };
 
 TEST_P(WindowSpecTest, WindowFollowsItsSpec) {
-  SpecForm form(forms, GetParam().spec);
+  SpecForm form(forms, GetParam().look);
   Show(form);
   const qtdriver::WindowState window = qtdriver::Inspect(form);
   ASSERT_TRUE(window.exists);
@@ -806,20 +806,20 @@ TEST_P(WindowSpecTest, WindowFollowsItsSpec) {
   EXPECT_EQ(window.minButton, !GetParam().fixed);
 }
 
-WindowSpec Spec(Border border, bool taskbar) {
-  WindowSpec spec;
-  spec.width = 7440;
-  spec.height = 4365;
-  spec.border = border;
-  spec.showInTaskbar = taskbar;
-  return spec;
+WindowSpec WindowLook(Border border, bool taskbar) {
+  WindowSpec look;
+  look.width = 7440;
+  look.height = 4365;
+  look.border = border;
+  look.showInTaskbar = taskbar;
+  return look;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Borders, WindowSpecTest,
-    ::testing::Values(WindowCase{"Sizable", Spec(Border::Sizable, true), false, false, false},
-                      WindowCase{"Dialog", Spec(Border::FixedDialog, false), false, true, true},
-                      WindowCase{"None", Spec(Border::None, false), true, true, true}),
+    ::testing::Values(WindowCase{"Sizable", WindowLook(Border::Sizable, true), false, false, false},
+                      WindowCase{"Dialog", WindowLook(Border::FixedDialog, false), false, true, true},
+                      WindowCase{"None", WindowLook(Border::None, false), true, true, true}),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -153,13 +153,13 @@ class WidgetForm : public Form {
 
  protected:
   void Design() override {
-    WindowSpec spec;
-    spec.width = 6000;
-    spec.height = 4500;
-    spec.background = kWhite;
-    spec.pointer = Pointer::Cross;
-    spec.keyPreview = keyPreview_;
-    SetWindow(spec);
+    WindowSpec look;
+    look.width = 6000;
+    look.height = 4500;
+    look.background = kWhite;
+    look.pointer = Pointer::Cross;
+    look.keyPreview = keyPreview_;
+    SetWindow(look);
     AddShape({0, 0, 600, 600}).SetBorder(Rgb(0, 128, 128), 5);
     Shape filled = AddShape({3000, 3000, 600, 600});
     filled.SetBorder(kBlack, 0);

@@ -31,10 +31,10 @@ int ListPositionOf(int kitColor) {
 TeamEditor::TeamEditor(Program& program) : Form(program.forms, "Form4"), program_(program) {}
 
 void TeamEditor::Design() {
-  WindowSpec spec;
-  spec.width = 6555;
-  spec.height = 3180;
-  SetWindow(spec);
+  WindowSpec look;
+  look.width = 6555;
+  look.height = 3180;
+  SetWindow(look);
   SetCaption("TAKIMLAR");
 
   Frame1 = AddFrame({120, 0, 4455, 735});

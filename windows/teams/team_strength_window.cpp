@@ -28,11 +28,11 @@ std::array<OptionButton*, 5> TeamStrengthWindow::Options(int i) {
 }
 
 void TeamStrengthWindow::Design() {
-  WindowSpec spec;
-  spec.width = 5415;
-  spec.height = 3660;
-  spec.keyPreview = true;
-  SetWindow(spec);
+  WindowSpec look;
+  look.width = 5415;
+  look.height = 3660;
+  look.keyPreview = true;
+  SetWindow(look);
   SetCaption("Takım Gücü");
 
   for (int i = 0; i < 4; ++i) {
