@@ -6,12 +6,12 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
 bash scripts/setup.sh
-cmake --preset release -DBZ_TESTS=OFF -DBZ_BENCH=OFF >/dev/null
-cmake --build --preset release
-cmake --install build/release --prefix build/install >/dev/null
+cmake --preset program >/dev/null
+cmake --build --preset program
+cmake --install build/program --prefix build/program/install >/dev/null
 
 data="${BALKOVAN_DATA:-$HOME/BalkovanZev}"
 mkdir -p "$data"
-[ -e "$data/golgol.wav" ] || cp build/install/share/balkovan/golgol.wav "$data/"
+[ -e "$data/golgol.wav" ] || cp build/program/install/share/balkovan/golgol.wav "$data/"
 cd "$data"
-exec "$here/build/install/bin/balkovan"
+exec "$here/build/program/install/bin/balkovan"
