@@ -20,9 +20,9 @@ void ReplaceThroughTemp(const std::string& target, int recordLength,
     renamed = true;
   } catch (...) {
     temp.Close();
-    // ReplaceFile fails after its rename only when flushing the folder fails;
-    // the temporary name is gone then.
-    // The first failure is the one to report; the clean-up only tries.
+    // ReplaceFile fails after its rename only when flushing the folder fails,
+    // and the temporary name is gone then. The first failure is the one to
+    // report; the clean-up only tries.
     try {
       const bool tempLeft = FileExists(kTempFileName);
       renamed = replacing && !tempLeft;
