@@ -33,7 +33,11 @@
 //     stopped (child_cpu_ms), averaged over the starts;
 //   StartUp/side_by_side: each iteration starts both, in alternating order,
 //     and reports the medians of both and their ratios (program / bare):
-//     time_ratio and memory_ratio.
+//     time_ratio and memory_ratio;
+//   StartUp/against_text: the same against bare_text_window, the bare window
+//     with plain Qt labels and buttons carrying the main window's texts, so
+//     that what drawing any text costs (font set-up) is on both sides:
+//     text_time_ratio and text_memory_ratio.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -411,39 +415,47 @@ void StartOne(benchmark::State& state, const char* path) {
 void BM_StartUpProgram(benchmark::State& state) { StartOne(state, BZ_PROGRAM_PATH); }
 void BM_StartUpBare(benchmark::State& state) { StartOne(state, BZ_BARE_WINDOW_PATH); }
 
-void BM_StartUpSideBySide(benchmark::State& state) {
-  std::vector<double> programTime, bareTime, programPeak, barePeak;
+// Starts the program and a yardstick in alternating order, iteration by
+// iteration, and reports the medians of both and their ratios.
+void SideBySide(benchmark::State& state, const char* yardstick, const std::string& prefix) {
+  std::vector<double> programTime, otherTime, programPeak, otherPeak;
   try {
     Stage& stage = Stage::Get();
     bool programFirst = true;
     for (auto _ : state) {
-      StartResult p, b;
+      StartResult p, o;
       if (programFirst) {
         p = stage.Measure(BZ_PROGRAM_PATH);
-        b = stage.Measure(BZ_BARE_WINDOW_PATH);
+        o = stage.Measure(yardstick);
       } else {
-        b = stage.Measure(BZ_BARE_WINDOW_PATH);
+        o = stage.Measure(yardstick);
         p = stage.Measure(BZ_PROGRAM_PATH);
       }
       programFirst = !programFirst;
-      state.SetIterationTime(p.seconds + b.seconds);
+      state.SetIterationTime(p.seconds + o.seconds);
       programTime.push_back(p.seconds);
-      bareTime.push_back(b.seconds);
+      otherTime.push_back(o.seconds);
       programPeak.push_back(p.peakMiB);
-      barePeak.push_back(b.peakMiB);
+      otherPeak.push_back(o.peakMiB);
     }
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
     return;
   }
-  const double pt = Median(programTime), bt = Median(bareTime);
-  const double pm = Median(programPeak), bm = Median(barePeak);
+  const double pt = Median(programTime), ot = Median(otherTime);
+  const double pm = Median(programPeak), om = Median(otherPeak);
+  const std::string ratio = prefix.empty() ? "" : prefix + "_";
   state.counters["program_ms"] = pt * 1e3;
-  state.counters["bare_ms"] = bt * 1e3;
-  state.counters["time_ratio"] = bt > 0 ? pt / bt : 0;
+  state.counters[(prefix.empty() ? "bare" : prefix) + "_ms"] = ot * 1e3;
+  state.counters[ratio + "time_ratio"] = ot > 0 ? pt / ot : 0;
   state.counters["program_MiB"] = pm;
-  state.counters["bare_MiB"] = bm;
-  state.counters["memory_ratio"] = bm > 0 ? pm / bm : 0;
+  state.counters[(prefix.empty() ? "bare" : prefix) + "_MiB"] = om;
+  state.counters[ratio + "memory_ratio"] = om > 0 ? pm / om : 0;
+}
+
+void BM_StartUpSideBySide(benchmark::State& state) { SideBySide(state, BZ_BARE_WINDOW_PATH, ""); }
+void BM_StartUpAgainstText(benchmark::State& state) {
+  SideBySide(state, BZ_BARE_TEXT_WINDOW_PATH, "text");
 }
 
 BENCHMARK(BM_StartUpProgram)
@@ -458,6 +470,11 @@ BENCHMARK(BM_StartUpBare)
     ->MinTime(2.0);
 BENCHMARK(BM_StartUpSideBySide)
     ->Name("StartUp/side_by_side")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+BENCHMARK(BM_StartUpAgainstText)
+    ->Name("StartUp/against_text")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);
