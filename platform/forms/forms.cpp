@@ -864,10 +864,25 @@ void PaintItems(QPainter& painter, const Access::FormImpl& form, const ControlIm
     if (c->Painted() && c->container == container) c->Paint(painter);
 }
 
-void FrameWidget::paintEvent(QPaintEvent* event) {
-  QGroupBox::paintEvent(event);
-  if (!impl || !impl->form) return;
+// A frame is drawn as an etched line all round, the caption standing on its
+// top line near the left with the background cleared behind it; the controls
+// inside are placed from the frame's own top left corner, as designed.
+void FrameWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  const QFontMetrics metrics(font());
+  const QRect box = rect().adjusted(0, metrics.height() / 2, -2, -2);
+  painter.setPen(palette().color(QPalette::Dark));
+  painter.drawRect(box);
+  painter.setPen(palette().color(QPalette::Light));
+  painter.drawRect(box.translated(1, 1));
+  if (const QString caption = title(); !caption.isEmpty()) {
+    const QRect text(6, 0, metrics.horizontalAdvance(caption) + 4, metrics.height());
+    painter.fillRect(text, palette().color(backgroundRole()));
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                   QPalette::WindowText));
+    painter.drawText(text, Qt::AlignCenter, caption);
+  }
+  if (!impl || !impl->form) return;
   PaintItems(painter, *impl->form, impl);
 }
 
