@@ -6,6 +6,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
@@ -61,6 +62,30 @@ class QtTimer : public TimerBackend {
 // ---------------------------------------------------------------------------
 // Application
 
+namespace {
+
+// Fusion with the option button and check box marks of 12 pixels, the size
+// the windows' 13-pixel-high option buttons were laid out for (Fusion's own
+// would be cut at the bottom).
+class ProgramStyle : public QProxyStyle {
+ public:
+  explicit ProgramStyle(QStyle* base) : QProxyStyle(base) {}
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    switch (metric) {
+      case PM_ExclusiveIndicatorWidth:
+      case PM_ExclusiveIndicatorHeight:
+      case PM_IndicatorWidth:
+      case PM_IndicatorHeight:
+        return 12;
+      default:
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+  }
+};
+
+}  // namespace
+
 struct Application::Impl {
   std::string name;
   int argc = 1;
@@ -76,7 +101,7 @@ Application::Application(const char* programName) : impl_(std::make_unique<Impl>
 
   // The same look everywhere, whatever the desktop's theme.
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
-    QApplication::setStyle(fusion);
+    QApplication::setStyle(new ProgramStyle(fusion));
     QApplication::setPalette(fusion->standardPalette());
   }
   QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));

@@ -103,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, MessageBoxAnswerTest,
 
 TEST(ApplicationTest, FixesStyleLocaleAndFont) {
   EXPECT_EQ(qtdriver::StyleName(), "fusion");
+  // Option buttons are 195 twips (13 pixels) high: their mark must fit.
+  EXPECT_LE(qtdriver::OptionMarkPixels(), 13);
   EXPECT_TRUE(qtdriver::LocaleIsTurkish());
   EXPECT_EQ(qtdriver::DefaultFontFamily(), "Liberation Sans");
   EXPECT_DOUBLE_EQ(qtdriver::DefaultFontPoints(), 8.25);

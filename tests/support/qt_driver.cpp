@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -261,7 +262,13 @@ int VirtualKeyOf(const std::string& keyName, bool keypad) {
 }
 
 std::string StyleName() {
-  return QApplication::style() ? QApplication::style()->name().toStdString() : std::string();
+  const QStyle* style = QApplication::style();
+  if (const auto* proxy = qobject_cast<const QProxyStyle*>(style)) style = proxy->baseStyle();
+  return style ? style->name().toStdString() : std::string();
+}
+
+int OptionMarkPixels() {
+  return QApplication::style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight);
 }
 
 std::string DefaultFontFamily() { return QApplication::font().family().toStdString(); }

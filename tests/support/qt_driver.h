@@ -102,6 +102,8 @@ int VirtualKeyOf(const std::string& keyName, bool keypad = false);
 // --- The application ------------------------------------------------------
 
 std::string StyleName();
+// Height of the option button mark the style draws, in pixels.
+int OptionMarkPixels();
 std::string DefaultFontFamily();
 double DefaultFontPoints();
 bool LocaleIsTurkish();
