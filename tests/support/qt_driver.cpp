@@ -122,6 +122,33 @@ WindowState Inspect(const Form& form) {
   return state;
 }
 
+std::vector<std::string> WidgetsOutsideTheirParent(const Form& form) {
+  std::vector<std::string> outside;
+  QWidget* window = WindowOf(form);
+  if (!window) return outside;
+  for (QWidget* child : window->findChildren<QWidget*>()) {
+    QWidget* parent = child->parentWidget();
+    // Only the controls themselves: the parts of a combo box or a text box
+    // (its line edit, its list) lie inside it by construction.
+    if (!parent || (parent != window && !qobject_cast<QGroupBox*>(parent))) continue;
+    if (child->isWindow() || parent->rect().contains(child->geometry())) continue;
+    const QRect g = child->geometry();
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(child)) text = label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(child)) text = button->text();
+    outside.push_back(QStringLiteral("%1 '%2' %3,%4 %5x%6 in %7x%8")
+                          .arg(QString::fromLatin1(child->metaObject()->className()), text)
+                          .arg(g.x())
+                          .arg(g.y())
+                          .arg(g.width())
+                          .arg(g.height())
+                          .arg(parent->width())
+                          .arg(parent->height())
+                          .toStdString());
+  }
+  return outside;
+}
+
 int Picture::CountOther(int left, int top, int w, int h, Color color) const {
   int count = 0;
   for (int y = std::max(0, top); y < std::min(height, top + h); ++y)

@@ -48,6 +48,9 @@ struct WindowState {
   std::string cursor;
 };
 WindowState Inspect(const Form& form);
+// Every widget of the form's window that does not lie wholly inside its parent
+// (the window's client area or its frame), as "kind text x,y wxh in parent wxh".
+std::vector<std::string> WidgetsOutsideTheirParent(const Form& form);
 // The window's client area as it paints itself.
 struct Picture {
   int width = 0;

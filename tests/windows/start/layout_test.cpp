@@ -1,0 +1,60 @@
+// Every window of the program lays its controls out inside its client area,
+// and every control inside a frame within that frame: a position or size
+// slipped in the design tables shows up here.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/league.h"
+#include "tests/support/program_test.h"
+#include "tests/support/qt_driver.h"
+#include "tests/windows/league/registry_bytes.h"
+
+namespace bz {
+namespace {
+
+class LayoutTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    WriteBytes("golgol.wav", {});
+    // Two leagues, so that the start window opens; league 1 has 4 teams.
+    test::WriteRegistry({test::LeagueBytes("Lig 1", "BVLIG1.DAT", 4, 1),
+                         test::LeagueBytes("Lig 2", "BVLIG2.DAT", 6, 0)});
+    SharedState& s = program->state;
+    s.LeagueFileName = "BVLIG1.DAT";
+    s.TeamCount = 4;
+    s.LeagueType = 1;
+    DeriveLeagueParameters(s);
+    s.CurrentLeagueNo = 1;
+    s.CurrentTeamNo = 1;
+    s.CurrentWeek = 1;
+  }
+
+  void ExpectInside(Form& form) {
+    ASSERT_TRUE(form.IsLoaded()) << form.Name();
+    for (const std::string& widget : qtdriver::WidgetsOutsideTheirParent(form))
+      ADD_FAILURE() << form.Name() << ": " << widget;
+  }
+};
+
+TEST_F(LayoutTest, EveryControlLiesInsideItsWindowOrFrame) {
+  program->Start();  // the main window, and the start window over it
+  ExpectInside(program->Form2);
+  ExpectInside(program->Form1);
+
+  Program& p = *program;
+  // The team editor first: it makes the team file the others read.
+  const std::vector<Form*> others = {&p.Form4, &p.Form11, &p.Form3, &p.Form5, &p.Form7};
+  for (Form* form : others) {
+    p.forms.Dispatch([form] { form->Show(); });
+    ExpectInside(*form);
+  }
+  ui.messages.clear();  // what the windows said on the way is not the point here
+}
+
+}  // namespace
+}  // namespace bz
