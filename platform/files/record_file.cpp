@@ -82,22 +82,23 @@ bool EqualIgnoringAsciiCase(const char* a, const std::string& b) {
   return a[i] == '\0' && i == b.size();
 }
 
-// True when the working directory lists an entry whose name satisfies match.
+// The first name the working directory lists that satisfies match; empty when
+// none does.
 template <typename Match>
-bool ListingHas(Match match) {
+std::string FindInListing(Match match) {
   DIR* dir = ::opendir(".");
   if (dir == nullptr) ThrowErrno(".", errno);
-  bool found = false;
+  std::string found;
   errno = 0;
   while (const dirent* entry = ::readdir(dir)) {
     if (match(entry->d_name)) {
-      found = true;
+      found = entry->d_name;
       break;
     }
   }
   const int error = errno;
   ::closedir(dir);
-  if (!found && error != 0) ThrowErrno(".", error);
+  if (found.empty() && error != 0) ThrowErrno(".", error);
   return found;
 }
 
@@ -256,12 +257,16 @@ void RecordFile::Sync() {
 // ---- Names in the working directory -------------------------------------------
 
 bool FileExists(const std::string& name) {
-  return ListingHas([&](const char* entry) { return name == entry; });
+  return !name.empty() && !FindInListing([&](const char* entry) { return name == entry; }).empty();
 }
 
-bool FileExistsIgnoringCase(const std::string& name) {
-  return ListingHas([&](const char* entry) { return EqualIgnoringAsciiCase(entry, name); });
+std::string FindFileIgnoringCase(const std::string& name) {
+  if (name.empty()) return {};
+  if (FileExists(name)) return name;
+  return FindInListing([&](const char* entry) { return EqualIgnoringAsciiCase(entry, name); });
 }
+
+bool FileExistsIgnoringCase(const std::string& name) { return !FindFileIgnoringCase(name).empty(); }
 
 void DeleteFile(const std::string& name) {
   CheckInjected("delete", name);

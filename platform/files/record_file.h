@@ -76,6 +76,10 @@ class RecordFile {
 
 // True when the working directory lists a file of exactly this name.
 bool FileExists(const std::string& name);
+// The name under which the working directory lists this file: the name itself
+// when it is listed, else the first listed name that equals it ignoring
+// letter case; empty when there is none.
+std::string FindFileIgnoringCase(const std::string& name);
 // True when the working directory lists a file whose name equals this one
 // ignoring letter case.
 bool FileExistsIgnoringCase(const std::string& name);

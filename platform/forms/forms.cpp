@@ -26,7 +26,6 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
@@ -92,24 +91,6 @@ QColor ToQColor(Color color) {
   return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
 }
 
-// The stand-in for "MS Sans Serif"; fontconfig substitutes its nearest family
-// when it is missing.
-QString FontFamily() { return QStringLiteral("Liberation Sans"); }
-
-// Liberation Sans runs about 8% wider than "MS Sans Serif", in which the
-// windows' texts were measured against their controls; narrowed by that much,
-// a caption that fits its label there fits here too.
-constexpr int kFontStretch = 92;
-
-QFont ToQFont(const Font& font) {
-  QFont qfont(FontFamily());
-  qfont.setPointSizeF(font.points);
-  qfont.setStretch(kFontStretch);
-  qfont.setBold(font.bold);
-  qfont.setUnderline(font.underline);
-  return qfont;
-}
-
 Qt::Alignment Horizontal(Align align) {
   switch (align) {
     case Align::Center:
@@ -165,6 +146,20 @@ QPixmap ButtonPixmap(ButtonPicture picture) {
 }
 
 }  // namespace
+
+// The stand-in for "MS Sans Serif" is Liberation Sans (fontconfig substitutes
+// its nearest family when it is missing). It runs about 8% wider than
+// "MS Sans Serif", in which the windows' texts were measured against their
+// controls; narrowed by that much, a caption that fits its label there fits
+// here too.
+QFont ToQFont(const Font& font) {
+  QFont qfont(QStringLiteral("Liberation Sans"));
+  qfont.setPointSizeF(font.points);
+  qfont.setStretch(92);
+  qfont.setBold(font.bold);
+  qfont.setUnderline(font.underline);
+  return qfont;
+}
 
 namespace detail {
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QFont;
 class QMessageBox;
 class QWidget;
 
@@ -12,8 +13,11 @@ namespace bz {
 
 class Control;
 class Form;
+struct Font;
 struct Message;
 
+// The Qt font of a control's font (the program's stand-in for MS Sans Serif).
+QFont ToQFont(const Font& font);
 // The widget of a control (nullptr for lines and shapes, which the form paints,
 // and for a control of an unloaded form).
 QWidget* WidgetOf(const Control& control);

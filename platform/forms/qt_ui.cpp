@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -15,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/forms/forms.h"
 #include "platform/forms/qt_internal.h"
 #include "platform/sound/sound.h"
 
@@ -111,13 +111,8 @@ Application::Application(const char* programName) : impl_(std::make_unique<Impl>
                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(&impl_->translator);
 
-  // Asked for by name: when the family is missing, fontconfig substitutes its
-  // nearest. (Listing the font database to check would load every font
-  // installed, which costs more than the whole rest of the start.)
-  QFont font(QStringLiteral("Liberation Sans"));
-  font.setPointSizeF(8.25);
-  font.setStretch(92);  // as the forms layer narrows every control's font
-  QApplication::setFont(font);
+  // Every control's default: the stand-in for MS Sans Serif at 8.25 points.
+  QApplication::setFont(ToQFont(Font{}));
   // The program ends when its last form unloads, which the forms layer
   // decides; a message box left alone on the screen is no reason to stop.
   QApplication::setQuitOnLastWindowClosed(false);

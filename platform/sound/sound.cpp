@@ -2,23 +2,22 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QLibrary>
 
+#include "platform/files/record_file.h"
 #include "platform/sound/sound_module.h"
 
 namespace bz {
 
 std::string FindInWorkingDirectory(const std::string& fileName) {
-  if (fileName.empty()) return {};
-  const QDir dir = QDir::current();
-  const QString name = QString::fromStdString(fileName);
-  if (QFileInfo(dir.filePath(name)).isFile()) return dir.absoluteFilePath(name).toStdString();
-  for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
-    if (entry.fileName().compare(name, Qt::CaseInsensitive) == 0)
-      return entry.absoluteFilePath().toStdString();
+  std::string listed;
+  try {
+    listed = FindFileIgnoringCase(fileName);
+  } catch (const FileError&) {
+    return {};  // a folder that cannot be listed holds no sound to play
   }
-  return {};
+  if (listed.empty()) return {};
+  return QDir::current().absoluteFilePath(QString::fromStdString(listed)).toStdString();
 }
 
 // The loaded sound module, from lib/balkovan beside the program's folder: where

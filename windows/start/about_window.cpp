@@ -1,5 +1,6 @@
 #include "windows/start/about_window.h"
 
+#include "windows/label_button.h"
 #include "windows/program.h"
 
 namespace bz {
@@ -8,7 +9,6 @@ namespace {
 
 constexpr Color kGrey = Rgb(192, 192, 192);
 constexpr Color kRed = Rgb(255, 0, 0);
-constexpr Color kButtonBlue = Rgb(0, 0, 255);
 
 }  // namespace
 
@@ -56,13 +56,7 @@ void AboutWindow::Design() {
   }
 
   Label3 = AddLabel({3960, 3000, 1095, 375});
-  Label3.SetCaption("Kapat");
-  Label3.SetToolTip("Kapat");
-  Label3.SetForeColor(kButtonBlue);
-  Label3.SetFont(Font{12});
-  Label3.SetAlignment(Align::Center);
-  Label3.SetTransparent(true);
-  Label3.SetMousePointer(Pointer::Arrow);
+  StyleAsLabelButton(Label3, "Kapat", "Kapat");
 
   // The window checks no file: without "golgol.wav" it is simply silent.
   MediaPlayer1 = AddSoundPlayer("golgol.wav", 3);

@@ -3,6 +3,7 @@
 #include "core/number_text.h"
 #include "data/files.h"
 #include "platform/files/record_file.h"
+#include "windows/label_button.h"
 #include "windows/program.h"
 
 namespace bz {
@@ -10,7 +11,6 @@ namespace bz {
 namespace {
 
 constexpr Color kTeal = Rgb(0, 128, 128);
-constexpr Color kButtonBlue = Rgb(0, 0, 255);
 constexpr int kLogoHigh = 120;  // top of a logo in its upper place
 constexpr int kLogoLow = 2000;  // and in its lower place
 constexpr const char* kLogoToolTip = "Balkovan ZEV Version 1.0.0  DERLEME: 2002.09.01";
@@ -66,18 +66,9 @@ void StartWindow::Design() {
   Combo1.SetMousePointer(Pointer::Arrow);
 
   Label1 = AddLabel({240, 3720, 1095, 375});
-  Label1.SetCaption("Çıkış");
-  Label1.SetToolTip("Programdan Çıkış");
+  StyleAsLabelButton(Label1, "Çıkış", "Programdan Çıkış");
   Label3 = AddLabel({6120, 3720, 1095, 375});
-  Label3.SetCaption("Tamam");
-  Label3.SetToolTip("Programa Giriş");
-  for (Label* button : {&Label1, &Label3}) {
-    button->SetForeColor(kButtonBlue);
-    button->SetFont(Font{12});
-    button->SetAlignment(Align::Center);
-    button->SetTransparent(true);
-    button->SetMousePointer(Pointer::Arrow);
-  }
+  StyleAsLabelButton(Label3, "Tamam", "Programa Giriş");
 
   MediaPlayer1 = AddSoundPlayer("golgol.wav", 3);
   Timer1 = AddTimer(25, true);
