@@ -1,0 +1,33 @@
+#pragma once
+// The automatic result: a plausible score for a pairing, made up from the two
+// teams' goal coefficients and three uniform draws in [0, 1). The match editor
+// shows it; the league tool's forecast plays unplayed matches with it.
+
+#include <cstdint>
+
+namespace bz {
+
+// The goal coefficients of one team, as its team record holds them.
+struct GoalFactors {
+  float ScoreFactor = 1.0f;
+  float ConcedeFactor = 1.0f;
+};
+
+// The two goal values before they are cut to whole goals.
+struct AutoValues {
+  float Home = 0.0f;
+  float Away = 0.0f;
+};
+
+// With q = r1 + 0.5, H = (home ScoreFactor + away ConcedeFactor) / 2 and
+// A = (away ScoreFactor + home ConcedeFactor) / 2: home q H^2 + 2 r2 + 0.25,
+// away q A^2 + r3. Each working value is a 32-bit float; the arithmetic of one
+// formula runs in double and is rounded to 32 bits only where the value is
+// kept, so that the same draws always give the same score.
+AutoValues AutoResultValues(GoalFactors home, GoalFactors away, float r1, float r2, float r3);
+
+// The largest integer not above value; -1 for a value no goal count can be
+// (not a number, or beyond a billion from coefficients gone wild on file).
+std::int64_t AutoGoalCount(float value);
+
+}  // namespace bz
