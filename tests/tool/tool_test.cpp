@@ -1,0 +1,375 @@
+// The league tool through its command line: what each command prints, in
+// each format, and that a bad input gives one line on stderr, status 2 and
+// no output, and that no run ever writes a file.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "core/standings.h"
+#include "tests/support/work_dir.h"
+#include "tests/tool/tool_league.h"
+#include "tool/cli.h"
+
+namespace bz {
+namespace {
+
+// Every file of the working directory with its bytes.
+std::map<std::string, std::vector<unsigned char>> Snapshot() {
+  std::map<std::string, std::vector<unsigned char>> files;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    files[entry.path().filename().string()] = ReadBytes(entry.path().string());
+  }
+  return files;
+}
+
+struct Outcome {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+class ToolTest : public ::testing::Test {
+ protected:
+  // Runs the tool and checks that it changed no file.
+  Outcome Run(const std::vector<std::string>& args) {
+    const auto before = Snapshot();
+    Outcome o;
+    o.status = lig::Run(args, o.out, o.err);
+    EXPECT_EQ(Snapshot(), before) << "the tool changed a file";
+    return o;
+  }
+  std::string Ok(const std::vector<std::string>& args) {
+    const Outcome o = Run(args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    return o.out;
+  }
+
+  // Four teams, one leg, weeks 1 and 2 played:
+  //   week 1: Ankara 2-0 Bursa, Çorum 1-1 Düzce
+  //   week 2: Ankara 0-1 Çorum, Bursa 3-1 Düzce
+  //   week 3: Ankara - Düzce (prediction 2-2), Bursa - Çorum (nothing)
+  ToolLeague SmallLeague() {
+    ToolLeague league;
+    league.type = 1;
+    league.teams = {ToolTeam(1, "Ankara", 2, 9), ToolTeam(2, "Bursa", 3, 0),
+                    ToolTeam(3, "Çorum", 5, 4), ToolTeam(4, "Düzce", 8, 7)};
+    const auto pair = [](int week, int home, int away) {
+      MatchRecord m;
+      m.State = -1;
+      m.Week = static_cast<std::int16_t>(week);
+      m.HomeTeam = static_cast<std::int16_t>(home);
+      m.AwayTeam = static_cast<std::int16_t>(away);
+      return m;
+    };
+    league.matches = {pair(1, 1, 2), pair(1, 3, 4), pair(2, 1, 3),
+                      pair(2, 2, 4), pair(3, 1, 4), pair(3, 2, 3)};
+    Play(league.matches[0], 2, 0);
+    Play(league.matches[1], 1, 1);
+    Play(league.matches[2], 0, 1);
+    Play(league.matches[3], 3, 1);
+    league.matches[4].State = 0;
+    league.matches[4].HomeGuess = 2;
+    league.matches[4].AwayGuess = 2;
+    return league;
+  }
+
+  TempWorkDir dir_;
+};
+
+TEST_F(ToolTest, TableRanksByPointsDifferenceGoalsAndRecordOrder) {
+  SmallLeague().Write();
+  // Ankara and Bursa have 3 points each; Ankara's goal difference is larger.
+  EXPECT_EQ(Ok({"table", "1"}),
+            "Süper Lig\n"
+            "Puan Cetveli - 2. hafta sonu\n"
+            "\n"
+            "Sıra  Takımlar  O  G  B  M  A  Y  AV  P\n"
+            "---------------------------------------\n"
+            "   1  Çorum     2  1  1  0  2  1   1  4\n"
+            "   2  Ankara    2  1  0  1  2  1   1  3\n"
+            "   3  Bursa     2  1  0  1  3  3   0  3\n"
+            "   4  Düzce     2  0  1  1  2  4  -2  1\n");
+}
+
+TEST_F(ToolTest, WeekOptionCountsOnlyTheWeeksUpToIt) {
+  // The season with every week played, cut after week 2 by --week, equals the
+  // season in which only weeks 1 and 2 were entered.
+  ToolLeague full = SmallLeague();
+  ToolLeague cut = full;
+  Play(full.matches[4], 4, 0);
+  Play(full.matches[5], 0, 0);
+  full.Write();
+  const std::string fullTable = Ok({"table", "1", "--week", "2"});
+  EXPECT_NE(fullTable, Ok({"table", "1"}));
+  std::filesystem::remove(full.MatchFileName());
+  cut.Write();
+  EXPECT_EQ(fullTable, Ok({"table", "1"}));
+}
+
+TEST_F(ToolTest, PredictionTableCountsEveryPairedMatchWithItsGuesses) {
+  SmallLeague().Write();
+  const std::string table = Ok({"table", "Süper Lig", "--predictions"});
+  // Played matches count with their guesses (0-0 here), the unplayed
+  // Ankara - Düzce with 2-2; Bursa - Çorum holds nothing and does not count.
+  EXPECT_NE(table.find("Puan Cetveli  [ Maç Tahminlerine Göre ] - 3. hafta sonu"),
+            std::string::npos);
+  EXPECT_NE(table.find("Ankara    3  0  3  0  2  2   0  3"), std::string::npos) << table;
+}
+
+TEST_F(ToolTest, PlaceholdersAreNotRanked) {
+  ToolLeague league = SmallLeague();
+  league.teams[1] = TeamRecord::DeletePlaceholder(1);
+  league.Write();
+  const std::string table = Ok({"table", "1"});
+  EXPECT_EQ(table.find(kUnregisteredTeamName), std::string::npos);
+  EXPECT_NE(table.find("   3  Düzce"), std::string::npos) << table;
+}
+
+TEST_F(ToolTest, FixtureAndWeekListPairingsWithResultsAndPredictions) {
+  SmallLeague().Write();
+  EXPECT_EQ(Ok({"week", "1", "3"}),
+            "Süper Lig\n"
+            "3. Hafta Maçları\n"
+            "\n"
+            "Hafta  Ev Sahibi  Konuk  Sonuç  Tahmin\n"
+            "--------------------------------------\n"
+            "    3  Ankara     Düzce         2-2\n"
+            "    3  Bursa      Çorum\n");
+  const std::string fixture = Ok({"fixture", "1"});
+  EXPECT_NE(fixture.find("    1  Ankara     Bursa  2-0    0-0\n"), std::string::npos) << fixture;
+  EXPECT_NE(fixture.find("    3  Bursa      Çorum\n"), std::string::npos) << fixture;
+}
+
+TEST_F(ToolTest, LeaguesAndTeams) {
+  SmallLeague().Write(1);
+  ToolLeague other;
+  other.title = "İkinci Lig";
+  other.dataFileName = "IKINCI";
+  other.type = 3;
+  other.teams = ToolTeams(2);
+  other.teams[1].ScoreFactor = 1.75f;
+  other.matches = RoundRobin(2, 1);
+  other.Write(2);
+  EXPECT_EQ(Ok({"leagues"}),
+            "BALKOVAN ZEV Uyarlama 1.0\n"
+            "Ligler\n"
+            "\n"
+            "No  Ligin Adı   Dosya Adı  Takım Sayısı  Lig Türü\n"
+            "--------------------------------------------------------------------\n"
+            " 1  Süper Lig   SUPER.DAT             4  Tek Devreli Normal Lig\n"
+            " 2  İkinci Lig  IKINCI                2  Tek Devreli Lig Usülü Gurup\n");
+  const std::string teams = Ok({"teams", "ikinci lig"});
+  EXPECT_NE(teams.find(" 2  Takım 2  Kırmızı  Beyaz        0       0          0       0  "
+                       "             1.750               1.000\n"),
+            std::string::npos)
+      << teams;
+}
+
+TEST_F(ToolTest, HtmlPageCarriesLeagueWeekAndKitColours) {
+  ToolLeague league = SmallLeague();
+  league.title = "A&B <Lig>";
+  league.Write();
+  const std::string page = Ok({"--format", "html", "table", "1"});
+  EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+  EXPECT_NE(page.find("<h1>A&amp;B &lt;Lig&gt;</h1>"), std::string::npos);
+  EXPECT_NE(page.find("<h2>Puan Cetveli - 2. hafta sonu</h2>"), std::string::npos);
+  EXPECT_NE(page.find("@media print"), std::string::npos);
+  // Çorum wears Lacivert (0, 0, 160) and Sarı (240, 240, 0).
+  EXPECT_NE(page.find("<span class=\"kit\" style=\"background:#0000a0\"></span>"
+                      "<span class=\"kit\" style=\"background:#f0f000\"></span>Çorum</td>"),
+            std::string::npos)
+      << page;
+}
+
+TEST_F(ToolTest, CsvAndJsonKeepTurkishLettersAndEscapeWhatTheyMust) {
+  ToolLeague league = SmallLeague();
+  league.teams[0].TeamName = "Şile, \"Gençler\"";
+  league.teams[1].TeamName = std::string("Bu\x01rsa");
+  league.Write();
+  const std::string csv = Ok({"table", "1", "--format=csv"});
+  EXPECT_EQ(csv.substr(0, csv.find('\n')), "Sıra,Takımlar,O,G,B,M,A,Y,AV,P");
+  EXPECT_NE(csv.find("\n2,\"Şile, \"\"Gençler\"\"\",2,1,0,1,2,1,1,3\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\n3,Bu?rsa,"), std::string::npos) << csv;
+
+  const std::string json = Ok({"table", "1", "--format", "json"});
+  EXPECT_NE(json.find("\"league\": \"Süper Lig\""), std::string::npos);
+  EXPECT_NE(json.find("\"week\": 2,"), std::string::npos);
+  EXPECT_NE(json.find("{\"rank\": 2, \"team\": \"Şile, \\\"Gençler\\\"\", \"played\": 2, "
+                      "\"won\": 1, \"drawn\": 0, \"lost\": 1, \"goalsFor\": 2, "
+                      "\"goalsAgainst\": 1, \"goalDifference\": 1, \"points\": 3}"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"team\": \"Bu\\u0001rsa\""), std::string::npos) << json;
+}
+
+TEST_F(ToolTest, HelpForTheToolAndEachCommand) {
+  EXPECT_NE(Ok({"--help"}).find("Kullanım: balkovan-lig"), std::string::npos);
+  for (const char* command : {"leagues", "teams", "table", "fixture", "week", "forecast"}) {
+    EXPECT_NE(Ok({command, "--help"}).find(std::string("balkovan-lig ") + command),
+              std::string::npos)
+        << command;
+  }
+}
+
+// ---- Bad input -----------------------------------------------------------------
+
+struct BadCase {
+  const char* name;
+  std::vector<std::string> args;
+  // Spoils the files of SmallLeague before the run.
+  void (*spoil)(const ToolLeague&);
+  const char* says;  // part of the one line on stderr
+};
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
+void Keep(const ToolLeague&) {}
+void Append(const std::string& name, std::size_t bytes) {
+  auto content = ReadBytes(name);
+  content.resize(content.size() + bytes, 0);
+  WriteBytes(name, content);
+}
+
+class BadInputTest : public ToolTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadInputTest, OneLineOnStderrStatusTwoNoOutput) {
+  const ToolLeague league = SmallLeague();
+  league.Write();
+  GetParam().spoil(league);
+  const Outcome o = Run(GetParam().args);
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.out, "");
+  ASSERT_FALSE(o.err.empty());
+  EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+  EXPECT_EQ(o.err.rfind("balkovan-lig: ", 0), 0u) << o.err;
+  EXPECT_NE(o.err.find(GetParam().says), std::string::npos) << o.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, BadInputTest,
+    ::testing::Values(
+        BadCase{"WrongLeagueNumber", {"table", "2"}, Keep, "lig bulunamadı: 2"},
+        BadCase{"LeagueNumberZero", {"table", "0"}, Keep, "lig bulunamadı: 0"},
+        BadCase{"WrongLeagueName", {"teams", "Yok Lig"}, Keep, "lig bulunamadı: Yok Lig"},
+        BadCase{"NoRegistry", {"leagues"},
+                [](const ToolLeague&) { std::filesystem::remove(kRegistryFileName); },
+                "\"BALKOVAN.DAT\" dosyası bulunamadı"},
+        BadCase{"MissingTeamFile", {"table", "1"},
+                [](const ToolLeague& l) { std::filesystem::remove(l.TeamFileName()); },
+                "\"SUPER.TAK\" dosyası bulunamadı"},
+        BadCase{"MissingMatchFile", {"fixture", "1"},
+                [](const ToolLeague& l) { std::filesystem::remove(l.MatchFileName()); },
+                "\"SUPER.MAC\" dosyası bulunamadı"},
+        BadCase{"MatchFileOfOddLength", {"table", "1"},
+                [](const ToolLeague& l) { Append(l.MatchFileName(), 10); },
+                "\"SUPER.MAC\" dosyası bozuk: uzunluğu (130 bayt)"},
+        BadCase{"TeamFileOfOddLength", {"teams", "1"},
+                [](const ToolLeague& l) { Append(l.TeamFileName(), 1); }, "\"SUPER.TAK\" dosyası bozuk"},
+        BadCase{"RegistryOfOddLength", {"leagues"},
+                [](const ToolLeague&) { Append(kRegistryFileName, 63); },
+                "\"BALKOVAN.DAT\" dosyası bozuk"},
+        BadCase{"MatchFileNotFittingTheLeague", {"week", "1", "1"},
+                [](const ToolLeague& l) { Append(l.MatchFileName(), 20); },
+                "maç sayısı uyumsuz: 7 kayıt var, lig 6 maç istiyor"},
+        BadCase{"NegativeTeamNumber", {"fixture", "1"},
+                [](const ToolLeague& l) {
+                  auto bytes = ReadBytes(l.MatchFileName());
+                  PutInt16(bytes, 3 * 20 + 12, -3);
+                  WriteBytes(l.MatchFileName(), bytes);
+                },
+                "4. kayıtta eksi takım numarası"},
+        BadCase{"FileNameLeavingTheFolder", {"teams", "1"},
+                [](const ToolLeague&) {
+                  auto bytes = ReadBytes(kRegistryFileName);
+                  const std::string name = "alt/SUPER.DAT       ";
+                  std::copy(name.begin(), name.end(), bytes.begin() + 40);
+                  WriteBytes(kRegistryFileName, bytes);
+                },
+                "bu klasörde bir dosya değil"},
+        BadCase{"WeekMinusOne", {"table", "1", "--week", "-1"}, Keep, "--week 1 ile 32767"},
+        BadCase{"WeekBeyondTheSeason", {"table", "1", "--week", "4"}, Keep,
+                "hafta 1 ile 3 arasında olmalı: 4"},
+        BadCase{"WeekNotANumber", {"week", "1", "2x"}, Keep, "hafta 1 ile 32767"},
+        BadCase{"SeasonsZero", {"forecast", "1", "--seasons", "0"}, Keep, "--seasons 1 ile"},
+        BadCase{"SeedTooLarge", {"forecast", "1", "--seed", "18446744073709551616"}, Keep,
+                "--seed 0 ile"},
+        BadCase{"UnknownCommand", {"tabel", "1"}, Keep, "bilinmeyen komut: \"tabel\""},
+        BadCase{"NoCommand", {}, Keep, "komut eksik"},
+        BadCase{"OptionOfAnotherCommand", {"teams", "1", "--seed", "3"}, Keep,
+                "teams komutunun böyle bir seçeneği yok: --seed"},
+        BadCase{"MissingArgument", {"week", "1"}, Keep, "week komutu 2 argüman ister"},
+        BadCase{"OptionWithoutValue", {"table", "1", "--week"}, Keep, "--week bir değer ister"},
+        BadCase{"UnknownFormat", {"--format", "pdf", "leagues"}, Keep, "bilinmeyen biçim"},
+        BadCase{"MissingFolder", {"--dir", "yok", "leagues"}, Keep, "\"yok\" klasörüne geçilemedi"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Forecast ------------------------------------------------------------------
+
+// The chance of first place per team name, from the JSON form.
+std::map<std::string, std::string> FirstPlaces(const std::string& json) {
+  std::map<std::string, std::string> chances;
+  std::istringstream lines(json);
+  for (std::string line; std::getline(lines, line);) {
+    const auto team = line.find("{\"team\": \"");
+    if (team == std::string::npos) continue;
+    const auto nameEnd = line.find('"', team + 10);
+    const auto first = line.find("\"first\": ", nameEnd);
+    chances[line.substr(team + 10, nameEnd - team - 10)] =
+        line.substr(first + 9, line.find(',', first) - first - 9);
+  }
+  return chances;
+}
+
+TEST_F(ToolTest, ForecastOfAFinishedSeasonGivesEveryTeamItsPlace) {
+  ToolLeague league = SmallLeague();
+  Play(league.matches[4], 4, 0);
+  Play(league.matches[5], 0, 0);
+  league.Write();
+  const std::string table = Ok({"table", "1"});
+  const std::string forecast = Ok({"forecast", "1", "--seasons", "50", "--format", "csv"});
+  EXPECT_EQ(forecast,
+            "Takım,Birinci %,İlk Üç %,Son Üç %,Beklenen Puan\n"
+            "Ankara,100.0,100.0,0.0,6.00\n"
+            "Çorum,0.0,100.0,100.0,5.00\n"
+            "Bursa,0.0,100.0,100.0,4.00\n"
+            "Düzce,0.0,0.0,100.0,1.00\n");
+  EXPECT_NE(table.find("   1  Ankara"), std::string::npos) << table;
+}
+
+TEST_F(ToolTest, ForecastOfTwoEqualTeamsIsAboutEven) {
+  ToolLeague league;
+  league.teams = ToolTeams(2);
+  league.matches = RoundRobin(2, 2);
+  league.Write();
+  const auto chances = FirstPlaces(Ok({"forecast", "1", "--seasons", "4000", "--seed", "11",
+                                       "--format", "json"}));
+  ASSERT_EQ(chances.size(), 2u);
+  for (const auto& [team, chance] : chances) {
+    // 4000 seasons keep a fair coin within 3 points of 50 % nearly always;
+    // the bound is looser still.
+    EXPECT_GT(std::stod(chance), 40.0) << team;
+    EXPECT_LT(std::stod(chance), 60.0) << team;
+  }
+}
+
+TEST_F(ToolTest, ForecastDependsOnTheSeedAloneNotOnTheThreads) {
+  ToolLeague league;
+  league.teams = ToolTeams(6);
+  league.teams[0].ScoreFactor = 1.6f;
+  league.teams[5].ConcedeFactor = 1.5f;
+  league.matches = RoundRobin(6, 2);
+  Play(league.matches[0], 1, 0);
+  league.Write();
+  const std::vector<std::string> args = {"forecast", "1", "--seasons", "999", "--seed", "42"};
+  const std::string one = Ok({"forecast", "1", "--seasons", "999", "--seed", "42", "--threads", "1"});
+  EXPECT_EQ(Ok(args), one);
+  EXPECT_EQ(Ok({"forecast", "1", "--seasons", "999", "--seed", "42", "--threads", "7"}), one);
+  EXPECT_NE(Ok({"forecast", "1", "--seasons", "999", "--seed", "43"}), one);
+  EXPECT_NE(one.find("(999 sezon, 29 oynanmamış maç, tohum 42)"), std::string::npos) << one;
+}
+
+}  // namespace
+}  // namespace bz

@@ -1,0 +1,18 @@
+#pragma once
+// The league tool's command line: balkovan-lig [--dir DIR] [--format F]
+// COMMAND [ARGUMENTS] [OPTIONS]. Reads the data files of the working
+// directory (or of --dir) and writes none.
+
+#include <string>
+#include <vector>
+
+namespace bz::lig {
+
+inline constexpr const char* kToolName = "balkovan-lig";
+
+// Runs one command line (args without the program name). What the command
+// prints goes to out only when it succeeded; a failure leaves one line in err
+// and gives exit status 2.
+int Run(const std::vector<std::string>& args, std::string& out, std::string& err);
+
+}  // namespace bz::lig

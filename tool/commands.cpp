@@ -1,0 +1,230 @@
+#include "tool/commands.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "core/kit_colors.h"
+#include "core/number_text.h"
+#include "core/shared_state.h"
+#include "core/standings.h"
+#include "tool/forecast.h"
+
+namespace bz::lig {
+
+namespace {
+
+std::string KitColorName(int kitColor) {
+  if (kitColor >= 0 && kitColor < static_cast<int>(kKitColorNames.size())) {
+    return std::string(kKitColorNames[static_cast<std::size_t>(kitColor)]);
+  }
+  return "-";
+}
+
+KitColors KitOf(const TeamRecord& team) {
+  return {KitColorCode(team.Color1), KitColorCode(team.Color2)};
+}
+
+Report ReportFor(const LeagueData& league, std::string title) {
+  Report report;
+  report.league = league.Name;
+  report.title = std::move(title);
+  return report;
+}
+
+std::vector<int> TeamNos(const LeagueData& league) {
+  std::vector<int> teamNos;
+  for (const TeamRecord& team : league.Teams) teamNos.push_back(team.TeamNo);
+  return teamNos;
+}
+
+std::vector<StandingsMatch> StandingsMatches(const LeagueData& league) {
+  std::vector<StandingsMatch> matches;
+  matches.reserve(league.Matches.size());
+  for (const MatchRecord& m : league.Matches) {
+    matches.push_back({m.State, m.Week, m.HomeTeam, m.AwayTeam, m.HomeGoals, m.AwayGoals,
+                       m.HomeGuess, m.AwayGuess});
+  }
+  return matches;
+}
+
+// Weeks 1 .. WeekTotal; anything else is refused.
+void CheckWeek(const LeagueData& league, int week) {
+  const int total = league.WeekTotal();
+  if (week < 1 || week > total) {
+    throw ToolError(total == 0 ? "ligin maç dosyasında hafta yok"
+                               : "hafta 1 ile " + Plain(total) + " arasında olmalı: " +
+                                     Plain(week));
+  }
+}
+
+std::string Score(int home, int away) { return Plain(home) + "-" + Plain(away); }
+
+Cell Percent(std::int64_t count, std::int64_t seasons) {
+  return Fraction{100.0 * static_cast<double>(count) / static_cast<double>(seasons), 1};
+}
+
+}  // namespace
+
+Report LeaguesReport(const std::vector<LeagueRecord>& registry) {
+  Report report;
+  report.league = kProgramTitle;
+  report.title = "Ligler";
+  report.columns = {{"No", "no", true},
+                    {"Ligin Adı", "name", false},
+                    {"Dosya Adı", "file", false},
+                    {"Takım Sayısı", "teams", true},
+                    {"Lig Türü", "type", false}};
+  for (std::size_t i = 0; i < registry.size(); ++i) {
+    const LeagueRecord& l = registry[i];
+    const std::string type = l.TypeCode >= 0 && l.TypeCode < std::ssize(kLeagueTypeNames)
+                                 ? std::string(kLeagueTypeNames[l.TypeCode])
+                                 : Plain(l.TypeCode);
+    report.rows.push_back({static_cast<std::int64_t>(i + 1), Trim(l.Title),
+                           Trim(l.DataFileName), std::int64_t{l.NumTeams}, type});
+  }
+  return report;
+}
+
+Report TeamsReport(const LeagueData& league) {
+  Report report = ReportFor(league, "Takımlar");
+  report.columns = {{"No", "no", true},
+                    {"Takım", "name", false},
+                    {"Renk 1", "color1", false},
+                    {"Renk 2", "color2", false},
+                    {"Kaleci", "keeper", true},
+                    {"Defans", "defence", true},
+                    {"Orta Saha", "midfield", true},
+                    {"Forvet", "attack", true},
+                    {"Gol Atma Katsayısı", "scoreFactor", true},
+                    {"Gol Yeme Katsayısı", "concedeFactor", true}};
+  report.kitColumn = 1;
+  for (std::size_t i = 0; i < league.Teams.size(); ++i) {
+    const TeamRecord& t = league.Teams[i];
+    report.rows.push_back({static_cast<std::int64_t>(i + 1), Trim(t.TeamName),
+                           KitColorName(t.Color1), KitColorName(t.Color2), std::int64_t{t.Keeper},
+                           std::int64_t{t.Defence}, std::int64_t{t.Midfield},
+                           std::int64_t{t.Attack}, Fraction{t.ScoreFactor, 3},
+                           Fraction{t.ConcedeFactor, 3}});
+    report.colors.push_back(KitOf(t));
+  }
+  return report;
+}
+
+Report TableReport(const LeagueData& league, bool predictions, std::optional<int> lastWeek) {
+  if (lastWeek) CheckWeek(league, *lastWeek);
+  const StandingsBasis basis = predictions ? StandingsBasis::Predictions : StandingsBasis::Results;
+  const std::vector<int> teamNos = TeamNos(league);
+  const std::vector<StandingsMatch> matches = StandingsMatches(league);
+  const Standings standings = ComputeStandings(teamNos, matches, basis, lastWeek.value_or(0));
+
+  // The week the table stands at: the one asked for, else the last week with
+  // a match that counts.
+  std::optional<int> week = lastWeek;
+  if (!week) {
+    int last = 0;
+    for (const StandingsMatch& m : matches) {
+      if (Counts(m, basis)) last = std::max(last, m.Week);
+    }
+    if (last > 0) week = last;
+  }
+  std::string title = predictions ? "Puan Cetveli  [ Maç Tahminlerine Göre ]" : "Puan Cetveli";
+  if (week) title += " - " + Plain(*week) + ". hafta sonu";
+  Report report = ReportFor(league, title);
+  report.week = week;
+  report.columns = {{"Sıra", "rank", true},       {"Takımlar", "team", false},
+                    {"O", "played", true},        {"G", "won", true},
+                    {"B", "drawn", true},         {"M", "lost", true},
+                    {"A", "goalsFor", true},      {"Y", "goalsAgainst", true},
+                    {"AV", "goalDifference", true}, {"P", "points", true}};
+  report.kitColumn = 1;
+  std::int64_t rank = 0;
+  for (const int team : standings.Rank.Order) {
+    const TeamTotals& t = standings.Totals[static_cast<std::size_t>(team) - 1];
+    const TeamRecord& record = league.Teams[static_cast<std::size_t>(team) - 1];
+    report.rows.push_back({++rank, Trim(record.TeamName), t.Played, t.Won, t.Drawn, t.Lost,
+                           t.GoalsFor, t.GoalsAgainst, t.GoalDifference(), t.Points});
+    report.colors.push_back(KitOf(record));
+  }
+  return report;
+}
+
+Report FixtureReport(const LeagueData& league, std::optional<int> week) {
+  if (week) CheckWeek(league, *week);
+  Report report = ReportFor(league, week ? Plain(*week) + ". Hafta Maçları" : "Fikstür");
+  report.week = week;
+  report.columns = {{"Hafta", "week", true},
+                    {"Ev Sahibi", "home", false},
+                    {"Konuk", "away", false},
+                    {"Sonuç", "result", false},
+                    {"Tahmin", "prediction", false}};
+  for (std::size_t i = 0; i < league.Matches.size(); ++i) {
+    const int w = league.WeekOfRecord(i);
+    if (week && w != *week) continue;
+    const MatchRecord& m = league.Matches[i];
+    // A record with neither a pairing nor a score is an empty slot.
+    if (m.State < 0 && m.HomeTeam == 0 && m.AwayTeam == 0) continue;
+    report.rows.push_back({std::int64_t{w}, league.TeamLabel(m.HomeTeam),
+                           league.TeamLabel(m.AwayTeam),
+                           m.State > 0 ? Cell{Score(m.HomeGoals, m.AwayGoals)} : Cell{},
+                           m.State >= 0 ? Cell{Score(m.HomeGuess, m.AwayGuess)} : Cell{}});
+  }
+  return report;
+}
+
+Report ForecastReport(const LeagueData& league, const ForecastOptions& options) {
+  ForecastInput input;
+  input.TeamNos = TeamNos(league);
+  input.Played.assign(league.Teams.size(), TeamTotals{});
+  for (const TeamRecord& t : league.Teams) input.Factors.push_back({t.ScoreFactor, t.ConcedeFactor});
+  const auto inFile = [&](int team) {
+    return team >= 1 && static_cast<std::size_t>(team) <= league.Teams.size();
+  };
+  for (const StandingsMatch& m : StandingsMatches(league)) {
+    if (m.State > 0) {
+      Accumulate(input.Played, m, StandingsBasis::Results);
+    } else if (inFile(m.HomeTeam) && inFile(m.AwayTeam)) {
+      // An unplayed pairing of two teams the file holds; the automatic result
+      // gives no score to any other, and neither does the forecast.
+      input.Unplayed.push_back({m.HomeTeam, m.AwayTeam});
+    }
+  }
+  const ForecastResult result = RunForecast(input, options.seasons, options.seed, options.threads);
+
+  Report report = ReportFor(league, "Sezon Tahmini (" + Plain(options.seasons) + " sezon, " +
+                                        Plain(static_cast<std::int64_t>(input.Unplayed.size())) +
+                                        " oynanmamış maç, tohum " +
+                                        std::to_string(options.seed) + ")");
+  report.columns = {{"Takım", "team", false},
+                    {"Birinci %", "first", true},
+                    {"İlk Üç %", "topThree", true},
+                    {"Son Üç %", "lastThree", true},
+                    {"Beklenen Puan", "expectedPoints", true}};
+  report.kitColumn = 0;
+  report.extra = {{"seasons", options.seasons},
+                  {"seed", std::to_string(options.seed)},
+                  {"unplayed", static_cast<std::int64_t>(input.Unplayed.size())}};
+
+  // Most expected points first; equal ones in record order.
+  const std::size_t n = result.Teams.size();
+  std::vector<std::size_t> order(n);
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return result.PointsSum[a] > result.PointsSum[b];
+  });
+  const std::size_t top = std::min<std::size_t>(3, n);
+  for (const std::size_t i : order) {
+    const auto& places = result.PlaceCounts[i];
+    const std::int64_t topThree = std::accumulate(places.begin(), places.begin() + top, 0ll);
+    const std::int64_t lastThree = std::accumulate(places.end() - top, places.end(), 0ll);
+    const TeamRecord& record = league.Teams[static_cast<std::size_t>(result.Teams[i]) - 1];
+    report.rows.push_back({Trim(record.TeamName), Percent(places[0], result.Seasons),
+                           Percent(topThree, result.Seasons), Percent(lastThree, result.Seasons),
+                           Fraction{static_cast<double>(result.PointsSum[i]) /
+                                        static_cast<double>(result.Seasons),
+                                    2}});
+    report.colors.push_back(KitOf(record));
+  }
+  return report;
+}
+
+}  // namespace bz::lig

@@ -1,0 +1,147 @@
+#include "tool/forecast.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace bz::lig {
+
+namespace {
+
+std::uint64_t SplitMix64(std::uint64_t& state) {
+  std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+
+constexpr int kMaxGoals = 20;
+
+// The table puts teams equal on points, goal difference and goals for in
+// record order; the record order says nothing about a team's chances, so the
+// forecast draws lots between them instead.
+void BreakFullTiesByLot(std::vector<int>& order, const std::vector<TeamTotals>& totals,
+                        Random& random) {
+  const auto same = [&](int a, int b) {
+    const TeamTotals& x = totals[a - 1];
+    const TeamTotals& y = totals[b - 1];
+    return x.Points == y.Points && x.GoalsFor == y.GoalsFor && x.GoalsAgainst == y.GoalsAgainst;
+  };
+  for (std::size_t first = 0; first < order.size();) {
+    std::size_t end = first + 1;
+    while (end < order.size() && same(order[first], order[end])) ++end;
+    for (std::size_t i = end - 1; i > first; --i) {
+      const std::size_t j = first + random.Next() % (i - first + 1);
+      std::swap(order[i], order[j]);
+    }
+    first = end;
+  }
+}
+
+// Seasons first .. first + count - 1 into result (whose tables are sized).
+void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t count,
+                 std::uint64_t seed, ForecastResult& result) {
+  std::vector<TeamTotals> totals;
+  std::vector<int> indexOf(input.Played.size() + 1, -1);
+  for (std::size_t i = 0; i < result.Teams.size(); ++i) indexOf[result.Teams[i]] = static_cast<int>(i);
+  for (std::int64_t s = first; s < first + count; ++s) {
+    Random random(SeasonSeed(seed, s));
+    totals = input.Played;
+    for (const Pairing& match : input.Unplayed) {
+      const GoalFactors& home = input.Factors[match.HomeTeam - 1];
+      const GoalFactors& away = input.Factors[match.AwayTeam - 1];
+      const float r1 = random.Uniform();
+      const float r2 = random.Uniform();
+      const float r3 = random.Uniform();
+      const AutoValues values = AutoResultValues(home, away, r1, r2, r3);
+      StandingsMatch played;
+      played.State = 1;
+      played.HomeTeam = match.HomeTeam;
+      played.AwayTeam = match.AwayTeam;
+      played.HomeGoals = AutoGoals(values.Home);
+      played.AwayGoals = AutoGoals(values.Away);
+      Accumulate(totals, played, StandingsBasis::Results);
+    }
+    Ranking ranking = RankTeams(totals, input.TeamNos);
+    BreakFullTiesByLot(ranking.Order, totals, random);
+    for (std::size_t place = 0; place < ranking.Order.size(); ++place) {
+      const int team = ranking.Order[place];
+      const int i = indexOf[team];
+      ++result.PlaceCounts[i][place];
+      result.PointsSum[i] += totals[team - 1].Points;
+    }
+  }
+}
+
+ForecastResult EmptyResult(const ForecastInput& input) {
+  ForecastResult result;
+  for (std::size_t t = 0; t < input.TeamNos.size(); ++t) {
+    if (input.TeamNos[t] >= 1) result.Teams.push_back(static_cast<int>(t) + 1);
+  }
+  result.PlaceCounts.assign(result.Teams.size(), std::vector<std::int64_t>(result.Teams.size()));
+  result.PointsSum.assign(result.Teams.size(), 0);
+  return result;
+}
+
+}  // namespace
+
+Random::Random(std::uint64_t seed) {
+  std::uint64_t state = seed;
+  for (int i = 0; i < 4; i += 2) {
+    const std::uint64_t z = SplitMix64(state);
+    s_[i] = static_cast<std::uint32_t>(z);
+    s_[i + 1] = static_cast<std::uint32_t>(z >> 32);
+  }
+}
+
+std::uint32_t Random::Next() {
+  const std::uint32_t result = Rotl(s_[1] * 5, 7) * 9;
+  const std::uint32_t t = s_[1] << 9;
+  s_[2] ^= s_[0];
+  s_[3] ^= s_[1];
+  s_[1] ^= s_[2];
+  s_[0] ^= s_[3];
+  s_[2] ^= t;
+  s_[3] = Rotl(s_[3], 11);
+  return result;
+}
+
+std::uint64_t SeasonSeed(std::uint64_t seed, std::int64_t season) {
+  std::uint64_t state = seed ^ (static_cast<std::uint64_t>(season) * 0xD1B54A32D192ED03ull);
+  return SplitMix64(state);
+}
+
+int AutoGoals(float value) {
+  const std::int64_t goals = AutoGoalCount(value);
+  return goals >= 0 && goals <= kMaxGoals ? static_cast<int>(goals) : 0;
+}
+
+ForecastResult RunForecast(const ForecastInput& input, std::int64_t seasons, std::uint64_t seed,
+                           int threads) {
+  ForecastResult result = EmptyResult(input);
+  result.Seasons = seasons;
+  if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  threads = static_cast<int>(std::min<std::int64_t>(threads, std::max<std::int64_t>(seasons, 1)));
+  std::vector<ForecastResult> parts(static_cast<std::size_t>(threads), result);
+  std::vector<std::thread> workers;
+  std::int64_t first = 0;
+  for (int k = 0; k < threads; ++k) {
+    const std::int64_t count = seasons / threads + (k < seasons % threads ? 1 : 0);
+    workers.emplace_back(PlaySeasons, std::cref(input), first, count, seed,
+                         std::ref(parts[static_cast<std::size_t>(k)]));
+    first += count;
+  }
+  for (std::thread& worker : workers) worker.join();
+  for (const ForecastResult& part : parts) {
+    for (std::size_t i = 0; i < result.Teams.size(); ++i) {
+      for (std::size_t p = 0; p < result.Teams.size(); ++p) {
+        result.PlaceCounts[i][p] += part.PlaceCounts[i][p];
+      }
+      result.PointsSum[i] += part.PointsSum[i];
+    }
+  }
+  return result;
+}
+
+}  // namespace bz::lig

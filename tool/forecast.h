@@ -1,0 +1,61 @@
+#pragma once
+// The season forecast: every unplayed match of a season played many times
+// with the automatic result model, and how often each team ends in each
+// place. Teams equal on points, goal difference and goals for share their
+// places by lot. Season s draws from a generator of its own, seeded from the seed and
+// s, so the outcome depends on the seed alone and not on how many threads
+// share the seasons.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/auto_result.h"
+#include "core/standings.h"
+
+namespace bz::lig {
+
+// xoshiro128** with uniform 32-bit floats in [0, 1): small, fast and the same
+// on every machine.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed);
+  std::uint32_t Next();
+  // A multiple of 2^-24 in [0, 1).
+  float Uniform() { return static_cast<float>(Next() >> 8) * 0x1p-24f; }
+
+ private:
+  std::uint32_t s_[4];
+};
+
+// The seed of season s of a forecast.
+std::uint64_t SeasonSeed(std::uint64_t seed, std::int64_t season);
+
+struct Pairing {
+  int HomeTeam = 0;  // team record numbers, both within the team file
+  int AwayTeam = 0;
+};
+
+struct ForecastInput {
+  std::vector<TeamTotals> Played;  // totals of the played matches, entry t - 1 for team t
+  std::vector<int> TeamNos;        // TeamNo of each team record: who is ranked
+  std::vector<GoalFactors> Factors;
+  std::vector<Pairing> Unplayed;
+};
+
+struct ForecastResult {
+  std::int64_t Seasons = 0;
+  std::vector<int> Teams;  // the ranked teams' record numbers, in record order
+  // PlaceCounts[i][p]: seasons in which Teams[i] ended in place p + 1.
+  std::vector<std::vector<std::int64_t>> PlaceCounts;
+  std::vector<std::int64_t> PointsSum;  // Teams[i]'s points over all seasons
+};
+
+// Goals of an automatic result as the match editor would enter them: values
+// outside 0..20 count as 0.
+int AutoGoals(float value);
+
+// Plays `seasons` seasons on `threads` threads (0: every core).
+ForecastResult RunForecast(const ForecastInput& input, std::int64_t seasons, std::uint64_t seed,
+                           int threads);
+
+}  // namespace bz::lig

@@ -1,0 +1,206 @@
+#include "tool/league_data.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "core/number_text.h"
+#include "data/files.h"
+#include "platform/text/text.h"
+
+namespace bz::lig {
+
+namespace {
+
+std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+
+// Closes a descriptor on every way out.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+void CheckWholeRecords(const std::string& name, std::int64_t length, int recordLength,
+                       std::int64_t maxRecords) {
+  if (length % recordLength != 0) {
+    throw ToolError(Quoted(name) + " dosyası bozuk: uzunluğu (" + Plain(length) + " bayt) " +
+                    Plain(recordLength) + " baytlık kayıtlara bölünmüyor");
+  }
+  if (length / recordLength > maxRecords) {
+    throw ToolError(Quoted(name) + " dosyası bozuk: " + Plain(length / recordLength) +
+                    " kayıt, en çok " + Plain(maxRecords) + " olabilir");
+  }
+}
+
+template <typename Record>
+std::vector<Record> Decode(std::span<const std::byte> bytes) {
+  std::vector<Record> records(bytes.size() / Record::kSize);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    records[i].Decode(
+        std::span<const std::byte, Record::kSize>(bytes.data() + i * Record::kSize, Record::kSize));
+  }
+  return records;
+}
+
+// A plain name in the working directory: a derived file name with a "/" would
+// lead the tool to read outside the folder it was given.
+std::string LeagueFileNameFor(const LeagueData& league, const char* extension) {
+  const auto name = DeriveFileName(Trim(league.League.DataFileName), extension);
+  if (!name) {
+    throw ToolError(Plain(league.LeagueNo) + ". ligin dosya adı boş");
+  }
+  if (name->find('/') != std::string::npos || *name == "." || *name == "..") {
+    throw ToolError(Plain(league.LeagueNo) + ". ligin dosya adı " +
+                    Quoted(Trim(league.League.DataFileName)) + " bu klasörde bir dosya değil");
+  }
+  return *name;
+}
+
+bool IsNumber(const std::string& text) {
+  if (text.empty() || text.size() > 9) return false;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int LeagueData::WeekTotal() const {
+  if (Params.MatchesPerWeek <= 0) return 0;
+  return static_cast<int>(std::nearbyint(static_cast<double>(Matches.size()) /
+                                         static_cast<double>(Params.MatchesPerWeek)));
+}
+
+int LeagueData::WeekOfRecord(std::size_t recordIndex) const {
+  return static_cast<int>(recordIndex / static_cast<std::size_t>(Params.MatchesPerWeek)) + 1;
+}
+
+std::string LeagueData::TeamLabel(int teamNo) const {
+  if (teamNo >= 1 && static_cast<std::size_t>(teamNo) <= Teams.size()) {
+    return Trim(Teams[static_cast<std::size_t>(teamNo) - 1].TeamName);
+  }
+  return Plain(teamNo);
+}
+
+std::vector<std::byte> ReadRecordFile(const std::string& name, int recordLength,
+                                      std::int64_t maxRecords) {
+  // The listing decides, as it does for the program: a name that only
+  // another letter case matches is no such file.
+  if (!FileExists(name)) throw ToolError(Quoted(name) + " dosyası bulunamadı");
+  Descriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.Get() < 0) throw ToolError(Quoted(name) + " dosyası açılamadı: " + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) {
+    throw ToolError(Quoted(name) + " dosyası okunamadı: " + std::strerror(errno));
+  }
+  if (!S_ISREG(st.st_mode)) throw ToolError(Quoted(name) + " bir dosya değil");
+  CheckWholeRecords(name, st.st_size, recordLength, maxRecords);
+  std::vector<std::byte> bytes(static_cast<std::size_t>(st.st_size));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(fd.Get(), bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw ToolError(Quoted(name) + " dosyası okunamadı: " + std::strerror(errno));
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  // A file that shrank while it was read is read again by the next run; this
+  // one takes what it got, still in whole records.
+  bytes.resize(done);
+  CheckWholeRecords(name, static_cast<std::int64_t>(done), recordLength, maxRecords);
+  return bytes;
+}
+
+std::vector<LeagueRecord> ReadRegistry() {
+  return Decode<LeagueRecord>(ReadRecordFile(kRegistryFileName, LeagueRecord::kSize, 32767));
+}
+
+int FindLeague(const std::vector<LeagueRecord>& registry, const std::string& spec) {
+  const int count = static_cast<int>(registry.size());
+  if (IsNumber(spec)) {
+    const int n = std::stoi(spec);
+    if (n < 1 || n > count) {
+      throw ToolError("lig bulunamadı: " + spec + " (kayıtlı lig sayısı " + Plain(count) + ")");
+    }
+    return n;
+  }
+  const std::string wanted = Trim(spec);
+  std::vector<int> found;
+  for (int n = 1; n <= count; ++n) {
+    if (Trim(registry[n - 1].Title) == wanted) found.push_back(n);
+  }
+  if (found.empty() && !wanted.empty()) {
+    const std::string upper = TurkishUpper(wanted);
+    for (int n = 1; n <= count; ++n) {
+      if (TurkishUpper(Trim(registry[n - 1].Title)) == upper) found.push_back(n);
+    }
+  }
+  if (found.empty()) throw ToolError("lig bulunamadı: " + spec);
+  if (found.size() > 1) {
+    std::string numbers;
+    for (const int n : found) numbers += (numbers.empty() ? "" : ", ") + Plain(n);
+    throw ToolError("\"" + spec + "\" adında birden çok lig var (" + numbers +
+                    "): ligi numarasıyla verin");
+  }
+  return found.front();
+}
+
+void DecodeLeagueFiles(LeagueData& league, std::span<const std::byte> teamBytes,
+                       std::span<const std::byte> matchBytes) {
+  CheckWholeRecords(league.TeamFileName, static_cast<std::int64_t>(teamBytes.size()),
+                    TeamRecord::kSize, 32767);
+  CheckWholeRecords(league.MatchFileName, static_cast<std::int64_t>(matchBytes.size()),
+                    MatchRecord::kSize, kMaxMatchRecords);
+  league.Teams = Decode<TeamRecord>(teamBytes);
+  league.Matches = Decode<MatchRecord>(matchBytes);
+  const LeagueParameters& p = league.Params;
+  if (!p.IsKnockout) {
+    const std::int64_t total = std::int64_t{p.RoundCount} * p.WeekCount * p.MatchesPerWeek;
+    if (static_cast<std::int64_t>(league.Matches.size()) != total) {
+      throw ToolError(Quoted(league.MatchFileName) + " dosyasındaki maç sayısı uyumsuz: " +
+                      Plain(static_cast<std::int64_t>(league.Matches.size())) +
+                      " kayıt var, lig " + Plain(total) + " maç istiyor");
+    }
+  }
+  if (p.MatchesPerWeek <= 0 && !league.Matches.empty()) {
+    throw ToolError(Plain(league.LeagueNo) + ". ligin haftalık maç sayısı " +
+                    Plain(p.MatchesPerWeek));
+  }
+  for (std::size_t i = 0; i < league.Matches.size(); ++i) {
+    const MatchRecord& m = league.Matches[i];
+    if (m.HomeTeam < 0 || m.AwayTeam < 0) {
+      throw ToolError(Quoted(league.MatchFileName) + " dosyası bozuk: " +
+                      Plain(static_cast<std::int64_t>(i + 1)) + ". kayıtta eksi takım numarası");
+    }
+  }
+}
+
+LeagueData LoadLeague(const std::vector<LeagueRecord>& registry, int leagueNo) {
+  LeagueData league;
+  league.LeagueNo = leagueNo;
+  league.League = registry.at(static_cast<std::size_t>(leagueNo) - 1);
+  league.Name = Trim(league.League.Title);
+  league.Params = LeagueParametersFor(league.League.TypeCode, league.League.NumTeams);
+  league.TeamFileName = LeagueFileNameFor(league, "TAK");
+  league.MatchFileName = LeagueFileNameFor(league, "MAC");
+  const auto teamBytes = ReadRecordFile(league.TeamFileName, TeamRecord::kSize, 32767);
+  const auto matchBytes = ReadRecordFile(league.MatchFileName, MatchRecord::kSize, kMaxMatchRecords);
+  DecodeLeagueFiles(league, teamBytes, matchBytes);
+  return league;
+}
+
+}  // namespace bz::lig

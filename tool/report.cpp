@@ -1,0 +1,272 @@
+#include "tool/report.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "core/number_text.h"
+#include "platform/text/text.h"
+
+namespace bz::lig {
+
+namespace {
+
+// The code point that starts at text[i], and its length; a stray byte is
+// taken as itself.
+char32_t CodePointAt(const std::string& text, std::size_t i, std::size_t& length) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+  if (i + length > text.size()) length = 1;
+  if (length == 1) return c;
+  char32_t value = c & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+  }
+  return value;
+}
+
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+std::string FractionText(const Fraction& f) {
+  if (!std::isfinite(f.value)) return "";
+  char buf[64];
+  const auto result =
+      std::to_chars(buf, buf + sizeof buf, f.value, std::chars_format::fixed, f.decimals);
+  return std::string(buf, result.ptr);
+}
+
+// A cell as text, the same in every form but JSON.
+std::string CellText(const Cell& cell) {
+  if (const auto* text = std::get_if<std::string>(&cell)) return Printable(*text);
+  if (const auto* number = std::get_if<std::int64_t>(&cell)) return Plain(*number);
+  if (const auto* fraction = std::get_if<Fraction>(&cell)) return FractionText(*fraction);
+  return "";
+}
+
+std::string RenderText(const Report& report) {
+  const std::size_t n = report.columns.size();
+  std::vector<std::vector<std::string>> cells;
+  std::vector<std::size_t> widths(n, 0);
+  for (std::size_t c = 0; c < n; ++c) widths[c] = CharCount(Printable(report.columns[c].title));
+  for (const auto& row : report.rows) {
+    auto& texts = cells.emplace_back();
+    for (std::size_t c = 0; c < n; ++c) {
+      texts.push_back(c < row.size() ? CellText(row[c]) : "");
+      widths[c] = std::max(widths[c], CharCount(texts.back()));
+    }
+  }
+  auto line = [&](const std::vector<std::string>& texts) {
+    std::string out;
+    for (std::size_t c = 0; c < n; ++c) {
+      const std::size_t pad = widths[c] - CharCount(texts[c]);
+      const bool last = c + 1 == n;
+      if (c > 0) out += "  ";
+      if (report.columns[c].numeric) {
+        out += std::string(pad, ' ') + texts[c];
+      } else {
+        out += texts[c];
+        if (!last) out += std::string(pad, ' ');
+      }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out + "\n";
+  };
+  std::string out = Printable(report.league) + "\n" + Printable(report.title) + "\n\n";
+  std::vector<std::string> titles;
+  std::size_t total = 0;
+  for (std::size_t c = 0; c < n; ++c) {
+    titles.push_back(Printable(report.columns[c].title));
+    total += widths[c] + (c > 0 ? 2 : 0);
+  }
+  out += line(titles);
+  out += std::string(total, '-') + "\n";
+  for (const auto& texts : cells) out += line(texts);
+  return out;
+}
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string RenderCsv(const Report& report) {
+  std::string out;
+  auto line = [&](const std::vector<std::string>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (i > 0) out += ',';
+      out += CsvField(fields[i]);
+    }
+    out += "\n";
+  };
+  std::vector<std::string> titles;
+  for (const Column& column : report.columns) titles.push_back(Printable(column.title));
+  line(titles);
+  for (const auto& row : report.rows) {
+    std::vector<std::string> fields;
+    for (const Cell& cell : row) fields.push_back(CellText(cell));
+    line(fields);
+  }
+  return out;
+}
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = 1;
+    const char32_t c = CodePointAt(text, i, length);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (IsControl(c) || (length == 1 && c >= 0x80)) {
+      // Controls, and a stray byte (which no record decodes to) as U+FFFD.
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", length == 1 && c >= 0x80 ? 0xFFFDu
+                                                                         : static_cast<unsigned>(c));
+      out += buf;
+    } else {
+      out.append(text, i, length);
+    }
+    i += length;
+  }
+  return out + "\"";
+}
+
+std::string JsonValue(const Cell& cell) {
+  if (const auto* text = std::get_if<std::string>(&cell)) return JsonString(*text);
+  if (const auto* number = std::get_if<std::int64_t>(&cell)) return Plain(*number);
+  if (const auto* fraction = std::get_if<Fraction>(&cell)) {
+    const std::string text = FractionText(*fraction);
+    return text.empty() ? "null" : text;
+  }
+  return "null";
+}
+
+std::string RenderJson(const Report& report) {
+  std::string out = "{\n  \"league\": " + JsonString(report.league) + ",\n  \"title\": " +
+                    JsonString(report.title) + ",\n  \"week\": " +
+                    (report.week ? Plain(*report.week) : "null") + ",\n";
+  for (const auto& [name, value] : report.extra) {
+    out += "  " + JsonString(name) + ": " + JsonValue(value) + ",\n";
+  }
+  out += "  \"rows\": [";
+  for (std::size_t r = 0; r < report.rows.size(); ++r) {
+    out += r == 0 ? "\n    {" : ",\n    {";
+    const auto& row = report.rows[r];
+    for (std::size_t c = 0; c < report.columns.size(); ++c) {
+      if (c > 0) out += ", ";
+      out += JsonString(report.columns[c].key) + ": " +
+             JsonValue(c < row.size() ? row[c] : Cell{});
+    }
+    out += "}";
+  }
+  out += report.rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  return out;
+}
+
+std::string Html(const std::string& text) {
+  std::string out;
+  for (const char c : Printable(text)) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// 0xBBGGRR as a CSS colour.
+std::string CssColor(std::uint32_t code) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", code & 0xFF, (code >> 8) & 0xFF,
+                (code >> 16) & 0xFF);
+  return buf;
+}
+
+constexpr const char* kStyle = R"(body { font-family: "DejaVu Sans", Arial, sans-serif; margin: 2em; }
+h1 { color: #f00000; font-size: 1.4em; margin: 0; }
+h2 { font-size: 1.1em; font-weight: normal; margin: 0.3em 0 1em; }
+table { border-collapse: collapse; }
+th { color: #0000a0; text-align: left; border-bottom: 2px solid #0000a0; }
+th, td { padding: 0.2em 0.6em; }
+td { border-bottom: 1px solid #ccc; }
+.n { text-align: right; }
+.kit { display: inline-block; width: 0.8em; height: 0.8em; border: 1px solid #000;
+       margin-right: 0.15em; vertical-align: middle; }
+@page { size: A4; margin: 15mm; }
+@media print {
+  body { margin: 0; }
+  * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+  tr { break-inside: avoid; }
+}
+)";
+
+std::string RenderHtml(const Report& report) {
+  std::string out = "<!DOCTYPE html>\n<html lang=\"tr\">\n<head>\n<meta charset=\"utf-8\">\n";
+  out += "<title>" + Html(report.league) + " - " + Html(report.title) + "</title>\n";
+  out += "<style>\n" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
+  out += "<h1>" + Html(report.league) + "</h1>\n<h2>" + Html(report.title) + "</h2>\n";
+  out += "<table>\n<thead><tr>";
+  for (const Column& column : report.columns) {
+    out += column.numeric ? "<th class=\"n\">" : "<th>";
+    out += Html(column.title) + "</th>";
+  }
+  out += "</tr></thead>\n<tbody>\n";
+  for (std::size_t r = 0; r < report.rows.size(); ++r) {
+    out += "<tr>";
+    const auto& row = report.rows[r];
+    for (std::size_t c = 0; c < report.columns.size(); ++c) {
+      out += report.columns[c].numeric ? "<td class=\"n\">" : "<td>";
+      if (report.kitColumn == c && r < report.colors.size()) {
+        for (const std::uint32_t code : {report.colors[r].first, report.colors[r].second}) {
+          out += "<span class=\"kit\" style=\"background:" + CssColor(code) + "\"></span>";
+        }
+      }
+      out += Html(c < row.size() ? CellText(row[c]) : "") + "</td>";
+    }
+    out += "</tr>\n";
+  }
+  out += "</tbody>\n</table>\n</body>\n</html>\n";
+  return out;
+}
+
+}  // namespace
+
+std::string Printable(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = 1;
+    const char32_t c = CodePointAt(text, i, length);
+    if (IsControl(c) || (length == 1 && c >= 0x80)) {
+      out += '?';
+    } else {
+      out.append(text, i, length);
+    }
+    i += length;
+  }
+  return out;
+}
+
+std::string Render(const Report& report, Format format) {
+  switch (format) {
+    case Format::Csv: return RenderCsv(report);
+    case Format::Json: return RenderJson(report);
+    case Format::Html: return RenderHtml(report);
+    case Format::Text: break;
+  }
+  return RenderText(report);
+}
+
+}  // namespace bz::lig
