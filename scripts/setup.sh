@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick sox libx11-dev
   fonts-liberation fonts-dejavu-core
+  clang appstream desktop-file-utils dpkg-dev file man-db
 )
 
 missing=()
