@@ -127,7 +127,9 @@ void ToCp1254(std::string_view utf8, std::span<std::byte> field) {
   std::size_t outLeft = field.size();
   while (inLeft > 0 && outLeft > 0) {
     const int error = encoder.Convert(in, inLeft, out, outLeft);
-    if (error == 0 || error == E2BIG) break;
+    // A full field ends the text, also when what follows could not be
+    // converted.
+    if (error == 0 || error == E2BIG || outLeft == 0) break;
     // A character the code page cannot hold, or bytes that are no UTF-8: one
     // character of the field either way. U+0081 and its kind go back to the
     // byte they were decoded from.
@@ -151,7 +153,8 @@ void ToCp1254(std::string_view utf8, std::span<std::byte> field) {
     inLeft -= length;
     encoder.Reset();
   }
-  std::memset(out, ' ', outLeft);
+  // An empty field may have no storage at all: memset is not to see it.
+  if (outLeft > 0) std::memset(out, ' ', outLeft);
 }
 
 std::size_t CharCount(std::string_view utf8) {

@@ -72,7 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Characters the code page cannot hold, and bytes that are no UTF-8.
         EncodeCase{"aЖb✓c😀", 6, {'a', '?', 'b', '?', 'c', '?'}},
         EncodeCase{"x\xFFy\xC3", 5, {'x', '?', 'y', '?', ' '}},
-        EncodeCase{"\xE2\x82", 2, {'?', ' '}}, EncodeCase{"€ş", 3, {0x80, 0xFE, ' '}}));
+        EncodeCase{"\xE2\x82", 2, {'?', ' '}}, EncodeCase{"€ş", 3, {0x80, 0xFE, ' '}},
+        // A full field ends the text, whatever follows: nothing is written
+        // beyond it (the sanitizer build sees it), and an empty field takes
+        // nothing.
+        EncodeCase{"abЖ", 2, {'a', 'b'}}, EncodeCase{"ab\xFF", 2, {'a', 'b'}},
+        EncodeCase{"x", 0, {}}));
 
 TEST(Utf8, CountsAndCutsWholeCharacters) {
   EXPECT_EQ(CharCount("Takım"), 5u);
