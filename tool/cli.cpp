@@ -162,9 +162,10 @@ CommandLine Parse(const std::vector<std::string>& args) {
       line.dir = takeValue();
     } else if (arg == "--format") {
       const std::string name = takeValue();
-      static const std::map<std::string, Format> formats = {
-          {"text", Format::Text}, {"csv", Format::Csv}, {"json", Format::Json},
-          {"html", Format::Html}};
+      static const std::map<std::string, Format> formats = {{"text", Format::Text},
+                                                            {"csv", Format::Csv},
+                                                            {"json", Format::Json},
+                                                            {"html", Format::Html}};
       const auto found = formats.find(name);
       if (found == formats.end()) throw ToolError("bilinmeyen biçim: \"" + name + "\"");
       line.format = found->second;
@@ -200,10 +201,10 @@ CommandLine Parse(const std::vector<std::string>& args) {
   }
   const std::size_t wanted = CommandArguments().at(line.command);
   if (line.arguments.size() != wanted) {
-    throw ToolError(line.command + " komutu " +
-                    (wanted == 0 ? std::string("argüman almaz")
-                                 : std::to_string(wanted) + " argüman ister") +
-                    " (balkovan-lig " + line.command + " --help)");
+    throw ToolError(
+        line.command + " komutu " +
+        (wanted == 0 ? std::string("argüman almaz") : std::to_string(wanted) + " argüman ister") +
+        " (balkovan-lig " + line.command + " --help)");
   }
   return line;
 }

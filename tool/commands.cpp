@@ -51,9 +51,9 @@ std::vector<StandingsMatch> StandingsMatches(const LeagueData& league) {
 void CheckWeek(const LeagueData& league, int week) {
   const int total = league.WeekTotal();
   if (week < 1 || week > total) {
-    throw ToolError(total == 0 ? "ligin maç dosyasında hafta yok"
-                               : "hafta 1 ile " + Plain(total) + " arasında olmalı: " +
-                                     Plain(week));
+    throw ToolError(total == 0
+                        ? "ligin maç dosyasında hafta yok"
+                        : "hafta 1 ile " + Plain(total) + " arasında olmalı: " + Plain(week));
   }
 }
 
@@ -79,8 +79,8 @@ Report LeaguesReport(const std::vector<LeagueRecord>& registry) {
     const std::string type = l.TypeCode >= 0 && l.TypeCode < std::ssize(kLeagueTypeNames)
                                  ? std::string(kLeagueTypeNames[l.TypeCode])
                                  : Plain(l.TypeCode);
-    report.rows.push_back({static_cast<std::int64_t>(i + 1), Trim(l.Title),
-                           Trim(l.DataFileName), std::int64_t{l.NumTeams}, type});
+    report.rows.push_back({static_cast<std::int64_t>(i + 1), Trim(l.Title), Trim(l.DataFileName),
+                           std::int64_t{l.NumTeams}, type});
   }
   return report;
 }
@@ -131,10 +131,10 @@ Report TableReport(const LeagueData& league, bool predictions, std::optional<int
   if (week) title += " - " + Plain(*week) + ". hafta sonu";
   Report report = ReportFor(league, title);
   report.week = week;
-  report.columns = {{"Sıra", "rank", true},       {"Takımlar", "team", false},
-                    {"O", "played", true},        {"G", "won", true},
-                    {"B", "drawn", true},         {"M", "lost", true},
-                    {"A", "goalsFor", true},      {"Y", "goalsAgainst", true},
+  report.columns = {{"Sıra", "rank", true},         {"Takımlar", "team", false},
+                    {"O", "played", true},          {"G", "won", true},
+                    {"B", "drawn", true},           {"M", "lost", true},
+                    {"A", "goalsFor", true},        {"Y", "goalsAgainst", true},
                     {"AV", "goalDifference", true}, {"P", "points", true}};
   report.kitColumn = 1;
   std::int64_t rank = 0;
@@ -175,7 +175,8 @@ Report ForecastReport(const LeagueData& league, const ForecastOptions& options) 
   ForecastInput input;
   input.TeamNos = TeamNos(league);
   input.Played.assign(league.Teams.size(), TeamTotals{});
-  for (const TeamRecord& t : league.Teams) input.Factors.push_back({t.ScoreFactor, t.ConcedeFactor});
+  for (const TeamRecord& t : league.Teams)
+    input.Factors.push_back({t.ScoreFactor, t.ConcedeFactor});
   const auto inFile = [&](int team) {
     return team >= 1 && static_cast<std::size_t>(team) <= league.Teams.size();
   };
@@ -190,10 +191,10 @@ Report ForecastReport(const LeagueData& league, const ForecastOptions& options) 
   }
   const ForecastResult result = RunForecast(input, options.seasons, options.seed, options.threads);
 
-  Report report = ReportFor(league, "Sezon Tahmini (" + Plain(options.seasons) + " sezon, " +
-                                        Plain(static_cast<std::int64_t>(input.Unplayed.size())) +
-                                        " oynanmamış maç, tohum " +
-                                        std::to_string(options.seed) + ")");
+  Report report =
+      ReportFor(league, "Sezon Tahmini (" + Plain(options.seasons) + " sezon, " +
+                            Plain(static_cast<std::int64_t>(input.Unplayed.size())) +
+                            " oynanmamış maç, tohum " + std::to_string(options.seed) + ")");
   report.columns = {{"Takım", "team", false},
                     {"Birinci %", "first", true},
                     {"İlk Üç %", "topThree", true},
@@ -217,11 +218,11 @@ Report ForecastReport(const LeagueData& league, const ForecastOptions& options) 
     const std::int64_t topThree = std::accumulate(places.begin(), places.begin() + top, 0ll);
     const std::int64_t lastThree = std::accumulate(places.end() - top, places.end(), 0ll);
     const TeamRecord& record = league.Teams[static_cast<std::size_t>(result.Teams[i]) - 1];
-    report.rows.push_back({Trim(record.TeamName), Percent(places[0], result.Seasons),
-                           Percent(topThree, result.Seasons), Percent(lastThree, result.Seasons),
-                           Fraction{static_cast<double>(result.PointsSum[i]) /
-                                        static_cast<double>(result.Seasons),
-                                    2}});
+    report.rows.push_back(
+        {Trim(record.TeamName), Percent(places[0], result.Seasons),
+         Percent(topThree, result.Seasons), Percent(lastThree, result.Seasons),
+         Fraction{static_cast<double>(result.PointsSum[i]) / static_cast<double>(result.Seasons),
+                  2}});
     report.colors.push_back(KitOf(record));
   }
   return report;

@@ -44,7 +44,8 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
                  std::uint64_t seed, ForecastResult& result) {
   std::vector<TeamTotals> totals;
   std::vector<int> indexOf(input.Played.size() + 1, -1);
-  for (std::size_t i = 0; i < result.Teams.size(); ++i) indexOf[result.Teams[i]] = static_cast<int>(i);
+  for (std::size_t i = 0; i < result.Teams.size(); ++i)
+    indexOf[result.Teams[i]] = static_cast<int>(i);
   for (std::int64_t s = first; s < first + count; ++s) {
     Random random(SeasonSeed(seed, s));
     totals = input.Played;

@@ -172,8 +172,8 @@ void DecodeLeagueFiles(LeagueData& league, std::span<const std::byte> teamBytes,
     const std::int64_t total = std::int64_t{p.RoundCount} * p.WeekCount * p.MatchesPerWeek;
     if (static_cast<std::int64_t>(league.Matches.size()) != total) {
       throw ToolError(Quoted(league.MatchFileName) + " dosyasındaki maç sayısı uyumsuz: " +
-                      Plain(static_cast<std::int64_t>(league.Matches.size())) +
-                      " kayıt var, lig " + Plain(total) + " maç istiyor");
+                      Plain(static_cast<std::int64_t>(league.Matches.size())) + " kayıt var, lig " +
+                      Plain(total) + " maç istiyor");
     }
   }
   if (p.MatchesPerWeek <= 0 && !league.Matches.empty()) {
@@ -198,7 +198,8 @@ LeagueData LoadLeague(const std::vector<LeagueRecord>& registry, int leagueNo) {
   league.TeamFileName = LeagueFileNameFor(league, "TAK");
   league.MatchFileName = LeagueFileNameFor(league, "MAC");
   const auto teamBytes = ReadRecordFile(league.TeamFileName, TeamRecord::kSize, 32767);
-  const auto matchBytes = ReadRecordFile(league.MatchFileName, MatchRecord::kSize, kMaxMatchRecords);
+  const auto matchBytes =
+      ReadRecordFile(league.MatchFileName, MatchRecord::kSize, kMaxMatchRecords);
   DecodeLeagueFiles(league, teamBytes, matchBytes);
   return league;
 }

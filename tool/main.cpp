@@ -11,8 +11,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::string out, err;
   int status = bz::lig::Run(args, out, err);
-  if (!out.empty() && (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() ||
-                       std::fflush(stdout) != 0)) {
+  if (!out.empty() &&
+      (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)) {
     err = std::string(bz::lig::kToolName) + ": çıktı yazılamadı\n";
     status = 2;
   }

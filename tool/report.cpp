@@ -128,8 +128,8 @@ std::string JsonString(const std::string& text) {
     } else if (IsControl(c) || (length == 1 && c >= 0x80)) {
       // Controls, and a stray byte (which no record decodes to) as U+FFFD.
       char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", length == 1 && c >= 0x80 ? 0xFFFDu
-                                                                         : static_cast<unsigned>(c));
+      std::snprintf(buf, sizeof buf, "\\u%04x",
+                    length == 1 && c >= 0x80 ? 0xFFFDu : static_cast<unsigned>(c));
       out += buf;
     } else {
       out.append(text, i, length);
@@ -150,9 +150,9 @@ std::string JsonValue(const Cell& cell) {
 }
 
 std::string RenderJson(const Report& report) {
-  std::string out = "{\n  \"league\": " + JsonString(report.league) + ",\n  \"title\": " +
-                    JsonString(report.title) + ",\n  \"week\": " +
-                    (report.week ? Plain(*report.week) : "null") + ",\n";
+  std::string out = "{\n  \"league\": " + JsonString(report.league) +
+                    ",\n  \"title\": " + JsonString(report.title) +
+                    ",\n  \"week\": " + (report.week ? Plain(*report.week) : "null") + ",\n";
   for (const auto& [name, value] : report.extra) {
     out += "  " + JsonString(name) + ": " + JsonValue(value) + ",\n";
   }
@@ -162,8 +162,7 @@ std::string RenderJson(const Report& report) {
     const auto& row = report.rows[r];
     for (std::size_t c = 0; c < report.columns.size(); ++c) {
       if (c > 0) out += ", ";
-      out += JsonString(report.columns[c].key) + ": " +
-             JsonValue(c < row.size() ? row[c] : Cell{});
+      out += JsonString(report.columns[c].key) + ": " + JsonValue(c < row.size() ? row[c] : Cell{});
     }
     out += "}";
   }
@@ -175,12 +174,23 @@ std::string Html(const std::string& text) {
   std::string out;
   for (const char c : Printable(text)) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -194,7 +204,8 @@ std::string CssColor(std::uint32_t code) {
   return buf;
 }
 
-constexpr const char* kStyle = R"(body { font-family: "DejaVu Sans", Arial, sans-serif; margin: 2em; }
+constexpr const char* kStyle =
+    R"(body { font-family: "DejaVu Sans", Arial, sans-serif; margin: 2em; }
 h1 { color: #f00000; font-size: 1.4em; margin: 0; }
 h2 { font-size: 1.1em; font-weight: normal; margin: 0.3em 0 1em; }
 table { border-collapse: collapse; }
@@ -261,10 +272,14 @@ std::string Printable(const std::string& text) {
 
 std::string Render(const Report& report, Format format) {
   switch (format) {
-    case Format::Csv: return RenderCsv(report);
-    case Format::Json: return RenderJson(report);
-    case Format::Html: return RenderHtml(report);
-    case Format::Text: break;
+    case Format::Csv:
+      return RenderCsv(report);
+    case Format::Json:
+      return RenderJson(report);
+    case Format::Html:
+      return RenderHtml(report);
+    case Format::Text:
+      break;
   }
   return RenderText(report);
 }

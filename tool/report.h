@@ -22,8 +22,8 @@ struct Fraction {
 using Cell = std::variant<std::monostate, std::string, std::int64_t, Fraction>;
 
 struct Column {
-  std::string title;  // shown to the user (text, CSV, HTML)
-  std::string key;    // the JSON name
+  std::string title;     // shown to the user (text, CSV, HTML)
+  std::string key;       // the JSON name
   bool numeric = false;  // right-aligned in text and HTML
 };
 
@@ -34,8 +34,8 @@ struct KitColors {
 };
 
 struct Report {
-  std::string league;  // league name, the first line of every form
-  std::string title;   // what the table is, the second line
+  std::string league;       // league name, the first line of every form
+  std::string title;        // what the table is, the second line
   std::optional<int> week;  // the week the table stands at, when it has one
   std::vector<Column> columns;
   std::vector<std::vector<Cell>> rows;

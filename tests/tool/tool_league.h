@@ -35,7 +35,8 @@ struct ToolLeague {
     league.TypeCode = static_cast<std::int16_t>(type);
     LeagueRegistry().Write(n, league);
     TeamFile teamFile(TeamFileName());
-    for (std::size_t i = 0; i < teams.size(); ++i) teamFile.Write(static_cast<int>(i) + 1, teams[i]);
+    for (std::size_t i = 0; i < teams.size(); ++i)
+      teamFile.Write(static_cast<int>(i) + 1, teams[i]);
     MatchFile matchFile(MatchFileName());
     for (std::size_t i = 0; i < matches.size(); ++i) {
       matchFile.Write(static_cast<int>(i) + 1, matches[i]);
@@ -59,7 +60,8 @@ inline TeamRecord ToolTeam(int recordNo, const std::string& name, int color1 = 1
 // Teams named "Takım 1" .. "Takım n", all saved, all of equal strength.
 inline std::vector<TeamRecord> ToolTeams(int count) {
   std::vector<TeamRecord> teams;
-  for (int i = 1; i <= count; ++i) teams.push_back(ToolTeam(i, "Takım " + std::to_string(i), i % 10));
+  for (int i = 1; i <= count; ++i)
+    teams.push_back(ToolTeam(i, "Takım " + std::to_string(i), i % 10));
   return teams;
 }
 

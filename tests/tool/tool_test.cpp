@@ -254,34 +254,44 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"WrongLeagueNumber", {"table", "2"}, Keep, "lig bulunamadı: 2"},
         BadCase{"LeagueNumberZero", {"table", "0"}, Keep, "lig bulunamadı: 0"},
         BadCase{"WrongLeagueName", {"teams", "Yok Lig"}, Keep, "lig bulunamadı: Yok Lig"},
-        BadCase{"NoRegistry", {"leagues"},
+        BadCase{"NoRegistry",
+                {"leagues"},
                 [](const ToolLeague&) { std::filesystem::remove(kRegistryFileName); },
                 "\"BALKOVAN.DAT\" dosyası bulunamadı"},
-        BadCase{"MissingTeamFile", {"table", "1"},
+        BadCase{"MissingTeamFile",
+                {"table", "1"},
                 [](const ToolLeague& l) { std::filesystem::remove(l.TeamFileName()); },
                 "\"SUPER.TAK\" dosyası bulunamadı"},
-        BadCase{"MissingMatchFile", {"fixture", "1"},
+        BadCase{"MissingMatchFile",
+                {"fixture", "1"},
                 [](const ToolLeague& l) { std::filesystem::remove(l.MatchFileName()); },
                 "\"SUPER.MAC\" dosyası bulunamadı"},
-        BadCase{"MatchFileOfOddLength", {"table", "1"},
+        BadCase{"MatchFileOfOddLength",
+                {"table", "1"},
                 [](const ToolLeague& l) { Append(l.MatchFileName(), 10); },
                 "\"SUPER.MAC\" dosyası bozuk: uzunluğu (130 bayt)"},
-        BadCase{"TeamFileOfOddLength", {"teams", "1"},
-                [](const ToolLeague& l) { Append(l.TeamFileName(), 1); }, "\"SUPER.TAK\" dosyası bozuk"},
-        BadCase{"RegistryOfOddLength", {"leagues"},
+        BadCase{"TeamFileOfOddLength",
+                {"teams", "1"},
+                [](const ToolLeague& l) { Append(l.TeamFileName(), 1); },
+                "\"SUPER.TAK\" dosyası bozuk"},
+        BadCase{"RegistryOfOddLength",
+                {"leagues"},
                 [](const ToolLeague&) { Append(kRegistryFileName, 63); },
                 "\"BALKOVAN.DAT\" dosyası bozuk"},
-        BadCase{"MatchFileNotFittingTheLeague", {"week", "1", "1"},
+        BadCase{"MatchFileNotFittingTheLeague",
+                {"week", "1", "1"},
                 [](const ToolLeague& l) { Append(l.MatchFileName(), 20); },
                 "maç sayısı uyumsuz: 7 kayıt var, lig 6 maç istiyor"},
-        BadCase{"NegativeTeamNumber", {"fixture", "1"},
+        BadCase{"NegativeTeamNumber",
+                {"fixture", "1"},
                 [](const ToolLeague& l) {
                   auto bytes = ReadBytes(l.MatchFileName());
                   PutInt16(bytes, 3 * 20 + 12, -3);
                   WriteBytes(l.MatchFileName(), bytes);
                 },
                 "4. kayıtta eksi takım numarası"},
-        BadCase{"FileNameLeavingTheFolder", {"teams", "1"},
+        BadCase{"FileNameLeavingTheFolder",
+                {"teams", "1"},
                 [](const ToolLeague&) {
                   auto bytes = ReadBytes(kRegistryFileName);
                   const std::string name = "alt/SUPER.DAT       ";
@@ -290,20 +300,27 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "bu klasörde bir dosya değil"},
         BadCase{"WeekMinusOne", {"table", "1", "--week", "-1"}, Keep, "--week 1 ile 32767"},
-        BadCase{"WeekBeyondTheSeason", {"table", "1", "--week", "4"}, Keep,
+        BadCase{"WeekBeyondTheSeason",
+                {"table", "1", "--week", "4"},
+                Keep,
                 "hafta 1 ile 3 arasında olmalı: 4"},
         BadCase{"WeekNotANumber", {"week", "1", "2x"}, Keep, "hafta 1 ile 32767"},
         BadCase{"SeasonsZero", {"forecast", "1", "--seasons", "0"}, Keep, "--seasons 1 ile"},
-        BadCase{"SeedTooLarge", {"forecast", "1", "--seed", "18446744073709551616"}, Keep,
+        BadCase{"SeedTooLarge",
+                {"forecast", "1", "--seed", "18446744073709551616"},
+                Keep,
                 "--seed 0 ile"},
         BadCase{"UnknownCommand", {"tabel", "1"}, Keep, "bilinmeyen komut: \"tabel\""},
         BadCase{"NoCommand", {}, Keep, "komut eksik"},
-        BadCase{"OptionOfAnotherCommand", {"teams", "1", "--seed", "3"}, Keep,
+        BadCase{"OptionOfAnotherCommand",
+                {"teams", "1", "--seed", "3"},
+                Keep,
                 "teams komutunun böyle bir seçeneği yok: --seed"},
         BadCase{"MissingArgument", {"week", "1"}, Keep, "week komutu 2 argüman ister"},
         BadCase{"OptionWithoutValue", {"table", "1", "--week"}, Keep, "--week bir değer ister"},
         BadCase{"UnknownFormat", {"--format", "pdf", "leagues"}, Keep, "bilinmeyen biçim"},
-        BadCase{"MissingFolder", {"--dir", "yok", "leagues"}, Keep, "\"yok\" klasörüne geçilemedi"}),
+        BadCase{
+            "MissingFolder", {"--dir", "yok", "leagues"}, Keep, "\"yok\" klasörüne geçilemedi"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Forecast ------------------------------------------------------------------
@@ -344,8 +361,8 @@ TEST_F(ToolTest, ForecastOfTwoEqualTeamsIsAboutEven) {
   league.teams = ToolTeams(2);
   league.matches = RoundRobin(2, 2);
   league.Write();
-  const auto chances = FirstPlaces(Ok({"forecast", "1", "--seasons", "4000", "--seed", "11",
-                                       "--format", "json"}));
+  const auto chances =
+      FirstPlaces(Ok({"forecast", "1", "--seasons", "4000", "--seed", "11", "--format", "json"}));
   ASSERT_EQ(chances.size(), 2u);
   for (const auto& [team, chance] : chances) {
     // 4000 seasons keep a fair coin within 3 points of 50 % nearly always;
@@ -364,7 +381,8 @@ TEST_F(ToolTest, ForecastDependsOnTheSeedAloneNotOnTheThreads) {
   Play(league.matches[0], 1, 0);
   league.Write();
   const std::vector<std::string> args = {"forecast", "1", "--seasons", "999", "--seed", "42"};
-  const std::string one = Ok({"forecast", "1", "--seasons", "999", "--seed", "42", "--threads", "1"});
+  const std::string one =
+      Ok({"forecast", "1", "--seasons", "999", "--seed", "42", "--threads", "1"});
   EXPECT_EQ(Ok(args), one);
   EXPECT_EQ(Ok({"forecast", "1", "--seasons", "999", "--seed", "42", "--threads", "7"}), one);
   EXPECT_NE(Ok({"forecast", "1", "--seasons", "999", "--seed", "43"}), one);

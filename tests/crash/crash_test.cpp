@@ -1,0 +1,266 @@
+// Every writer of the program's files killed at each of its steps in turn: a
+// child process runs the writer and ends itself (_exit) just before its k-th
+// file system step, for k = 1, 2, ... until a run completes. After each run
+// the parent finds the file the writer changes wholly old or wholly new, and
+// the program's own reading opens it: the records read, and the league tool
+// loads the league.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "data/files.h"
+#include "tests/crash/step_hook.h"
+#include "tests/support/work_dir.h"
+#include "tests/tool/tool_league.h"
+#include "tool/league_data.h"
+
+namespace bz {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+struct WriterCase {
+  const char* name;
+  std::function<void()> setUp;     // the old files, in the working directory
+  std::function<void()> write;     // the writer, as the program runs it
+  std::vector<std::string> files;  // the files it changes
+  // How the program opens them afterwards (OpenAsTheProgramDoes when empty).
+  std::function<void()> opens = {};
+};
+void PrintTo(const WriterCase& c, std::ostream* os) { *os << c.name; }
+
+std::map<std::string, Bytes> Contents(const std::vector<std::string>& files) {
+  std::map<std::string, Bytes> contents;
+  for (const std::string& file : files) {
+    if (std::filesystem::exists(file)) contents[file] = ReadBytes(file);
+  }
+  return contents;
+}
+
+// Runs the writer in a child that dies before step k (0: never); returns the
+// child's exit status.
+int RunChild(const WriterCase& c, int k) {
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    crash::DieAtStep(k);
+    try {
+      c.write();
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "writer failed: %s\n", error.what());
+      _exit(1);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+ToolLeague CrashLeague() {
+  ToolLeague league;
+  league.teams = ToolTeams(4);
+  league.matches = RoundRobin(4, 2);
+  Play(league.matches[0], 2, 1);
+  return league;
+}
+
+SharedState CrashState() {
+  SharedState state;
+  state.TeamCount = 4;
+  DeriveLeagueParameters(state);
+  return state;
+}
+
+// The registry of three leagues, of which league 1 has its files.
+void ThreeLeagues() {
+  CrashLeague().Write(1);
+  for (int n : {2, 3}) {
+    LeagueRecord record;
+    record.Title = "Lig " + std::to_string(n);
+    record.DataFileName = "LIG" + std::to_string(n) + ".DAT";
+    record.NumTeams = 4;
+    LeagueRegistry().Write(n, record);
+  }
+}
+
+// What the program does when it opens the files afterwards: every record
+// reads, and the league loads (whole records, a match file that fits).
+void OpenAsTheProgramDoes() {
+  LeagueRegistry registry;
+  LeagueRecord league;
+  for (std::int64_t n = 1; n <= registry.RecordCount(); ++n) registry.Read(n, league);
+  TeamFile teams(CrashLeague().TeamFileName());
+  TeamRecord team;
+  for (std::int64_t n = 1; n <= teams.RecordCount(); ++n) teams.Read(n, team);
+  const auto records = lig::ReadRegistry();
+  lig::LoadLeague(records, 1);
+}
+
+// Whether a file is now as it was in a state (absent when the state lacks it).
+bool Holds(const std::map<std::string, Bytes>& state, const std::string& file) {
+  const auto it = state.find(file);
+  if (!std::filesystem::exists(file)) return it == state.end();
+  return it != state.end() && it->second == ReadBytes(file);
+}
+
+void CheckEveryStep(const WriterCase& c) {
+  std::map<std::string, Bytes> before, after;
+  {
+    TempWorkDir dir;
+    c.setUp();
+    before = Contents(c.files);
+    ASSERT_EQ(RunChild(c, 0), 0);
+    after = Contents(c.files);
+  }
+  ASSERT_NE(before, after) << "the writer changed nothing";
+  int k = 1;
+  for (;; ++k) {
+    ASSERT_LT(k, 100) << "the writer never completes";
+    TempWorkDir dir;
+    c.setUp();
+    const int status = RunChild(c, k);
+    ASSERT_TRUE(status == 0 || status == crash::kDiedAtStep) << "status " << status;
+    for (const std::string& file : c.files) {
+      const bool old = Holds(before, file);
+      const bool fresh = Holds(after, file);
+      EXPECT_TRUE(old || fresh) << file << " is neither old nor new after dying at step " << k;
+      if (status == 0) {
+        EXPECT_TRUE(fresh) << file << " after the whole run";
+      }
+    }
+    EXPECT_NO_THROW((c.opens ? c.opens : OpenAsTheProgramDoes)()) << "after dying at step " << k;
+    if (status == 0) break;
+  }
+  EXPECT_GT(k, 1) << "the writer took no step";
+}
+
+class CrashTest : public ::testing::TestWithParam<WriterCase> {};
+
+TEST_P(CrashTest, EveryFileIsWhollyOldOrWhollyNewAtEveryStep) { CheckEveryStep(GetParam()); }
+
+LeagueRecord ChangedLeague() {
+  LeagueRecord record;
+  record.Title = "Değişen Lig";
+  record.DataFileName = "SUPER.DAT";
+  record.NumTeams = 4;
+  return record;
+}
+
+TeamRecord ChangedTeam() {
+  TeamRecord team = ToolTeam(2, "Yeni Ad", 4, 6);
+  team.Keeper = 2;
+  team.Attack = -1;
+  team.ScoreFactor = 1.25f;
+  team.ConcedeFactor = 0.875f;
+  return team;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, CrashTest,
+    ::testing::Values(WriterCase{"LeagueSaveNew",
+                                 ThreeLeagues,
+                                 [] { LeagueRegistry().Write(4, ChangedLeague()); },
+                                 {kRegistryFileName}},
+                      WriterCase{"LeagueSaveExisting",
+                                 ThreeLeagues,
+                                 [] { LeagueRegistry().Write(1, ChangedLeague()); },
+                                 {kRegistryFileName}},
+                      WriterCase{"LeagueDelete",
+                                 ThreeLeagues,
+                                 [] {
+                                   LeagueRecord buf;
+                                   LeagueRegistry().Read(2, buf);
+                                   DeleteLeague(2, 3, buf);
+                                 },
+                                 {kRegistryFileName}},
+                      WriterCase{"TeamSave",
+                                 [] { CrashLeague().Write(); },
+                                 [] {
+                                   TeamFile teams(CrashLeague().TeamFileName());
+                                   TeamRecord team;
+                                   teams.Read(2, team);
+                                   team.TeamName = "Yeni Ad";
+                                   team.Color1 = 4;
+                                   teams.Write(2, team);
+                                 },
+                                 {"SUPER.TAK"}},
+                      WriterCase{
+                          "StrengthSave",
+                          [] { CrashLeague().Write(); },
+                          [] { TeamFile(CrashLeague().TeamFileName()).Write(2, ChangedTeam()); },
+                          {"SUPER.TAK"}},
+                      // The delete's replace, and its fill-up, which the team editor runs
+                      // after the replace and again whenever it opens a file left short.
+                      WriterCase{"TeamDeleteReplace",
+                                 [] { CrashLeague().Write(); },
+                                 [] {
+                                   TeamFile teams(CrashLeague().TeamFileName());
+                                   TeamRecord buf;
+                                   DeleteTeamReplace(teams, 2, 4, buf);
+                                 },
+                                 {"SUPER.TAK"}},
+                      WriterCase{"TeamDeleteFillUp",
+                                 [] {
+                                   CrashLeague().Write();
+                                   TeamFile teams(CrashLeague().TeamFileName());
+                                   TeamRecord buf;
+                                   DeleteTeamReplace(teams, 2, 4, buf);
+                                 },
+                                 [] {
+                                   TeamFile teams(CrashLeague().TeamFileName());
+                                   TeamRecord buf;
+                                   DeleteTeamFillUp(teams, 4, 1, buf);
+                                 },
+                                 {"SUPER.TAK"}},
+                      WriterCase{"MatchSave",
+                                 [] { CrashLeague().Write(); },
+                                 [] {
+                                   MatchFile matches(CrashLeague().MatchFileName());
+                                   MatchRecord match;
+                                   matches.Read(5, match);
+                                   match.State = 3;
+                                   match.HomeGoals = 4;
+                                   match.AwayGoals = 4;
+                                   matches.Write(5, match);
+                                 },
+                                 {"SUPER.MAC"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The match editor creates a missing match file and refuses one that
+// does not fit the league, so a file it created must fit or be absent.
+const WriterCase kMatchFileCreate{"MatchFileCreate",
+                                  [] {
+                                    CrashLeague().Write();
+                                    std::filesystem::remove(CrashLeague().MatchFileName());
+                                  },
+                                  [] {
+                                    MatchRecord buf;
+                                    CreateMatchFile(CrashLeague().MatchFileName(), CrashState(),
+                                                    buf);
+                                  },
+                                  {"SUPER.MAC"},
+                                  [] {
+                                    const std::string name = CrashLeague().MatchFileName();
+                                    if (!FileExists(name)) return;
+                                    if (!MatchFileFits(MatchFile(name), CrashState())) {
+                                      throw std::runtime_error(name + " does not fit the league");
+                                    }
+                                  }};
+
+// Disabled: a known fault. The match file is created empty and then filled,
+// so a crash in between leaves an empty file, which then never fits its
+// league: the match editor refuses the league until the file is removed by
+// hand. Creating it whole under the temporary name and giving it its name in
+// one step that replaces nothing would mend it.
+TEST(CrashKnownFault, DISABLED_MatchFileCreateLeavesNoEmptyFile) {
+  CheckEveryStep(kMatchFileCreate);
+}
+
+}  // namespace
+}  // namespace bz

@@ -1,0 +1,124 @@
+#include "tests/crash/step_hook.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace bz::crash {
+
+namespace {
+
+int countdown = 0;
+int taken = 0;
+
+void Step() {
+  if (countdown <= 0) return;
+  ++taken;
+  if (--countdown == 0) _exit(kDiedAtStep);
+}
+
+template <typename Function>
+Function Next(const char* name) {
+  void* next = dlsym(RTLD_NEXT, name);
+  if (next == nullptr) {
+    std::fprintf(stderr, "crash hook: no %s after this program\n", name);
+    _exit(127);
+  }
+  return reinterpret_cast<Function>(next);
+}
+
+}  // namespace
+
+void DieAtStep(int k) {
+  countdown = k;
+  taken = 0;
+}
+
+int StepsTaken() { return taken; }
+
+}  // namespace bz::crash
+
+using bz::crash::Next;
+using bz::crash::Step;
+
+extern "C" {
+
+ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
+  static const auto next = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+  Step();
+  return next(fd, buf, count, offset);
+}
+
+ssize_t pwrite64(int fd, const void* buf, size_t count, off_t offset) {
+  static const auto next = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
+  Step();
+  return next(fd, buf, count, offset);
+}
+
+int ftruncate(int fd, off_t length) {
+  static const auto next = Next<int (*)(int, off_t)>("ftruncate");
+  Step();
+  return next(fd, length);
+}
+
+int ftruncate64(int fd, off_t length) {
+  static const auto next = Next<int (*)(int, off_t)>("ftruncate64");
+  Step();
+  return next(fd, length);
+}
+
+int fsync(int fd) {
+  static const auto next = Next<int (*)(int)>("fsync");
+  Step();
+  return next(fd);
+}
+
+int fdatasync(int fd) {
+  static const auto next = Next<int (*)(int)>("fdatasync");
+  Step();
+  return next(fd);
+}
+
+int rename(const char* from, const char* to) {
+  static const auto next = Next<int (*)(const char*, const char*)>("rename");
+  Step();
+  return next(from, to);
+}
+
+int unlink(const char* name) {
+  static const auto next = Next<int (*)(const char*)>("unlink");
+  Step();
+  return next(name);
+}
+
+// Opening counts only when it may create a file.
+int open(const char* name, int flags, ...) {
+  static const auto next = Next<int (*)(const char*, int, ...)>("open");
+  mode_t mode = 0;
+  if ((flags & O_CREAT) != 0) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+    Step();
+  }
+  return next(name, flags, mode);
+}
+
+int open64(const char* name, int flags, ...) {
+  static const auto next = Next<int (*)(const char*, int, ...)>("open64");
+  mode_t mode = 0;
+  if ((flags & O_CREAT) != 0) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+    Step();
+  }
+  return next(name, flags, mode);
+}
+
+}  // extern "C"
