@@ -14,10 +14,6 @@ std::uint64_t SplitMix64(std::uint64_t& state) {
   return z ^ (z >> 31);
 }
 
-std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
-
-constexpr int kMaxGoals = 20;
-
 // The table puts teams equal on points, goal difference and goals for in
 // record order; the record order says nothing about a team's chances, so the
 // forecast draws lots between them instead.
@@ -46,23 +42,39 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
   std::vector<int> indexOf(input.Played.size() + 1, -1);
   for (std::size_t i = 0; i < result.Teams.size(); ++i)
     indexOf[result.Teams[i]] = static_cast<int>(i);
+  // The strengths of each pairing, once for all seasons.
+  std::vector<AutoStrengths> strengths;
+  for (const Pairing& match : input.Unplayed) {
+    strengths.push_back(
+        AutoResultStrengths(input.Factors[match.HomeTeam - 1], input.Factors[match.AwayTeam - 1]));
+  }
   for (std::int64_t s = first; s < first + count; ++s) {
     Random random(SeasonSeed(seed, s));
     totals = input.Played;
-    for (const Pairing& match : input.Unplayed) {
-      const GoalFactors& home = input.Factors[match.HomeTeam - 1];
-      const GoalFactors& away = input.Factors[match.AwayTeam - 1];
+    for (std::size_t m = 0; m < input.Unplayed.size(); ++m) {
       const float r1 = random.Uniform();
       const float r2 = random.Uniform();
       const float r3 = random.Uniform();
-      const AutoValues values = AutoResultValues(home, away, r1, r2, r3);
-      StandingsMatch played;
-      played.State = 1;
-      played.HomeTeam = match.HomeTeam;
-      played.AwayTeam = match.AwayTeam;
-      played.HomeGoals = AutoGoals(values.Home);
-      played.AwayGoals = AutoGoals(values.Away);
-      Accumulate(totals, played, StandingsBasis::Results);
+      const AutoValues values = AutoResultValues(strengths[m], r1, r2, r3);
+      const int homeGoals = AutoGoals(values.Home);
+      const int awayGoals = AutoGoals(values.Away);
+      // Only what the ranking and the expected points read: the table's 3
+      // points a win and 1 a draw, and the goals (not the counts of games).
+      TeamTotals& home = totals[static_cast<std::size_t>(input.Unplayed[m].HomeTeam) - 1];
+      TeamTotals& away = totals[static_cast<std::size_t>(input.Unplayed[m].AwayTeam) - 1];
+      home.GoalsFor += homeGoals;
+      home.GoalsAgainst += awayGoals;
+      // Without branches: who wins is what the draws decide, and a branch
+      // on it would be guessed wrong half the time.
+      const int homeWin = homeGoals > awayGoals, awayWin = awayGoals > homeGoals;
+      const int draw = homeGoals == awayGoals;
+      home.Points += 3 * homeWin + draw;
+      // A team drawn against itself counts once, as the home team.
+      if (&away != &home) {
+        away.GoalsFor += awayGoals;
+        away.GoalsAgainst += homeGoals;
+        away.Points += 3 * awayWin + draw;
+      }
     }
     Ranking ranking = RankTeams(totals, input.TeamNos);
     BreakFullTiesByLot(ranking.Order, totals, random);
@@ -96,26 +108,9 @@ Random::Random(std::uint64_t seed) {
   }
 }
 
-std::uint32_t Random::Next() {
-  const std::uint32_t result = Rotl(s_[1] * 5, 7) * 9;
-  const std::uint32_t t = s_[1] << 9;
-  s_[2] ^= s_[0];
-  s_[3] ^= s_[1];
-  s_[1] ^= s_[2];
-  s_[0] ^= s_[3];
-  s_[2] ^= t;
-  s_[3] = Rotl(s_[3], 11);
-  return result;
-}
-
 std::uint64_t SeasonSeed(std::uint64_t seed, std::int64_t season) {
   std::uint64_t state = seed ^ (static_cast<std::uint64_t>(season) * 0xD1B54A32D192ED03ull);
   return SplitMix64(state);
-}
-
-int AutoGoals(float value) {
-  const std::int64_t goals = AutoGoalCount(value);
-  return goals >= 0 && goals <= kMaxGoals ? static_cast<int>(goals) : 0;
 }
 
 ForecastResult RunForecast(const ForecastInput& input, std::int64_t seasons, std::uint64_t seed,

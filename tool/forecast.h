@@ -19,11 +19,22 @@ namespace bz::lig {
 class Random {
  public:
   explicit Random(std::uint64_t seed);
-  std::uint32_t Next();
+  std::uint32_t Next() {
+    const std::uint32_t result = Rotl(s_[1] * 5, 7) * 9;
+    const std::uint32_t t = s_[1] << 9;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = Rotl(s_[3], 11);
+    return result;
+  }
   // A multiple of 2^-24 in [0, 1).
   float Uniform() { return static_cast<float>(Next() >> 8) * 0x1p-24f; }
 
  private:
+  static std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
   std::uint32_t s_[4];
 };
 
@@ -50,9 +61,13 @@ struct ForecastResult {
   std::vector<std::int64_t> PointsSum;  // Teams[i]'s points over all seasons
 };
 
-// Goals of an automatic result as the match editor would enter them: values
-// outside 0..20 count as 0.
-int AutoGoals(float value);
+// Goals of an automatic result as the match editor would enter them: the
+// largest integer not above the value, and 0 for a value outside 0..20.
+inline int AutoGoals(float value) {
+  // For a value from 0 up to 21 cutting off the fraction is the floor; NaN
+  // fails the test.
+  return value >= 0.0f && value < 21.0f ? static_cast<int>(value) : 0;
+}
 
 // Plays `seasons` seasons on `threads` threads (0: every core).
 ForecastResult RunForecast(const ForecastInput& input, std::int64_t seasons, std::uint64_t seed,
