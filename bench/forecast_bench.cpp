@@ -42,7 +42,7 @@ const bz::lig::ForecastInput& Input() {
 void BM_ForecastOneCore(benchmark::State& state) {
   for (auto _ : state) {
     const auto result = bz::lig::RunForecast(Input(), kSeasons, 7, 1);
-    benchmark::DoNotOptimize(result.PointsSum.data());
+    benchmark::DoNotOptimize(result.Tally.data());
   }
 }
 BENCHMARK(BM_ForecastOneCore)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -50,7 +50,7 @@ BENCHMARK(BM_ForecastOneCore)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ForecastAllCores(benchmark::State& state) {
   for (auto _ : state) {
     const auto result = bz::lig::RunForecast(Input(), kSeasons, 7, 0);
-    benchmark::DoNotOptimize(result.PointsSum.data());
+    benchmark::DoNotOptimize(result.Tally.data());
   }
   state.counters["cores"] = std::thread::hardware_concurrency();
 }

@@ -133,7 +133,9 @@ CommandLine Parse(const std::vector<std::string>& args) {
     if (optionsEnd || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
       if (!optionsEnd && arg == "-h") {
         line.help = true;
-      } else if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
+      } else if (!optionsEnd && arg.size() > 1 && arg[0] == '-' &&
+                 arg.find_first_not_of("0123456789", 1) != std::string::npos) {
+        // "-1" is an argument (a wrong league or week, reported as such).
         throw ToolError("bilinmeyen seçenek: " + arg);
       } else if (line.command.empty()) {
         line.command = arg;

@@ -206,23 +206,18 @@ Report ForecastReport(const LeagueData& league, const ForecastOptions& options) 
                   {"unplayed", static_cast<std::int64_t>(input.Unplayed.size())}};
 
   // Most expected points first; equal ones in record order.
-  const std::size_t n = result.Teams.size();
-  std::vector<std::size_t> order(n);
+  std::vector<std::size_t> order(result.Teams.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return result.PointsSum[a] > result.PointsSum[b];
+    return result.Tally[a].PointsSum > result.Tally[b].PointsSum;
   });
-  const std::size_t top = std::min<std::size_t>(3, n);
   for (const std::size_t i : order) {
-    const auto& places = result.PlaceCounts[i];
-    const std::int64_t topThree = std::accumulate(places.begin(), places.begin() + top, 0ll);
-    const std::int64_t lastThree = std::accumulate(places.end() - top, places.end(), 0ll);
+    const ForecastResult::Counts& counts = result.Tally[i];
     const TeamRecord& record = league.Teams[static_cast<std::size_t>(result.Teams[i]) - 1];
     report.rows.push_back(
-        {Trim(record.TeamName), Percent(places[0], result.Seasons),
-         Percent(topThree, result.Seasons), Percent(lastThree, result.Seasons),
-         Fraction{static_cast<double>(result.PointsSum[i]) / static_cast<double>(result.Seasons),
-                  2}});
+        {Trim(record.TeamName), Percent(counts.First, result.Seasons),
+         Percent(counts.TopThree, result.Seasons), Percent(counts.LastThree, result.Seasons),
+         Fraction{static_cast<double>(counts.PointsSum) / static_cast<double>(result.Seasons), 2}});
     report.colors.push_back(KitOf(record));
   }
   return report;

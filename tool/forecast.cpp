@@ -78,11 +78,14 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
     }
     Ranking ranking = RankTeams(totals, input.TeamNos);
     BreakFullTiesByLot(ranking.Order, totals, random);
-    for (std::size_t place = 0; place < ranking.Order.size(); ++place) {
+    const std::size_t n = ranking.Order.size();
+    for (std::size_t place = 0; place < n; ++place) {
       const int team = ranking.Order[place];
-      const int i = indexOf[team];
-      ++result.PlaceCounts[i][place];
-      result.PointsSum[i] += totals[team - 1].Points;
+      ForecastResult::Counts& counts = result.Tally[static_cast<std::size_t>(indexOf[team])];
+      counts.First += place == 0;
+      counts.TopThree += place < 3;
+      counts.LastThree += place + 3 >= n;
+      counts.PointsSum += totals[static_cast<std::size_t>(team) - 1].Points;
     }
   }
 }
@@ -92,8 +95,7 @@ ForecastResult EmptyResult(const ForecastInput& input) {
   for (std::size_t t = 0; t < input.TeamNos.size(); ++t) {
     if (input.TeamNos[t] >= 1) result.Teams.push_back(static_cast<int>(t) + 1);
   }
-  result.PlaceCounts.assign(result.Teams.size(), std::vector<std::int64_t>(result.Teams.size()));
-  result.PointsSum.assign(result.Teams.size(), 0);
+  result.Tally.assign(result.Teams.size(), {});
   return result;
 }
 
@@ -130,11 +132,11 @@ ForecastResult RunForecast(const ForecastInput& input, std::int64_t seasons, std
   }
   for (std::thread& worker : workers) worker.join();
   for (const ForecastResult& part : parts) {
-    for (std::size_t i = 0; i < result.Teams.size(); ++i) {
-      for (std::size_t p = 0; p < result.Teams.size(); ++p) {
-        result.PlaceCounts[i][p] += part.PlaceCounts[i][p];
-      }
-      result.PointsSum[i] += part.PointsSum[i];
+    for (std::size_t i = 0; i < result.Tally.size(); ++i) {
+      result.Tally[i].First += part.Tally[i].First;
+      result.Tally[i].TopThree += part.Tally[i].TopThree;
+      result.Tally[i].LastThree += part.Tally[i].LastThree;
+      result.Tally[i].PointsSum += part.Tally[i].PointsSum;
     }
   }
   return result;

@@ -56,9 +56,17 @@ struct ForecastInput {
 struct ForecastResult {
   std::int64_t Seasons = 0;
   std::vector<int> Teams;  // the ranked teams' record numbers, in record order
-  // PlaceCounts[i][p]: seasons in which Teams[i] ended in place p + 1.
-  std::vector<std::vector<std::int64_t>> PlaceCounts;
-  std::vector<std::int64_t> PointsSum;  // Teams[i]'s points over all seasons
+  // Per team, as Teams: the seasons in which it ended first, in the top three
+  // and in the last three places, and its points over all seasons. (Counts
+  // per place would take teams x teams numbers, too many for a team file
+  // another program filled.)
+  struct Counts {
+    std::int64_t First = 0;
+    std::int64_t TopThree = 0;
+    std::int64_t LastThree = 0;
+    std::int64_t PointsSum = 0;
+  };
+  std::vector<Counts> Tally;
 };
 
 // Goals of an automatic result as the match editor would enter them: the

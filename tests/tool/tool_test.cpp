@@ -253,6 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"WrongLeagueNumber", {"table", "2"}, Keep, "lig bulunamadı: 2"},
         BadCase{"LeagueNumberZero", {"table", "0"}, Keep, "lig bulunamadı: 0"},
+        BadCase{"NegativeLeagueNumber", {"teams", "-1"}, Keep, "lig bulunamadı: -1"},
+        BadCase{"NegativeWeek", {"week", "1", "-2"}, Keep, "hafta 1 ile 32767"},
         BadCase{"WrongLeagueName", {"teams", "Yok Lig"}, Keep, "lig bulunamadı: Yok Lig"},
         BadCase{"NoRegistry",
                 {"leagues"},
