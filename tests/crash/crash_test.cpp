@@ -138,6 +138,7 @@ void CheckEveryStep(const WriterCase& c) {
     if (status == 0) break;
   }
   EXPECT_GT(k, 1) << "the writer took no step";
+  ::testing::Test::RecordProperty("steps", k - 1);
 }
 
 class CrashTest : public ::testing::TestWithParam<WriterCase> {};

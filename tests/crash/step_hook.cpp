@@ -94,31 +94,18 @@ int unlink(const char* name) {
   return next(name);
 }
 
-// Opening counts only when it may create a file.
-int open(const char* name, int flags, ...) {
-  static const auto next = Next<int (*)(const char*, int, ...)>("open");
-  mode_t mode = 0;
-  if ((flags & O_CREAT) != 0) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-    Step();
+// Opening counts only when it may create a file; the mode is passed on.
+#define BZ_COUNTING_OPEN(function)                                                           \
+  int function(const char* name, int flags, ...) {                                           \
+    static const auto next = Next<int (*)(const char*, int, ...)>(#function);                \
+    va_list args;                                                                            \
+    va_start(args, flags);                                                                   \
+    const mode_t mode = (flags & O_CREAT) != 0 ? static_cast<mode_t>(va_arg(args, int)) : 0; \
+    va_end(args);                                                                            \
+    if ((flags & O_CREAT) != 0) Step();                                                      \
+    return next(name, flags, mode);                                                          \
   }
-  return next(name, flags, mode);
-}
-
-int open64(const char* name, int flags, ...) {
-  static const auto next = Next<int (*)(const char*, int, ...)>("open64");
-  mode_t mode = 0;
-  if ((flags & O_CREAT) != 0) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-    Step();
-  }
-  return next(name, flags, mode);
-}
+BZ_COUNTING_OPEN(open)
+BZ_COUNTING_OPEN(open64)
 
 }  // extern "C"
