@@ -9,7 +9,6 @@
 #include <optional>
 #include <random>
 
-#include "core/number_text.h"
 #include "tool/commands.h"
 #include "tool/league_data.h"
 
@@ -135,7 +134,8 @@ CommandLine Parse(const std::vector<std::string>& args) {
         line.help = true;
       } else if (!optionsEnd && arg.size() > 1 && arg[0] == '-' &&
                  arg.find_first_not_of("0123456789", 1) != std::string::npos) {
-        // "-1" is an argument (a wrong league or week, reported as such).
+        // A negative number such as "-1" is no option but an argument, which
+        // is then refused as a wrong league or week.
         throw ToolError("bilinmeyen seçenek: " + arg);
       } else if (line.command.empty()) {
         line.command = arg;
@@ -236,7 +236,7 @@ std::string Execute(const CommandLine& line) {
   }
   if (const auto text = option("--seed")) {
     forecast.seed = ParseNumber("--seed", *text, 0, UINT64_MAX);
-  } else {
+  } else if (line.command == "forecast") {
     std::random_device device;
     forecast.seed = (std::uint64_t{device()} << 32) | device();
   }
@@ -271,11 +271,9 @@ int Run(const std::vector<std::string>& args, std::string& out, std::string& err
     return 0;
   } catch (const std::exception& error) {
     out.clear();
-    std::string message = error.what();
-    for (char& c : message) {
-      if (c == '\n' || c == '\r') c = ' ';
-    }
-    err = std::string(kToolName) + ": " + message + "\n";
+    // One line, and nothing a terminal would act on: names in the message
+    // come from files that another program may have written.
+    err = std::string(kToolName) + ": " + Printable(error.what()) + "\n";
     return 2;
   }
 }

@@ -12,7 +12,7 @@ inline constexpr const char* kToolName = "balkovan-lig";
 
 // Runs one command line (args without the program name). What the command
 // prints goes to out only when it succeeded; a failure leaves one line in err
-// and gives exit status 2.
+// and gives exit status 2. --dir changes the process's working directory.
 int Run(const std::vector<std::string>& args, std::string& out, std::string& err);
 
 }  // namespace bz::lig
