@@ -1,6 +1,7 @@
 #pragma once
-// The console reporter of the benchmarks that keeps every run's time per
-// iteration, so that a program can print the ratios of its runs at the end.
+// The console reporter of the benchmarks that run a piece of the program and
+// its yardstick side by side: it keeps every run's time per iteration, so that
+// their ratio can be printed at the end.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -19,18 +20,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
+        perIteration_[run.benchmark_name()] = run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
-  // Prints "label: a / b" when both runs took place.
-  void PrintRatio(const char* label, const std::string& a, const std::string& b) const {
-    const auto x = perIteration.find(a);
-    const auto y = perIteration.find(b);
-    if (x != perIteration.end() && y != perIteration.end() && y->second > 0) {
-      std::printf("%s: %.2f\n", label, x->second / y->second);
-    }
+  // Prints "label: ratio" of the two runs' times, when both ran.
+  void PrintRatio(const char* label, const std::string& run, const std::string& yardstick) const {
+    const auto a = perIteration_.find(run);
+    const auto b = perIteration_.find(yardstick);
+    if (a != perIteration_.end() && b != perIteration_.end() && b->second > 0)
+      std::printf("%s: %.2f\n", label, a->second / b->second);
   }
-  std::map<std::string, double> perIteration;
+
+ private:
+  std::map<std::string, double> perIteration_;
 };
 
 }  // namespace bz
