@@ -77,7 +77,9 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
       }
     }
     Ranking ranking = RankTeams(totals, input.TeamNos);
-    BreakFullTiesByLot(ranking.Order, totals, random);
+    // A season with nothing left to play is decided: its table stands, ties
+    // in record order included.
+    if (!input.Unplayed.empty()) BreakFullTiesByLot(ranking.Order, totals, random);
     const std::size_t n = ranking.Order.size();
     for (std::size_t place = 0; place < n; ++place) {
       const int team = ranking.Order[place];

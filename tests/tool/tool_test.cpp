@@ -356,6 +356,20 @@ TEST_F(ToolTest, ForecastOfAFinishedSeasonGivesEveryTeamItsPlace) {
             "Bursa,0.0,100.0,100.0,4.00\n"
             "Düzce,0.0,0.0,100.0,1.00\n");
   EXPECT_NE(table.find("   1  Ankara"), std::string::npos) << table;
+
+  // Level on everything: the table's record order stands, with certainty.
+  ToolLeague level;
+  level.title = "Eşit";
+  level.dataFileName = "ESIT";
+  level.teams = ToolTeams(2);
+  level.matches = RoundRobin(2, 2);
+  Play(level.matches[0], 1, 1);
+  Play(level.matches[1], 2, 2);
+  level.Write(2);
+  EXPECT_EQ(Ok({"forecast", "Eşit", "--format", "csv"}),
+            "Takım,Birinci %,İlk Üç %,Son Üç %,Beklenen Puan\n"
+            "Takım 1,100.0,100.0,100.0,2.00\n"
+            "Takım 2,0.0,100.0,100.0,2.00\n");
 }
 
 TEST_F(ToolTest, ForecastOfTwoEqualTeamsIsAboutEven) {
