@@ -215,6 +215,20 @@ TEST_F(ToolTest, HelpForTheToolAndEachCommand) {
   }
 }
 
+TEST_F(ToolTest, DirReadsTheFilesOfAnotherFolder) {
+  std::filesystem::create_directory("veri");
+  std::filesystem::current_path("veri");
+  SmallLeague().Write();
+  std::filesystem::current_path(dir_.Path());
+  std::string out, err;
+  EXPECT_EQ(lig::Run({"--dir", "veri", "teams", "1", "--format", "csv"}, out, err), 0) << err;
+  std::filesystem::current_path(dir_.Path());
+  EXPECT_EQ(out.substr(0, out.find('\n')),
+            "No,Takım,Renk 1,Renk 2,Kaleci,Defans,Orta Saha,Forvet,Gol Atma Katsayısı,"
+            "Gol Yeme Katsayısı");
+  EXPECT_NE(out.find("\n3,Çorum,Lacivert,Sarı,0,0,0,0,1.000,1.000\n"), std::string::npos) << out;
+}
+
 // ---- Bad input -----------------------------------------------------------------
 
 struct BadCase {
