@@ -133,19 +133,28 @@ std::vector<FixtureRecord> FixtureSaveRecords(const PairTable& p, const TeamWeek
   lastPaired = 0;
   std::vector<FixtureRecord> records;
   if (weekTotal <= 0 || matchesPerWeek <= 0) return records;
-  records.reserve(static_cast<std::size_t>(weekTotal) * static_cast<std::size_t>(matchesPerWeek));
+  // One pass over the table sorts the pairings into their weeks, each week
+  // by home team, then away team.
+  std::vector<std::vector<Pairing>> weeks(static_cast<std::size_t>(weekTotal) + 1);
   const int n = std::min(teamCount, p.Teams());
+  for (int h = 1; h <= n; ++h) {
+    for (int a = 1; a <= n; ++a) {
+      const int week = -p.At(h, a);
+      if (week >= 1 && week <= weekTotal) weeks[week].push_back({h, a});
+    }
+  }
+  records.reserve(static_cast<std::size_t>(weekTotal) * static_cast<std::size_t>(matchesPerWeek));
   const auto i16 = [](int v) { return static_cast<std::int16_t>(v); };
   for (int w = 1; w <= weekTotal; ++w) {
-    int k = 0;
-    for (int h = 1; h <= n && k < matchesPerWeek; ++h) {
-      for (int a = 1; a <= n && k < matchesPerWeek; ++a) {
-        if (!p.Meets(h, a, w)) continue;
-        ++k;
-        FixtureRecord r;
+    const std::vector<Pairing>& pairings = weeks[w];
+    for (int k = 0; k < matchesPerWeek; ++k) {
+      FixtureRecord r;
+      r.Week = i16(w);
+      if (k < static_cast<int>(pairings.size())) {
+        const int h = pairings[k].home;
+        const int a = pairings[k].away;
         r.HomeTeam = i16(h);
         r.AwayTeam = i16(a);
-        r.Week = i16(w);
         if (guesses.At(h, w) >= 0) {
           r.HomeGuess = i16(guesses.At(h, w));
           r.AwayGuess = i16(guesses.At(a, w));
@@ -156,14 +165,9 @@ std::vector<FixtureRecord> FixtureSaveRecords(const PairTable& p, const TeamWeek
           r.HomeGoals = i16(results.At(h, w));
           r.AwayGoals = i16(results.At(a, w));
         }
-        records.push_back(r);
-        lastPaired = static_cast<std::int64_t>(records.size());
+        lastPaired = static_cast<std::int64_t>(records.size()) + 1;
       }
-    }
-    for (; k < matchesPerWeek; ++k) {
-      FixtureRecord unregistered;
-      unregistered.Week = i16(w);
-      records.push_back(unregistered);
+      records.push_back(r);
     }
   }
   return records;
