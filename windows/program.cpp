@@ -10,6 +10,8 @@ Program::Program(Ui& ui)
       Form4(*this),
       Form5(*this),
       Form7(*this),
+      Form9(*this),
+      Form10(*this),
       Form11(*this) {}
 
 void Program::Start() {

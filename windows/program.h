@@ -5,6 +5,8 @@
 #include "core/shared_state.h"
 #include "data/records.h"
 #include "platform/forms/forms.h"
+#include "windows/fixture/fixture_editor.h"
+#include "windows/fixture/score_window.h"
 #include "windows/league/league_editor.h"
 #include "windows/matches/match_editor.h"
 #include "windows/start/about_window.h"
@@ -19,6 +21,10 @@ namespace bz {
 // has no data file name (a registry written by another program).
 inline constexpr const char* kNoLeagueFileText =
     "Seçili ligin dosya adı yok; önce Ligler penceresinden lig kaydı yapın.";
+
+// Told by the windows that store goals when a goal text cannot be stored.
+inline constexpr const char* kBadGoalsText = "Gol sayısı hatalı girildiği için kayıt yapılamadı!";
+inline constexpr const char* kNotSavedTitle = "! KAYIT YAPILAMADI !";
 
 struct Program {
   explicit Program(Ui& ui);
@@ -38,6 +44,8 @@ struct Program {
   TeamEditor Form4;
   MatchEditor Form5;
   AboutWindow Form7;
+  FixtureEditor Form9;
+  ScoreWindow Form10;
   TeamStrengthWindow Form11;
 };
 

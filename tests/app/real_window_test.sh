@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
 # The installed program on a real X server (Xvfb, no window manager): started
 # in an empty folder it must open the main window and, over it, the league
-# editor on new record 1; a click on "Kayıtla" must store league 1 in
-# BALKOVAN.DAT (exactly one 64-byte record) and confirm it in a message box,
-# which Return closes.
+# editor on new record 1; with 4 typed as the team count, a click on "Kayıtla"
+# must store league 1 in BALKOVAN.DAT (exactly one 64-byte record, a two-leg
+# league of 4 teams) and confirm it in a message box, which Return closes.
+# Then a season: the team editor makes the team file, the match editor the
+# match file, its "Fikstür" opens the fixture editor, whose "Otomatik
+# Fikstür" and "Kayıtla" write the 12 pairings; a result typed in the score
+# window lands in the file, and the match editor shows it once the fixture
+# editor has closed.
 #
 #   real_window_test.sh PROGRAM SCREENSHOT
 #
 # PROGRAM is the installed balkovan; SCREENSHOT is where a picture of the
 # screen is left for people to look at (taken while the confirmation is open,
-# or at the moment of a failure). Every wait polls a condition and gives up
+# or at the moment of a failure); pictures of the fixture editor and of the
+# score window are left beside it (SCREENSHOT with _fixture and _score). Every wait polls a condition and gives up
 # at one overall deadline; everything started here is stopped on exit.
 set -euo pipefail
 
 program=${1:?usage: real_window_test.sh PROGRAM SCREENSHOT}
 screenshot=${2:?usage: real_window_test.sh PROGRAM SCREENSHOT}
 readonly title='BALKOVAN ZEV Uyarlama 1.0'
-readonly deadline=$((SECONDS + 50))
+readonly deadline=$((SECONDS + 80))
 
 for tool in Xvfb xdotool import cmp od; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/setup.sh installs it)"; exit 1; }
@@ -117,6 +123,12 @@ program_runs || fail "the program ended after opening its windows"
 main_window=$(windows_titled "$title")
 editor=$(windows_titled 'Yeni Lig Kayıt No: 1' | head -n1)
 
+# --- The team count: the box at 3600, 1200 twips (240, 80 px), 49 x 25 px --
+x windowraise "$editor"
+x mousemove --window "$editor" $((240 + 24)) $((80 + 12)) click 1
+x key --clearmodifiers ctrl+a
+x type --delay 20 4
+
 # --- Click "Kayıtla": 1680, 2880 twips, 1335 x 375, i.e. 112, 192 and 89 x 25
 # pixels in the client area; with no window manager the X window is the client
 # area. Raised first, so that nothing lies over the button.
@@ -139,19 +151,28 @@ import -window root "$screenshot" 2>/dev/null && echo "screen with the confirmat
 # The record is written before the box is shown.
 [ -f "$work/BALKOVAN.DAT" ] || fail "BALKOVAN.DAT was not written"
 
-# --- Return closes the box (focus set explicitly: no window manager does it) --
-box_gone() { ! windows_titled "$title" | grep -qx "$box"; }
-press_return() {
-  x windowfocus --sync "$box" 2>/dev/null || true
-  x key --clearmodifiers Return
+# --- Return closes a box (focus set explicitly: no window manager does it) --
+# The boxes are the windows titled like the program other than the main one.
+message_box() { windows_titled "$title" | grep -vx "$main_window" | head -n1; }
+has_message_box() { [ -n "$(message_box)" ]; }
+close_box() {
+  local what=$1 box
+  box=$(message_box)
+  [ -n "$box" ] || fail "no message box for $what"
+  box_gone() { ! windows_titled "$title" | grep -qx "$box"; }
+  press_return() {
+    x windowfocus --sync "$box" 2>/dev/null || true
+    x key --clearmodifiers Return
+  }
+  press_return
+  for _ in $(seq 20); do
+    box_gone && break
+    sleep 0.1
+  done
+  box_gone || press_return
+  wait_until "$what to close" box_gone
 }
-press_return
-for _ in $(seq 20); do
-  box_gone && break
-  sleep 0.1
-done
-box_gone || press_return
-wait_until "the confirmation box to close" box_gone
+close_box "the confirmation box"
 
 # After the save the editor shows the stored record.
 wait_until "the editor's title \"Lig Kayıt No= 1\"" has_windows 'Lig Kayıt No= 1' 1
@@ -162,7 +183,7 @@ expected="$scratch/expected.dat"
 {
   printf '%-40s' 'Lig 1'
   printf '%-20s' 'BVLIG1.DAT'
-  printf '\001\000\000\000'   # NumTeams 1, TypeCode 0, little-endian
+  printf '\004\000\000\000'   # NumTeams 4, TypeCode 0 (two legs), little-endian
 } >"$expected"
 actual="$work/BALKOVAN.DAT"
 size=$(stat -c %s "$actual")
@@ -177,4 +198,93 @@ for f in "$work"/* "$work"/.[!.]*; do
 done
 ((${#others[@]} == 0)) || fail "unexpected files in the program's folder: ${others[*]}"
 
-echo "PASS: main window and league editor opened; \"Kayıtla\" stored league 1 (64 bytes) and confirmed it"
+# Clicks a button of a window at its client position in pixels (the centre
+# of a w x h button at x, y), the window raised first.
+click_in() {
+  local window=$1 left=$2 top=$3 width=$4 height=$5
+  x windowraise "$window"
+  x mousemove --window "$window" $((left + width / 2)) $((top + height / 2)) click 1
+}
+window_of() { windows_titled "$1" | head -n1; }
+file_size_is() { [ -f "$work/$1" ] && [ "$(stat -c %s "$work/$1")" -eq "$2" ]; }
+
+# --- The league editor's "Kapat" (3240, 3360 twips; 89 x 25 px) -------------
+editor=$(window_of 'Lig Kayıt No= 1')
+click_in "$editor" 216 224 89 25
+editor_gone() { [ -z "$(window_of 'Lig Kayıt No= 1')" ]; }
+wait_until "the league editor to close" editor_gone
+
+# --- "Takımlar" (1680, 3000 twips): the team editor makes the team file ------
+click_in "$main_window" 112 200 89 25
+wait_until "the team file of 4 teams" file_size_is BVLIG1.TAK 512
+team_editor_open() { x search --onlyvisible --name '^\[ Lig 1 \] TAKIM' >/dev/null 2>&1; }
+wait_until "the team editor" team_editor_open
+team_editor=$(x search --onlyvisible --name '^\[ Lig 1 \] TAKIM' | head -n1)
+click_in "$team_editor" 216 152 89 25   # its "Kapat" (3240, 2280 twips)
+team_editor_gone() { ! team_editor_open; }
+wait_until "the team editor to close" team_editor_gone
+
+# --- "Maçlar" (3240, 3000 twips): the match editor makes the match file -----
+readonly unplayed='Lig 1 - Hafta 1 - Maç 1 [ KAYITLI DEĞİL ]'
+click_in "$main_window" 216 200 89 25
+wait_until "the match editor \"$unplayed\"" has_windows "$unplayed" 1
+wait_until "the match file of 12 records" file_size_is BVLIG1.MAC 240
+match_editor=$(window_of "$unplayed")
+
+# --- "Fikstür" (1680, 3480 twips; 81 x 33 px) opens the fixture editor ------
+readonly fixture_title='Lig 1 - FİKSTÜR - 1. Hafta'
+click_in "$match_editor" 112 232 81 33
+wait_until "the fixture editor \"$fixture_title\"" has_windows "$fixture_title" 1
+fixture=$(window_of "$fixture_title")
+# Its buttons stand in the frame under the two rows (frame top 1230 twips of
+# the client area, which starts under the menu bar, 18 px high on this
+# server): "Otomatik Fikstür" at 120, 120 in the frame, "Kayıtla" at 3840,
+# 120, "Kapat" at 4920, 120.
+readonly menu=18
+readonly frame_top=$((1230 / 15 + menu))
+click_in "$fixture" 8 $((frame_top + 8)) 105 25   # "Otomatik Fikstür"
+click_in "$fixture" 256 $((frame_top + 8)) 65 25  # "Kayıtla": the question
+wait_until "the question of the fixture save" has_message_box
+close_box "the question (Return answers Evet)"
+wait_until "the fixture save's confirmation" has_message_box
+close_box "the fixture save's confirmation"
+import -window root "${screenshot%.png}_fixture.png" 2>/dev/null || true
+
+# The 12 pairings of the generated fixture, in their order, none played yet.
+pairings=$(od -A n -t d2 -v -w20 "$work/BVLIG1.MAC" | awk '{printf "%s:%s-%s ", $2, $3, $7}')
+[ "$pairings" = "1:1-2 1:3-4 2:3-1 2:4-2 3:1-4 3:2-3 4:2-1 4:4-3 5:1-3 5:2-4 6:3-2 6:4-1 " ] ||
+  fail "the fixture save wrote: $pairings"
+
+# --- The score window: a double-click on row 1 (120, 480 twips) --------------
+x windowraise "$fixture"
+x mousemove --window "$fixture" $((8 + 40)) $((32 + menu + 12)) click --repeat 2 --delay 80 1
+readonly guess_title=' 1. Hafta, 1. Maç Tahmini'
+readonly result_title=' 1. Hafta, 1. Maç Sonucu'
+wait_until "the score window \"$guess_title\"" has_windows "$guess_title" 1
+score=$(window_of "$guess_title")
+click_in "$score" 8 56 65 17      # "Sonuç" (120, 840 twips)
+wait_until "the score window \"$result_title\"" has_windows "$result_title" 1
+type_goals() {
+  click_in "$score" "$1" 8 33 30
+  x key --clearmodifiers ctrl+a
+  x type --delay 20 "$2"
+}
+type_goals 152 3                  # home goals (2280, 120 twips)
+type_goals 336 1                  # away goals (5040, 120 twips)
+import -window root "${screenshot%.png}_score.png" 2>/dev/null || true
+click_in "$score" 208 48 73 25    # "Kayıtla" (3120, 720 twips)
+wait_until "the score's confirmation" has_message_box
+close_box "the score's confirmation"
+first=$(od -A n -t d2 -v -w20 -N 20 "$work/BVLIG1.MAC" | awk '{print $1, $2, $3, $4, $7, $8}')
+[ "$first" = "1 1 1 3 2 1" ] || fail "match 1 holds \"$first\" (State Week Home Goals Away Goals)"
+
+# --- The fixture editor's "Kapat" closes the score window with it; the match
+# editor underneath becomes active again and shows the result ---------------
+click_in "$fixture" 328 $((frame_top + 8)) 65 25
+readonly played='Lig 1 - Hafta 1 - Maç 1'
+wait_until "the match editor to show match 1 as played" has_windows "$played" 1
+fixture_closed() { [ "$(count_titled "$fixture_title")" -eq 0 ] && [ "$(count_titled "$result_title")" -eq 0 ]; }
+wait_until "the fixture editor and the score window to close" fixture_closed
+program_runs || fail "the program ended after the season"
+
+echo "PASS: league 1 of 4 teams stored; team and match files made; the automatic fixture saved as 12 pairings; a result from the score window stored and shown by the match editor"

@@ -181,8 +181,11 @@ void MatchEditor::Design() {
     program_.state.CurrentWeek = WeekNo;
   };
   // "Fikstür" hands the week to the fixture editor, which opens over this
-  // window; the fixture editor is not part of the program yet.
-  Command6.OnClick = [this] { program_.state.CurrentWeek = WeekNo; };
+  // window; this window stays loaded underneath.
+  Command6.OnClick = [this] {
+    program_.state.CurrentWeek = WeekNo;
+    program_.Form9.Show();
+  };
   Command7.OnClick = [this] {
     program_.state.ReportMode = static_cast<int>(CurrentMode()) + 1;
     program_.state.CurrentWeek = WeekNo;
