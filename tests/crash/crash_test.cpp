@@ -13,7 +13,11 @@
 #include <functional>
 #include <map>
 
+#include "core/league.h"
 #include "data/files.h"
+#include "platform/forms/qt_ui.h"
+#include "tests/support/fake_ui.h"
+#include "windows/program.h"
 #include "tests/crash/step_hook.h"
 #include "tests/support/work_dir.h"
 #include "tests/tool/tool_league.h"
@@ -31,6 +35,8 @@ struct WriterCase {
   std::vector<std::string> files;  // the files it changes
   // How the program opens them afterwards (OpenAsTheProgramDoes when empty).
   std::function<void()> opens = {};
+  // Run in the child before the hook is armed (the windows a writer needs).
+  std::function<void()> prepare = {};
 };
 void PrintTo(const WriterCase& c, std::ostream* os) { *os << c.name; }
 
@@ -48,8 +54,9 @@ int RunChild(const WriterCase& c, int k) {
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
-    crash::DieAtStep(k);
     try {
+      if (c.prepare) c.prepare();
+      crash::DieAtStep(k);
       c.write();
     } catch (const std::exception& error) {
       std::fprintf(stderr, "writer failed: %s\n", error.what());
@@ -87,6 +94,34 @@ void ThreeLeagues() {
     record.NumTeams = 4;
     LeagueRegistry().Write(n, record);
   }
+}
+
+// The whole program on Qt's offscreen platform, made in the child (the parent
+// never starts Qt, so that it can fork), on league 1 as the main window
+// leaves the shared state.
+struct Windows {
+  Windows() : application("bz_crash_tests"), program(ui) {
+    SharedState& state = program.state;
+    state.CurrentLeagueNo = 1;
+    state.LeagueName = "Süper Lig";
+    state.LeagueFileName = "SUPER.DAT";
+    state.TeamCount = 4;
+    state.LeagueType = 0;
+    DeriveLeagueParameters(state);
+    state.CurrentWeek = 1;
+    program.forms.Dispatch([this] { program.Form5.Show(); });
+  }
+  Application application;
+  FakeUi ui;
+  Program program;
+};
+Windows* windows = nullptr;
+
+void StartWindows() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The working directory is made by mkdtemp, private as Qt wants it.
+  setenv("XDG_RUNTIME_DIR", std::filesystem::current_path().c_str(), 1);
+  windows = new Windows;  // lives until the child ends
 }
 
 // What the program does when it opens the files afterwards: every record
@@ -230,7 +265,20 @@ INSTANTIATE_TEST_SUITE_P(
                                    match.AwayGoals = 4;
                                    matches.Write(5, match);
                                  },
-                                 {"SUPER.MAC"}}),
+                                 {"SUPER.MAC"}},
+        // "Kayıtla" of the fixture editor, opened from the match editor, on a
+        // fixture made by "Otomatik Fikstür", answered Yes.
+        WriterCase{"FixtureSave", [] { CrashLeague().Write(); },
+                   [] {
+                     windows->ui.answers.push_back(MsgResult::Yes);
+                     windows->program.Form9.Command7.Click();
+                   },
+                   {"SUPER.MAC"}, {},
+                   [] {
+                     StartWindows();
+                     windows->program.Form5.Command6.Click();
+                     windows->program.Form9.Command1.Click();
+                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The match editor creates a missing match file and refuses one that
