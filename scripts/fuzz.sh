@@ -6,14 +6,14 @@
 # a crashing input is left in build/fuzz/ as crash-* and the script fails.
 #
 #   bash scripts/fuzz.sh SECONDS [TARGET ...]    (targets: records cp1254
-#                                                 number_text league_files)
+#                                                 number_text league_files windows)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
 seconds=${1:?usage: fuzz.sh SECONDS [TARGET ...]}
 shift
 targets=("$@")
-((${#targets[@]})) || targets=(records cp1254 number_text league_files)
+((${#targets[@]})) || targets=(records cp1254 number_text league_files windows)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j 8 --target "${targets[@]/#/fuzz_}"

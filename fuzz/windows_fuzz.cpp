@@ -1,0 +1,75 @@
+// The windows that load a league's files, over arbitrary team and match
+// files: the match editor opens on them, then the fixture editor from it,
+// paged through every week. The first two bytes choose the league (team count,
+// type) and how many bytes the team file gets; the rest is the match file.
+// Whatever the files hold, a window opens, refuses with a message, or shows
+// what it read; nothing may crash. Runs in a folder of its own.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/league.h"
+#include "platform/forms/qt_ui.h"
+#include "tests/support/fake_ui.h"
+#include "tests/support/work_dir.h"
+#include "windows/program.h"
+
+namespace {
+
+// Every message box answered No (or OK), every draw 0.5, nothing checked.
+class FuzzUi : public bz::FakeUi {
+ public:
+  ~FuzzUi() override { messages.clear(); }
+  bz::MsgResult MsgBox(const bz::Message&) override { return bz::MsgResult::No; }
+  float Rnd() override { return 0.5f; }
+};
+
+std::vector<unsigned char> Bytes(const std::uint8_t* data, std::size_t size) {
+  return {data, data + size};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  char folder[] = "/tmp/bz-windows-fuzz-XXXXXX";
+  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) abort();
+  setenv("XDG_RUNTIME_DIR", folder, 1);
+  static bz::Application application("bz_windows_fuzz");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const int teamCount = 1 + (data[0] & 0x1F) % 24;
+  const int leagueType = (data[0] >> 5) % 8 - 1;
+  const std::size_t teamBytes = std::min<std::size_t>(size - 2, std::size_t{data[1]} * 16);
+  bz::WriteBytes("LIG.TAK", Bytes(data + 2, teamBytes));
+  bz::WriteBytes("LIG.MAC", Bytes(data + 2 + teamBytes, size - 2 - teamBytes));
+
+  FuzzUi ui;
+  bz::Program program(ui);
+  bz::SharedState& state = program.state;
+  state.CurrentLeagueNo = 1;
+  state.LeagueName = "Lig";
+  state.LeagueFileName = "LIG.DAT";
+  state.TeamCount = teamCount;
+  state.LeagueType = leagueType;
+  bz::DeriveLeagueParameters(state);
+  state.CurrentWeek = 1;
+  program.forms.Dispatch([&] { program.Form5.Show(); });
+  if (program.Form5.IsLoaded()) {
+    program.Form5.Command6.Click();  // "Fikstür"
+    if (program.Form9.IsLoaded()) {
+      const int weeks = std::min(state.WeekCount * state.RoundCount, 50);
+      for (int w = 1; w < weeks && program.Form9.IsLoaded(); ++w) program.Form9.Command5.Click();
+    }
+  }
+  return 0;
+}
