@@ -17,6 +17,7 @@
 #include "core/league.h"
 #include "platform/forms/qt_ui.h"
 #include "tests/support/fake_ui.h"
+#include "tests/support/qt_driver.h"
 #include "tests/support/work_dir.h"
 #include "windows/program.h"
 
@@ -34,19 +35,7 @@ std::vector<unsigned char> Bytes(const std::uint8_t* data, std::size_t size) {
   return {data, data + size};
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  char folder[] = "/tmp/bz-windows-fuzz-XXXXXX";
-  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) abort();
-  setenv("XDG_RUNTIME_DIR", folder, 1);
-  static bz::Application application("bz_windows_fuzz");
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) return 0;
+void Drive(const std::uint8_t* data, std::size_t size) {
   const int teamCount = 1 + (data[0] & 0x1F) % 24;
   const int leagueType = (data[0] >> 5) % 8 - 1;
   const std::size_t teamBytes = std::min<std::size_t>(size - 2, std::size_t{data[1]} * 16);
@@ -71,5 +60,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (int w = 1; w < weeks && program.Form9.IsLoaded(); ++w) program.Form9.Command5.Click();
     }
   }
+  // Windows unloaded inside a handler are deleted by the event loop, which
+  // does not run here.
+  bz::qtdriver::FlushDeferredDeletes();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  char folder[] = "/tmp/bz-windows-fuzz-XXXXXX";
+  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) abort();
+  setenv("XDG_RUNTIME_DIR", folder, 1);
+  static bz::Application application("bz_windows_fuzz");
+  // A league of four teams and twelve empty matches, driven once here: what
+  // Qt and the font libraries set up on first use, and keep, is then set up
+  // before the leak check of the first input.
+  std::vector<std::uint8_t> warmUp = {(1 << 5) | 3, 4 * bz::TeamRecord::kSize / 16};
+  for (int n = 1; n <= 4; ++n) {
+    for (const std::byte b : bz::TeamRecord::LoadPlaceholder(n, 1).Encode()) {
+      warmUp.push_back(static_cast<std::uint8_t>(b));
+    }
+  }
+  for (int n = 1; n <= 12; ++n) {
+    for (const std::byte b : bz::MatchRecord{}.Encode())
+      warmUp.push_back(static_cast<std::uint8_t>(b));
+  }
+  Drive(warmUp.data(), warmUp.size());
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size >= 2) Drive(data, size);
   return 0;
 }

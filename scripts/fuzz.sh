@@ -19,6 +19,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j 8 --target "${targets[@]/#/fuzz_}"
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$here/fuzz/lsan.supp
 status=0
 running=0
 for target in "${targets[@]}"; do
@@ -27,7 +28,7 @@ for target in "${targets[@]}"; do
   (
     cd build/fuzz
     ./fuzz/fuzz_"$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
-      -rss_limit_mb=2048 "corpus/$target" "$here/fuzz/corpus/$target" \
+      -rss_limit_mb=2048 "$here/$corpus" "$here/fuzz/corpus/$target" \
       >"fuzz_$target.log" 2>&1
   ) &
   running=$((running + 1))
