@@ -184,7 +184,7 @@ class ControlImpl : public std::enable_shared_from_this<ControlImpl> {
   Align align = Align::Left;
   bool transparent = false;
   bool wordWrap = true;
-  bool border = true;  // a text box's sunken border
+  bool border = true;  // a text box's sunken border, a frame's line and caption
   std::string caption;
   std::string text;
   std::string picture;
