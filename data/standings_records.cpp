@@ -1,0 +1,28 @@
+#include "data/standings_records.h"
+
+namespace bz {
+
+StandingsMatch StandingsFields(const MatchRecord& match) {
+  return {.State = match.State,
+          .Week = match.Week,
+          .HomeTeam = match.HomeTeam,
+          .AwayTeam = match.AwayTeam,
+          .HomeGoals = match.HomeGoals,
+          .AwayGoals = match.AwayGoals,
+          .HomeGuess = match.HomeGuess,
+          .AwayGuess = match.AwayGuess};
+}
+
+void StoreStandings(TeamRecord& team, const TeamTotals& totals, int rankLink) {
+  team.Played = StoredTotal(totals.Played);
+  team.Won = StoredTotal(totals.Won);
+  team.Drawn = StoredTotal(totals.Drawn);
+  team.Lost = StoredTotal(totals.Lost);
+  team.GoalsFor = StoredTotal(totals.GoalsFor);
+  team.GoalsAgainst = StoredTotal(totals.GoalsAgainst);
+  team.Points = StoredTotal(totals.Points);
+  team.RankLink = StoredTotal(rankLink);
+  team.Reserved1to4.fill(std::byte{0});
+}
+
+}  // namespace bz
