@@ -1,5 +1,7 @@
 #include "data/standings_records.h"
 
+#include <algorithm>
+
 namespace bz {
 
 StandingsMatch StandingsFields(const MatchRecord& match) {
@@ -13,7 +15,10 @@ StandingsMatch StandingsFields(const MatchRecord& match) {
           .AwayGuess = match.AwayGuess};
 }
 
-void StoreStandings(TeamRecord& team, const TeamTotals& totals, int rankLink) {
+void StoreStandings(std::span<std::byte, TeamRecord::kSize> record, const TeamTotals& totals,
+                    int rankLink) {
+  TeamRecord team;
+  team.Decode(record);
   team.Played = StoredTotal(totals.Played);
   team.Won = StoredTotal(totals.Won);
   team.Drawn = StoredTotal(totals.Drawn);
@@ -23,6 +28,9 @@ void StoreStandings(TeamRecord& team, const TeamTotals& totals, int rankLink) {
   team.Points = StoredTotal(totals.Points);
   team.RankLink = StoredTotal(rankLink);
   team.Reserved1to4.fill(std::byte{0});
+  const auto encoded = team.Encode();
+  std::copy(encoded.begin() + kStandingsFirstByte, encoded.begin() + kStandingsEndByte,
+            record.begin() + kStandingsFirstByte);
 }
 
 }  // namespace bz
