@@ -115,6 +115,8 @@ RecordFile::~RecordFile() { Close(); }
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
+      device_(other.device_),
+      inode_(other.inode_),
       recordLength_(other.recordLength_),
       name_(std::move(other.name_)) {}
 
@@ -122,6 +124,8 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = std::exchange(other.fd_, -1);
+    device_ = other.device_;
+    inode_ = other.inode_;
     recordLength_ = other.recordLength_;
     name_ = std::move(other.name_);
   }
@@ -166,7 +170,35 @@ bool RecordFile::OpenWith(const std::string& name, int recordLength, int createF
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   fd_ = fd;
+  device_ = static_cast<std::uint64_t>(st.st_dev);
+  inode_ = static_cast<std::uint64_t>(st.st_ino);
   return true;
+}
+
+void RecordFile::Follow() const {
+  struct stat st {};
+  if (fd_ < 0 || ::stat(name_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (static_cast<std::uint64_t>(st.st_dev) == device_ &&
+      static_cast<std::uint64_t>(st.st_ino) == inode_) {
+    return;
+  }
+  int fd;
+  do {
+    fd = ::open(name_.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) ThrowErrno(name_, errno);
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    const int error = errno;
+    ::close(fd);
+    ThrowErrno(name_, error != 0 ? error : EINVAL);
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  ::close(fd_);
+  fd_ = fd;
+  device_ = static_cast<std::uint64_t>(opened.st_dev);
+  inode_ = static_cast<std::uint64_t>(opened.st_ino);
 }
 
 void RecordFile::Close() {
@@ -180,6 +212,7 @@ void RecordFile::Close() {
 
 std::int64_t RecordFile::Length() const {
   if (fd_ < 0) throw FileError(name_, "file is not open");
+  Follow();
   return LengthOf(fd_, name_);
 }
 
@@ -202,6 +235,7 @@ void RecordFile::ReadRange(std::int64_t n, std::int64_t count, std::span<std::by
   if (count == 0) return;
   const std::int64_t offset = OffsetOf(n, recordLength_);
   if (offset < 0) throw FileError(name_, "bad record number");
+  Follow();
   ReadAt(fd_, name_, offset, out);
 }
 
@@ -224,6 +258,7 @@ void RecordFile::WriteRange(std::int64_t n, std::span<const std::byte> in) {
     throw FileError(name_, "bad record number");
   }
   CheckInjected("write", name_);
+  Follow();
   const std::int64_t oldLength = LengthOf(fd_, name_);
   std::size_t done = 0;
   while (done < in.size()) {
@@ -249,6 +284,7 @@ void RecordFile::WriteRange(std::int64_t n, std::span<const std::byte> in) {
 void RecordFile::Sync() {
   if (fd_ < 0) throw FileError(name_, "file is not open");
   CheckInjected("sync", name_);
+  Follow();
   while (::fsync(fd_) != 0) {
     if (errno != EINTR) ThrowErrno(name_, errno);
   }

@@ -26,6 +26,12 @@ class FileError : public std::runtime_error {
 // missing file. The handle closes itself when destroyed. Reads and writes go
 // straight to the file, so a record written through one handle is seen by every
 // later read through another.
+//
+// A handle follows its name: when the file was replaced by another one under
+// the same name (a rewrite through a temporary file and a rename, by this
+// handle's owner or anyone else), the next operation reopens the name first,
+// so every handle sees the file that now carries it. While the name is missing
+// (between a delete and a rename) the handle keeps the file it has.
 class RecordFile {
  public:
   RecordFile() = default;
@@ -68,8 +74,12 @@ class RecordFile {
 
  private:
   bool OpenWith(const std::string& name, int recordLength, int createFlags);
+  // Reopens the name when it now refers to another file than the one open.
+  void Follow() const;
 
-  int fd_ = -1;
+  mutable int fd_ = -1;
+  mutable std::uint64_t device_ = 0;
+  mutable std::uint64_t inode_ = 0;
   int recordLength_ = 0;
   std::string name_;
 };

@@ -112,6 +112,32 @@ TEST_F(RecordFileTest, EveryHandleSeesTheOthersWrites) {
   EXPECT_EQ(reader.RecordCount(), 1);
 }
 
+// A file rewritten through a temporary file and renamed into place: a handle
+// opened before reads the new file and writes into it, not into the old one
+// that no name reaches any more.
+TEST_F(RecordFileTest, AHandleFollowsAFileReplacedUnderItsName) {
+  RecordFile holder("F.DAT", 2);
+  holder.Write(1, Bytes({1, 1}));
+  {
+    RecordFile temp("F.TMP", 2);
+    temp.Write(1, Bytes({2, 2}));
+    temp.Write(2, Bytes({3, 3}));
+    temp.Sync();
+  }
+  ReplaceFile("F.TMP", "F.DAT");
+  EXPECT_EQ(holder.RecordCount(), 2);
+  auto record = Filled(2, 0);
+  holder.Read(2, record);
+  EXPECT_EQ(record, Bytes({3, 3}));
+  holder.Write(1, Bytes({4, 4}));
+  EXPECT_EQ(ReadBytes("F.DAT"), (std::vector<unsigned char>{4, 4, 3, 3}));
+
+  // While the name is missing the handle keeps the file it has.
+  DeleteFile("F.DAT");
+  holder.Read(1, record);
+  EXPECT_EQ(record, Bytes({4, 4}));
+}
+
 TEST_F(RecordFileTest, MovedHandleKeepsTheFile) {
   RecordFile first("F.DAT", 2);
   first.Write(1, Bytes({1, 2}));
