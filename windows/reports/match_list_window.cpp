@@ -131,14 +131,19 @@ void MatchListWindow::DrawMatchList() {
     const std::int64_t perWeek = state.MatchesPerWeek;
     const std::int64_t first = std::max<std::int64_t>(1, perWeek * (ShownWeek - 1) + 1);
     const std::int64_t last = std::min(MatchRecCount, perWeek * ShownWeek);
-    const std::vector<MatchRecord> week =
-        first <= last ? MatchFileNo_.ReadRange(first, last - first + 1) : std::vector<MatchRecord>{};
+    const std::vector<MatchRecord> week = first <= last
+                                              ? MatchFileNo_.ReadRange(first, last - first + 1)
+                                              : std::vector<MatchRecord>{};
     for (const MatchRecord& match : week) {
       const bool resultLine = match.State > 0 && mode == 1;
       const bool scoreLine = match.State >= 0 && mode != 1;
       if (!resultLine && !scoreLine) continue;
-      const int homeGoals = resultLine ? match.HomeGoals : mode == 2 ? match.HomeGuess : match.HomeAuto;
-      const int awayGoals = resultLine ? match.AwayGoals : mode == 2 ? match.AwayGuess : match.AwayAuto;
+      const int homeGoals = resultLine  ? match.HomeGoals
+                            : mode == 2 ? match.HomeGuess
+                                        : match.HomeAuto;
+      const int awayGoals = resultLine  ? match.AwayGoals
+                            : mode == 2 ? match.AwayGuess
+                                        : match.AwayAuto;
       const Color goalsColor = KitColorCode(resultLine ? 5 : 3);
       SetCurrentX(300);
       SetPrintColor(KitColorCode(1));

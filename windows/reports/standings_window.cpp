@@ -129,9 +129,9 @@ void StandingsWindow::ResultStandings() { ShowStandings(StandingsBasis::Results)
 void StandingsWindow::PredictionStandings() { ShowStandings(StandingsBasis::Predictions); }
 
 void StandingsWindow::ShowStandings(StandingsBasis basis) {
-  PrintTable(basis == StandingsBasis::Results ? "Puan Cetveli"
-                                              : "Puan Cetveli  [ Maç Tahminlerine Göre ]",
-             ComputeAndStore(basis));
+  PrintTable(
+      basis == StandingsBasis::Results ? "Puan Cetveli" : "Puan Cetveli  [ Maç Tahminlerine Göre ]",
+      ComputeAndStore(basis));
 }
 
 StandingsWindow::Table StandingsWindow::ComputeAndStore(StandingsBasis basis) {

@@ -37,8 +37,7 @@ class MatchListTest : public ReportsTest {
 
 TEST_F(MatchListTest, PrintsAWeekAtItsFourColumns) {
   // Home team 12 lies beyond the 5-record team file: printed as its number.
-  UseSeason({{.State = 1, .Week = 3, .HomeTeam = 12, .HomeGoals = 1, .AwayTeam = 2,
-              .AwayGoals = 3},
+  UseSeason({{.State = 1, .Week = 3, .HomeTeam = 12, .HomeGoals = 1, .AwayTeam = 2, .AwayGoals = 3},
              {.State = 2, .Week = 3, .HomeTeam = 3, .HomeGoals = 10, .AwayTeam = 4}},
             1, 3);
   Show(list());
@@ -77,10 +76,15 @@ class MatchListModeTest : public MatchListTest, public ::testing::WithParamInter
 // holds nothing and is never listed.
 TEST_P(MatchListModeTest, ListsTheScoresOfItsMode) {
   const ModeCase& c = GetParam();
-  UseSeason({{.State = 1, .Week = 3, .HomeTeam = 1, .HomeGoals = 2, .HomeAuto = 4,
-              .AwayTeam = 2, .AwayGoals = 1, .AwayAuto = 5},
-             {.State = 0, .Week = 3, .HomeTeam = 3, .HomeGuess = 1, .AwayTeam = 4,
-              .AwayGuess = 1}},
+  UseSeason({{.State = 1,
+              .Week = 3,
+              .HomeTeam = 1,
+              .HomeGoals = 2,
+              .HomeAuto = 4,
+              .AwayTeam = 2,
+              .AwayGoals = 1,
+              .AwayAuto = 5},
+             {.State = 0, .Week = 3, .HomeTeam = 3, .HomeGuess = 1, .AwayTeam = 4, .AwayGuess = 1}},
             c.mode, 3);
   Show(list());
   EXPECT_EQ(Heading(), c.heading);
@@ -89,21 +93,22 @@ TEST_P(MatchListModeTest, ListsTheScoresOfItsMode) {
   for (std::size_t i = 5; i < printed.size(); i += 2) EXPECT_EQ(printed[i].color, c.goals);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, MatchListModeTest,
-    ::testing::Values(
-        ModeCase{1, "3. Hafta Maçları", {Name("Team 1"), " 2", Name("Team 2"), " 1"}, kNavy},
-        ModeCase{2,
-                 "3. Hafta Maç Tahminleri",
-                 {Name("Team 1"), " 0", Name("Team 2"), " 0", Name("Team 3"), " 1",
-                  Name("Team 4"), " 1"},
-                 kGreen},
-        ModeCase{3,
-                 "3. Hafta Otomatik Maç Sonuçları",
-                 {Name("Team 1"), " 4", Name("Team 2"), " 5", Name("Team 3"), " 0",
-                  Name("Team 4"), " 0"},
-                 kGreen}),
-    [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
+INSTANTIATE_TEST_SUITE_P(Modes, MatchListModeTest,
+                         ::testing::Values(ModeCase{1,
+                                                    "3. Hafta Maçları",
+                                                    {Name("Team 1"), " 2", Name("Team 2"), " 1"},
+                                                    kNavy},
+                                           ModeCase{2,
+                                                    "3. Hafta Maç Tahminleri",
+                                                    {Name("Team 1"), " 0", Name("Team 2"), " 0",
+                                                     Name("Team 3"), " 1", Name("Team 4"), " 1"},
+                                                    kGreen},
+                                           ModeCase{3,
+                                                    "3. Hafta Otomatik Maç Sonuçları",
+                                                    {Name("Team 1"), " 4", Name("Team 2"), " 5",
+                                                     Name("Team 3"), " 0", Name("Team 4"), " 0"},
+                                                    kGreen}),
+                         [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
 
 TEST_F(MatchListTest, TeamNumbersBelowOneArePrintedAsNumbers) {
   UseSeason({{.State = 1, .Week = 3, .HomeTeam = 0, .AwayTeam = -3},
@@ -116,17 +121,15 @@ TEST_F(MatchListTest, TeamNumbersBelowOneArePrintedAsNumbers) {
 
 // Paging from week 1 of the 8 weeks: each step is a key (code) or a click (0).
 TEST_F(MatchListTest, KeysAndClicksPageWithinTheirBounds) {
-  UseSeason({{.State = 1, .Week = 3, .HomeTeam = 1, .AwayTeam = 2}, {.State = 1, .Week = 3}}, 1,
-            1);
+  UseSeason({{.State = 1, .Week = 3, .HomeTeam = 1, .AwayTeam = 2}, {.State = 1, .Week = 3}}, 1, 1);
   Show(list());
   struct Step {
     int key;
     int week;
   };
-  const Step steps[] = {{38, 0},  {38, 0},  {33, 1},  {38, 0},  {36, 1},  {40, 2},  {34, 3},
-                        {32, 4},  {13, 5},  {35, 8},  {40, 8},  {34, 8},  {32, 8},  {13, 8},
-                        {0, 9},   {0, 10},  {0, 11},  {0, 12},  {0, 13},  {35, 8},  {33, 7},
-                        {112, 7}, {119, 7}, {65, 7}};
+  const Step steps[] = {{38, 0}, {38, 0}, {33, 1}, {38, 0}, {36, 1}, {40, 2},  {34, 3},  {32, 4},
+                        {13, 5}, {35, 8}, {40, 8}, {34, 8}, {32, 8}, {13, 8},  {0, 9},   {0, 10},
+                        {0, 11}, {0, 12}, {0, 13}, {35, 8}, {33, 7}, {112, 7}, {119, 7}, {65, 7}};
   for (const Step& s : steps) {
     SCOPED_TRACE("key " + std::to_string(s.key) + " to week " + std::to_string(s.week));
     if (s.key == 0)
@@ -152,8 +155,7 @@ TEST_F(MatchListTest, FunctionKeysButF8Beep) {
 }
 
 TEST_F(MatchListTest, ListeTakesTheEditorsPlaceAndEscBringsItBackAtTheWeek) {
-  UseSeason({{.State = 1, .Week = 3}, {.State = 0, .Week = 3, .HomeTeam = 1, .AwayTeam = 2}}, 1,
-            3);
+  UseSeason({{.State = 1, .Week = 3}, {.State = 0, .Week = 3, .HomeTeam = 1, .AwayTeam = 2}}, 1, 3);
   Open();
   editor().Option2.Click();
   editor().Command5.Click();
@@ -174,8 +176,7 @@ TEST_F(MatchListTest, ListeTakesTheEditorsPlaceAndEscBringsItBackAtTheWeek) {
 // The team editor keeps its own handle on the team file while the list opens
 // and closes its own on every page.
 TEST_F(MatchListTest, AnOpenTeamEditorAndTheListDoNotDisturbEachOther) {
-  UseSeason({{.State = 1, .Week = 3, .HomeTeam = 1, .AwayTeam = 2}, {.State = 1, .Week = 3}}, 1,
-            3);
+  UseSeason({{.State = 1, .Week = 3, .HomeTeam = 1, .AwayTeam = 2}, {.State = 1, .Week = 3}}, 1, 3);
   Show(program->Form4);
   Show(list());
   EXPECT_EQ(Lines()[0], Name("Team 1"));

@@ -85,12 +85,20 @@ Bytes ReferenceTable(Bytes teams, const std::vector<Rec>& matches, bool predicti
 }
 
 Rec Result(int week, int home, int homeGoals, int away, int awayGoals) {
-  return {.State = 1, .Week = week, .HomeTeam = home, .HomeGoals = homeGoals,
-          .AwayTeam = away, .AwayGoals = awayGoals};
+  return {.State = 1,
+          .Week = week,
+          .HomeTeam = home,
+          .HomeGoals = homeGoals,
+          .AwayTeam = away,
+          .AwayGoals = awayGoals};
 }
 Rec Guess(int state, int week, int home, int homeGuess, int away, int awayGuess) {
-  return {.State = state, .Week = week, .HomeTeam = home, .HomeGuess = homeGuess,
-          .AwayTeam = away, .AwayGuess = awayGuess};
+  return {.State = state,
+          .Week = week,
+          .HomeTeam = home,
+          .HomeGuess = homeGuess,
+          .AwayTeam = away,
+          .AwayGuess = awayGuess};
 }
 
 struct SeasonCase {
@@ -102,9 +110,9 @@ struct SeasonCase {
 
 // A season of 4 teams, 2 legs: results, a predicted and an unrecorded week.
 std::vector<Rec> FourTeamSeason() {
-  return {Result(1, 1, 2, 2, 0), Result(1, 3, 1, 4, 1), Result(2, 1, 0, 3, 0),
-          Result(2, 2, 3, 4, 1), Result(3, 4, 2, 1, 2), Result(3, 3, 0, 2, 1),
-          Result(4, 2, 1, 1, 1), Result(4, 4, 0, 3, 2), Guess(0, 5, 3, 0, 1, 0),
+  return {Result(1, 1, 2, 2, 0),   Result(1, 3, 1, 4, 1),    Result(2, 1, 0, 3, 0),
+          Result(2, 2, 3, 4, 1),   Result(3, 4, 2, 1, 2),    Result(3, 3, 0, 2, 1),
+          Result(4, 2, 1, 1, 1),   Result(4, 4, 0, 3, 2),    Guess(0, 5, 3, 0, 1, 0),
           Guess(5, 5, 4, 2, 2, 1), Guess(-1, 6, 1, 4, 4, 0), Guess(0, 6, 2, 3, 3, 3)};
 }
 
@@ -126,7 +134,9 @@ TEST_P(StandingsBytesTest, TeamFileAsTheRecordByRecordSteps) {
   EXPECT_EQ(after, ReferenceTable(before, c.matches, c.reportMode == 2));
   ASSERT_EQ(after.size(), before.size());
   for (std::size_t i = 0; i < after.size(); ++i) {
-    if (i % 128 < 76 || i % 128 >= 108) ASSERT_EQ(after[i], before[i]) << "byte " << i;
+    if (i % 128 < 76 || i % 128 >= 108) {
+      ASSERT_EQ(after[i], before[i]) << "byte " << i;
+    }
   }
 }
 
@@ -192,8 +202,8 @@ TEST_F(ReportsTest, PrintsTheTableAtItsColumnsAndColours) {
     expected.push_back({name, 400, y, kBlue});
     for (int c = 0; c < 7; ++c) {
       const int column = 2600 + 400 * c;
-      expected.push_back({" " + std::to_string(values[c]),
-                          values[c] >= 10 ? column : column + dw, y, kBlue});
+      expected.push_back(
+          {" " + std::to_string(values[c]), values[c] >= 10 ? column : column + dw, y, kBlue});
     }
   };
   row(1, "Ankara", {1, 1, 0, 0, 12, 3, 3});
@@ -287,8 +297,20 @@ TEST_F(StandingsFromEditorTest, OtherKeysBeepOrDoNothing) {
     int code;
     int beeps;
   };
-  for (const KeyCase k : {KeyCase{33, 1}, {34, 1}, {35, 1}, {36, 1}, {38, 1}, {40, 1}, {32, 1},
-                          {13, 1}, {112, 1}, {118, 1}, {121, 1}, {123, 1}, {119, 0}, {65, 0},
+  for (const KeyCase k : {KeyCase{33, 1},
+                          {34, 1},
+                          {35, 1},
+                          {36, 1},
+                          {38, 1},
+                          {40, 1},
+                          {32, 1},
+                          {13, 1},
+                          {112, 1},
+                          {118, 1},
+                          {121, 1},
+                          {123, 1},
+                          {119, 0},
+                          {65, 0},
                           {37, 0}}) {
     const int beeps = ui.beeps;
     program->Form8.UserKeyDown(k.code);
