@@ -121,7 +121,8 @@ TEST_F(MatchListTest, TeamNumbersBelowOneArePrintedAsNumbers) {
 
 // Paging from week 1 of the 8 weeks: each step is a key (code) or a click (0).
 TEST_F(MatchListTest, KeysAndClicksPageWithinTheirBounds) {
-  UseSeason({{.State = 1, .Week = 3, .HomeTeam = 1, .AwayTeam = 2}, {.State = 1, .Week = 3}}, 1, 1);
+  UseSeason({{.State = 1, .Week = 3, .HomeTeam = 1, .AwayTeam = 2}, {.State = -1, .Week = 3}}, 1,
+            1);
   Show(list());
   struct Step {
     int key;
