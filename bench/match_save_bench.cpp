@@ -6,15 +6,14 @@
 // times is printed at the end.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "core/league.h"
 #include "data/files.h"
 #include "platform/forms/qt_ui.h"
@@ -81,20 +80,6 @@ void BM_ReadWholeMatchFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadWholeMatchFile)->Unit(benchmark::kMicrosecond);
 
-// Keeps the time per iteration of every run so that the ratio can be printed.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  // Colours only on a terminal, as the library's own reporter does.
-  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> perIteration;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,14 +89,9 @@ int main(int argc, char** argv) {
   {
     auto owned = std::make_unique<League>();
     league = owned.get();
-    RatioReporter reporter;
+    bz::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto save = reporter.perIteration.find("BM_SaveMatch");
-    const auto read = reporter.perIteration.find("BM_ReadWholeMatchFile");
-    if (save != reporter.perIteration.end() && read != reporter.perIteration.end() &&
-        read->second > 0) {
-      std::printf("Kayıtla / whole-file read: %.2f\n", save->second / read->second);
-    }
+    reporter.PrintRatio("Kayıtla / whole-file read", "BM_SaveMatch", "BM_ReadWholeMatchFile");
     league = nullptr;
   }
   benchmark::Shutdown();

@@ -1,6 +1,7 @@
 #include "data/standings_records.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace bz {
 
@@ -17,20 +18,18 @@ StandingsMatch StandingsFields(const MatchRecord& match) {
 
 void StoreStandings(std::span<std::byte, TeamRecord::kSize> record, const TeamTotals& totals,
                     int rankLink) {
-  TeamRecord team;
-  team.Decode(record);
-  team.Played = StoredTotal(totals.Played);
-  team.Won = StoredTotal(totals.Won);
-  team.Drawn = StoredTotal(totals.Drawn);
-  team.Lost = StoredTotal(totals.Lost);
-  team.GoalsFor = StoredTotal(totals.GoalsFor);
-  team.GoalsAgainst = StoredTotal(totals.GoalsAgainst);
-  team.Points = StoredTotal(totals.Points);
-  team.RankLink = StoredTotal(rankLink);
-  team.Reserved1to4.fill(std::byte{0});
-  const auto encoded = team.Encode();
-  std::copy(encoded.begin() + kStandingsFirstByte, encoded.begin() + kStandingsEndByte,
-            record.begin() + kStandingsFirstByte);
+  // Played, Won, Drawn, Lost, GoalsFor, GoalsAgainst, Points and RankLink
+  // follow each other as 16-bit little-endian fields, then the 16 reserved
+  // bytes.
+  std::size_t at = kStandingsFirstByte;
+  for (const std::int64_t value :
+       {totals.Played, totals.Won, totals.Drawn, totals.Lost, totals.GoalsFor, totals.GoalsAgainst,
+        totals.Points, std::int64_t{rankLink}}) {
+    const auto bits = static_cast<std::uint16_t>(StoredTotal(value));
+    record[at++] = static_cast<std::byte>(bits & 0xFF);
+    record[at++] = static_cast<std::byte>(bits >> 8);
+  }
+  std::fill(record.begin() + at, record.begin() + kStandingsEndByte, std::byte{0});
 }
 
 }  // namespace bz

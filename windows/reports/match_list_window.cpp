@@ -1,13 +1,15 @@
 #include "windows/reports/match_list_window.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "core/kit_colors.h"
 #include "core/league.h"
 #include "core/number_text.h"
 #include "windows/program.h"
-#include "windows/reports/report_keys.h"
+#include "windows/reports/report_common.h"
 
 namespace bz {
 
@@ -58,7 +60,7 @@ void MatchListWindow::Form_Click() {
 }
 
 void MatchListWindow::Form_KeyDown(int keyCode) {
-  using namespace report_keys;
+  using namespace report;
   switch (keyCode) {
     case kEscape:
       Unload();
@@ -93,73 +95,78 @@ void MatchListWindow::Form_Unload() {
   program_.Form5.Show();
 }
 
-std::string MatchListWindow::TeamText(const TeamFile& teams, std::int64_t teamCount, int teamNo) {
-  // A number the team file has no record for, beyond it or below 1, is
-  // printed as that number.
-  if (teamNo < 1 || teamNo > teamCount) return Padded(teamNo) + " ";
-  teams.Read(teamNo, program_.TeamBuf);
-  return program_.TeamBuf.TeamName;
-}
-
 void MatchListWindow::DrawMatchList() {
   const SharedState& state = program_.state;
   const int mode = state.ReportMode;
-  // The window's own handle, so that a team editor open meanwhile keeps its
-  // own; a missing team file is not created and names no team.
-  TeamFile teams;
-  std::int64_t teamCount = 0;
-  if (FileExists(state.TeamFileName)) {
-    teams.Open(state.TeamFileName);
-    teamCount = teams.RecordCount();
+  // Mode 1 lists played matches; modes 2 and 3 also unplayed ones, but never
+  // a record with nothing recorded.
+  std::vector<MatchRecord> listed;
+  if (ShownWeek >= 1 && ShownWeek <= WeekTotal) {
+    const std::int64_t perWeek = state.MatchesPerWeek;
+    const std::int64_t first = perWeek * (ShownWeek - 1) + 1;
+    const std::int64_t last = std::min(MatchRecCount, perWeek * ShownWeek);
+    if (first <= last) {
+      for (const MatchRecord& match : MatchFileNo_.ReadRange(first, last - first + 1))
+        if (mode == 1 ? match.State > 0 : match.State >= 0) listed.push_back(match);
+    }
   }
+
+  // The names of the week's teams in one read, through a handle of the
+  // window's own, so that a team editor open meanwhile keeps its own. A
+  // missing team file is not created and names no team.
+  std::vector<std::string> names;
+  if (FileExists(state.TeamFileName)) {
+    TeamFile teams(state.TeamFileName);
+    const std::int64_t count = teams.RecordCount();
+    std::int64_t needed = 0;
+    for (const MatchRecord& match : listed) {
+      for (const std::int64_t teamNo : {match.HomeTeam, match.AwayTeam})
+        if (teamNo <= count) needed = std::max(needed, teamNo);
+    }
+    std::vector<std::byte> bytes(static_cast<std::size_t>(needed) * TeamRecord::kSize);
+    teams.File().ReadRange(1, needed, bytes);
+    names.resize(static_cast<std::size_t>(needed));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      program_.TeamBuf.Decode(std::span<const std::byte, TeamRecord::kSize>(
+          bytes.data() + i * TeamRecord::kSize, TeamRecord::kSize));
+      names[i] = program_.TeamBuf.TeamName;
+    }
+  }
+  // A team's column: its name at full width, or, for a number the team file
+  // has no record of (beyond it, or below 1), that number.
+  const auto team = [&names](int teamNo) {
+    if (teamNo < 1 || static_cast<std::size_t>(teamNo) > names.size()) return Padded(teamNo) + " ";
+    return names[teamNo - 1];
+  };
 
   Cls();
   const int half = Width() / 2;
   SetCurrentY(200);
   SetPrintColor(KitColorCode(2));
-  SetCurrentX(300);
-  Print(state.LeagueName);
-  SetCurrentX(300);
+  report::PrintAt(*this, 300, state.LeagueName, true);
   SetPrintColor(kBlack);
-  Print(Plain(ShownWeek) + (mode == 1   ? ". Hafta Maçları"
-                            : mode == 2 ? ". Hafta Maç Tahminleri"
-                                        : ". Hafta Otomatik Maç Sonuçları"));
+  report::PrintAt(*this, 300,
+                  Plain(ShownWeek) + (mode == 1   ? ". Hafta Maçları"
+                                      : mode == 2 ? ". Hafta Maç Tahminleri"
+                                                  : ". Hafta Otomatik Maç Sonuçları"),
+                  true);
   DrawLine(300, CurrentY() + 50, Width() - 500, CurrentY() + 50, kBlack);
   Print(" ");
 
-  if (ShownWeek <= WeekTotal && ShownWeek >= 1) {
-    const std::int64_t perWeek = state.MatchesPerWeek;
-    const std::int64_t first = std::max<std::int64_t>(1, perWeek * (ShownWeek - 1) + 1);
-    const std::int64_t last = std::min(MatchRecCount, perWeek * ShownWeek);
-    const std::vector<MatchRecord> week = first <= last
-                                              ? MatchFileNo_.ReadRange(first, last - first + 1)
-                                              : std::vector<MatchRecord>{};
-    for (const MatchRecord& match : week) {
-      const bool resultLine = match.State > 0 && mode == 1;
-      const bool scoreLine = match.State >= 0 && mode != 1;
-      if (!resultLine && !scoreLine) continue;
-      const int homeGoals = resultLine  ? match.HomeGoals
-                            : mode == 2 ? match.HomeGuess
-                                        : match.HomeAuto;
-      const int awayGoals = resultLine  ? match.AwayGoals
-                            : mode == 2 ? match.AwayGuess
-                                        : match.AwayAuto;
-      const Color goalsColor = KitColorCode(resultLine ? 5 : 3);
-      SetCurrentX(300);
-      SetPrintColor(KitColorCode(1));
-      Print(TeamText(teams, teamCount, match.HomeTeam), true);
-      SetCurrentX(half - 800);
-      SetPrintColor(goalsColor);
-      Print(Padded(homeGoals), true);
-      SetCurrentX(half);
-      SetPrintColor(KitColorCode(8));
-      Print(TeamText(teams, teamCount, match.AwayTeam), true);
-      SetCurrentX(2 * half - 700);
-      SetPrintColor(goalsColor);
-      Print(Padded(awayGoals));
-    }
+  for (const MatchRecord& match : listed) {
+    const bool result = mode == 1;
+    const int homeGoals = result ? match.HomeGoals : mode == 2 ? match.HomeGuess : match.HomeAuto;
+    const int awayGoals = result ? match.AwayGoals : mode == 2 ? match.AwayGuess : match.AwayAuto;
+    const Color goalsColor = KitColorCode(result ? 5 : 3);
+    SetPrintColor(KitColorCode(1));
+    report::PrintAt(*this, 300, team(match.HomeTeam), false);
+    SetPrintColor(goalsColor);
+    report::PrintAt(*this, half - 800, Padded(homeGoals), false);
+    SetPrintColor(KitColorCode(8));
+    report::PrintAt(*this, half, team(match.AwayTeam), false);
+    SetPrintColor(goalsColor);
+    report::PrintAt(*this, 2 * half - 700, Padded(awayGoals), true);
   }
-  teams.Close();
 
   // The new height raises Form_Resize, which draws the same page once more;
   // then the height no longer changes.

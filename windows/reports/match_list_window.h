@@ -35,10 +35,6 @@ class MatchListWindow : public Form {
   void Form_Resize() override;
 
  private:
-  // A team's column: its name at full width, or its number when the team
-  // file has no record of it.
-  std::string TeamText(const TeamFile& teams, std::int64_t teamCount, int teamNo);
-
   Program& program_;
   std::string matchFileName_;
   MatchFile MatchFileNo_;

@@ -11,7 +11,7 @@
 #include "core/number_text.h"
 #include "data/standings_records.h"
 #include "windows/program.h"
-#include "windows/reports/report_keys.h"
+#include "windows/reports/report_common.h"
 
 namespace bz {
 
@@ -104,7 +104,7 @@ void StandingsWindow::Form_Unload() {
 }
 
 void StandingsWindow::Form_KeyDown(int keyCode) {
-  using namespace report_keys;
+  using namespace report;
   switch (keyCode) {
     case kEscape:
       Unload();
@@ -177,21 +177,17 @@ void StandingsWindow::PrintTable(const std::string& title, const Table& table) {
   const Color navy = KitColorCode(5);
 
   SetCurrentY(200);
-  SetCurrentX(kNameColumn);
   SetPrintColor(KitColorCode(2));
-  Print(state.LeagueName);
-  SetCurrentX(kNameColumn);
+  report::PrintAt(*this, kNameColumn, state.LeagueName, true);
   SetPrintColor(kBlack);
-  Print(title);
+  report::PrintAt(*this, kNameColumn, title, true);
   Print(" ");
 
-  SetCurrentX(kNameColumn);
   SetPrintColor(navy);
-  Print("Takımlar", true);
-  for (std::size_t c = 0; c < kColumns.size(); ++c) {
-    SetCurrentX(DigitWidth + kColumns[c].left);
-    Print(kColumns[c].header, c + 1 < kColumns.size());
-  }
+  report::PrintAt(*this, kNameColumn, "Takımlar", false);
+  for (std::size_t c = 0; c < kColumns.size(); ++c)
+    report::PrintAt(*this, DigitWidth + kColumns[c].left, kColumns[c].header,
+                    c + 1 == kColumns.size());
   // The rule in the headers' colour.
   SetCurrentY(CurrentY() + 50);
   DrawLine(kNameColumn, CurrentY(), kColumns.back().left + 3 * DigitWidth, CurrentY(), navy);
@@ -201,20 +197,18 @@ void StandingsWindow::PrintTable(const std::string& title, const Table& table) {
   for (std::size_t r = 1; r <= table.ranking.Order.size(); ++r) {
     const int team = table.ranking.Order[r - 1];
     const TeamTotals& t = table.totals[team - 1];
-    SetCurrentX(r >= 10 ? 100 : 100 + DigitWidth);
     SetPrintColor(navy);
-    Print(Plain(static_cast<std::int64_t>(r)) + ".", true);
-    SetCurrentX(kNameColumn);
+    report::PrintAt(*this, r >= 10 ? 100 : 100 + DigitWidth,
+                    Plain(static_cast<std::int64_t>(r)) + ".", false);
     SetPrintColor(KitColorCode(1));
-    Print(Trim(table.teams[team - 1].TeamName), true);
+    report::PrintAt(*this, kNameColumn, Trim(table.teams[team - 1].TeamName), false);
     const std::array<std::int64_t, 7> values = {t.Played,   t.Won,          t.Drawn, t.Lost,
                                                 t.GoalsFor, t.GoalsAgainst, t.Points};
-    for (std::size_t c = 0; c < values.size(); ++c) {
-      // Single digits one digit to the right, under the units of two-digit
-      // values.
-      SetCurrentX(values[c] >= 10 ? kColumns[c].left : kColumns[c].left + DigitWidth);
-      Print(Padded(values[c]), c + 1 < values.size());
-    }
+    // Single digits one digit to the right, under the units of two-digit
+    // values.
+    for (std::size_t c = 0; c < values.size(); ++c)
+      report::PrintAt(*this, values[c] >= 10 ? kColumns[c].left : kColumns[c].left + DigitWidth,
+                      Padded(values[c]), c + 1 == values.size());
   }
   if (IsNormalState()) SetHeight(CurrentY() + 1000);
 }
