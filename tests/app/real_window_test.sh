@@ -3,7 +3,10 @@
 # in an empty folder it must open the main window and, over it, the league
 # editor on new record 1; a click on "Kayıtla" must store league 1 in
 # BALKOVAN.DAT (exactly one 64-byte record) and confirm it in a message box,
-# which Return closes.
+# which Return closes. Then, in a folder of its own holding a league of 4
+# teams with its fixture (season_reports): a result entered in the match
+# editor, "Puan Cetveli" showing the table and writing the totals, Esc back to
+# the match editor, and "Liste" showing the week.
 #
 #   real_window_test.sh PROGRAM SCREENSHOT
 #
@@ -16,7 +19,7 @@ set -euo pipefail
 program=${1:?usage: real_window_test.sh PROGRAM SCREENSHOT}
 screenshot=${2:?usage: real_window_test.sh PROGRAM SCREENSHOT}
 readonly title='BALKOVAN ZEV Uyarlama 1.0'
-readonly deadline=$((SECONDS + 50))
+deadline=$((SECONDS + 50))
 
 for tool in Xvfb xdotool import cmp od; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/setup.sh installs it)"; exit 1; }
@@ -178,3 +181,128 @@ done
 ((${#others[@]} == 0)) || fail "unexpected files in the program's folder: ${others[*]}"
 
 echo "PASS: main window and league editor opened; \"Kayıtla\" stored league 1 (64 bytes) and confirmed it"
+
+# --- The reports over a season entered through the match editor ------------
+
+# Little-endian 16-bit integers, as bytes.
+int16s() {
+  local v
+  for v in "$@"; do
+    ((v < 0)) && v=$((v + 65536))
+    printf "\\$(printf %03o $((v & 255)))\\$(printf %03o $((v >> 8)))"
+  done
+}
+
+# The 16-bit fields of a file from a byte offset, as numbers on one line.
+int16s_at() { od -A n -t d2 -j "$2" -N "$3" "$1" | xargs; }
+
+# Clicks a point of a window's client area once the window is on top there.
+click_in() {
+  local window=$1 px=$2 py=$3
+  x windowraise "$window"
+  on_top() {
+    x mousemove --window "$window" "$px" "$py" || return 1
+    [ "$(x getmouselocation --shell | sed -n 's/^WINDOW=//p')" = "$window" ]
+  }
+  wait_until "window $window to be on top at $px,$py" on_top
+  x click 1
+}
+
+# A key to a window (focus set explicitly: no window manager does it).
+key_to() {
+  x windowfocus --sync "$1" 2>/dev/null || true
+  x key --clearmodifiers "$2"
+}
+
+season_reports() {
+  stop "$program_pid"
+  program_pid=""
+  local folder="$scratch/season"
+  mkdir -m 700 "$folder"
+  # League 1, "BVLIG1.DAT", 4 teams, type 1 (one leg: 3 weeks of 2 matches).
+  {
+    printf '%-40s%-20s' 'Lig 1' 'BVLIG1.DAT'
+    int16s 4 1
+  } >"$folder/BALKOVAN.DAT"
+  # Four saved teams (TeamNo = record number), coefficients 1.0.
+  local n name
+  for n in 1 2 3 4; do
+    name=$(echo Ankara Bursa Konya Samsun | cut -d' ' -f"$n")
+    printf '%-32s%36s' "$name" ''
+    int16s $((n % 10)) 9 "$n" 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+    printf '\000\000\200\077\000\000\200\077\000\000\000\000'
+  done >"$folder/BVLIG1.TAK"
+  # The fixture, nothing recorded yet: 1-2 3-4, 1-3 2-4, 1-4 2-3.
+  local w home away
+  for pairing in 1:1:2 1:3:4 2:1:3 2:2:4 3:1:4 3:2:3; do
+    IFS=: read -r w home away <<<"$pairing"
+    int16s -1 "$w" "$home" 0 0 0 "$away" 0 0 0
+  done >"$folder/BVLIG1.MAC"
+  [ "$(stat -c %s "$folder/BVLIG1.TAK")" -eq 512 ] || fail "the season's team file is not 4 records"
+  [ "$(stat -c %s "$folder/BVLIG1.MAC")" -eq 120 ] || fail "the season's match file is not 6 records"
+
+  (
+    cd "$folder"
+    export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$scratch/runtime" LC_ALL=C.UTF-8
+    unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
+    exec "$program"
+  ) >"$scratch/program.log" 2>&1 &
+  program_pid=$!
+  deadline=$((SECONDS + 50))
+  wait_until "the season's main window" has_windows "$title" 1
+  local main
+  main=$(windows_titled "$title")
+
+  # "Maçlar" (3240, 3000 twips): the match editor on week 1, match 1.
+  click_in "$main" 260 212
+  wait_until "the match editor" has_windows 'Lig 1 - Hafta 1 - Maç 1 [ KAYITLI DEĞİL ]' 1
+  local editor
+  editor=$(windows_titled 'Lig 1 - Hafta 1 - Maç 1 [ KAYITLI DEĞİL ]')
+  # Home goals 2 chosen in the goal box (2280, 1320): its list opens, 2 is
+  # typed and Return takes it. Then "Kayıtla" (1680, 2880): Ankara 2 - 0
+  # Bursa, confirmed in a box that Return closes.
+  click_in "$editor" 172 98
+  x windowfocus --sync "$editor" 2>/dev/null || true
+  x type --delay 50 2
+  x key --clearmodifiers Return
+  click_in "$editor" 152 208
+  wait_until "the confirmation of the result" has_windows "$title" 2
+  local box
+  box=$(windows_titled "$title" | grep -vx "$main" | head -n1)
+  key_to "$box" Return
+  saved_box_gone() { ! windows_titled "$title" | grep -qx "$box"; }
+  wait_until "the confirmation to close" saved_box_gone
+  wait_until "the match editor showing the result" has_windows 'Lig 1 - Hafta 1 - Maç 1' 1
+  editor=$(windows_titled 'Lig 1 - Hafta 1 - Maç 1')
+  # The record as the save left it: State 1 (match 1), week 1, 1 v 2, 2-0.
+  [ "$(int16s_at "$folder/BVLIG1.MAC" 0 20)" = "1 1 1 2 0 0 2 0 0 0" ] ||
+    fail "the result was not saved as match 1 of week 1: $(int16s_at "$folder/BVLIG1.MAC" 0 20)"
+
+  # "Puan Cetveli" (3240, 3480): the table replaces the editor.
+  click_in "$editor" 256 248
+  wait_until "the standings" has_windows 'Lig 1 Puan Cetveli  [ F10 = Yardım ]' 1
+  import -window root "${screenshot%.png}_standings.png" 2>/dev/null &&
+    echo "screen with the standings: ${screenshot%.png}_standings.png"
+  # Ankara: played 1, won 1, 2 goals for, 3 points; Bursa: played 1, lost 1.
+  [ "$(int16s_at "$folder/BVLIG1.TAK" 76 14)" = "1 1 0 0 2 0 3" ] ||
+    fail "Ankara's totals are not 1 1 0 0 2 0 3: $(int16s_at "$folder/BVLIG1.TAK" 76 14)"
+  [ "$(int16s_at "$folder/BVLIG1.TAK" 204 14)" = "1 0 0 1 0 2 0" ] ||
+    fail "Bursa's totals are not 1 0 0 1 0 2 0: $(int16s_at "$folder/BVLIG1.TAK" 204 14)"
+  [ "$(head -c 32 "$folder/BVLIG1.TAK")" = "$(printf '%-32s' Ankara)" ] || fail "a team name changed"
+
+  # Esc: the match editor again, at week 1.
+  key_to "$(windows_titled 'Lig 1 Puan Cetveli  [ F10 = Yardım ]')" Escape
+  wait_until "the match editor after the standings" has_windows 'Lig 1 - Hafta 1 - Maç 1' 1
+  editor=$(windows_titled 'Lig 1 - Hafta 1 - Maç 1')
+
+  # "Liste" (120, 3480): the week's matches.
+  click_in "$editor" 48 248
+  wait_until "the match list" has_windows 'Lig 1 - Hafta 1   [ F10= Yardım ]' 1
+  import -window root "${screenshot%.png}_list.png" 2>/dev/null &&
+    echo "screen with the match list: ${screenshot%.png}_list.png"
+  key_to "$(windows_titled 'Lig 1 - Hafta 1   [ F10= Yardım ]')" Escape
+  wait_until "the match editor after the list" has_windows 'Lig 1 - Hafta 1 - Maç 1' 1
+  program_runs || fail "the program ended after the reports"
+  echo "PASS: a result entered in the match editor; \"Puan Cetveli\" showed the table and wrote the totals; Esc; \"Liste\" showed week 1"
+}
+season_reports
