@@ -62,6 +62,23 @@ TEST_F(MatchListTest, PrintsAWeekAtItsFourColumns) {
   EXPECT_EQ(list().Height(), y + 2 * th + 1000);
 }
 
+// H, the middle of the columns, is half the window's outer width; each draw
+// fits the height to the page again.
+TEST_F(MatchListTest, AResizedWindowDrawsItsColumnsAfresh) {
+  UseSeason({{.State = 1, .Week = 3, .HomeTeam = 1, .HomeGoals = 1, .AwayTeam = 2},
+             {.State = -1, .Week = 3}},
+            1, 3);
+  Show(list());
+  const int height = list().Height();
+  list().UserResize(9001, 9000);
+  ASSERT_EQ(list().Width(), 9001);
+  std::vector<int> columns;
+  for (std::size_t i = 4; i < list().Printed().size(); ++i)
+    columns.push_back(list().Printed()[i].x);
+  EXPECT_EQ(columns, (std::vector<int>{300, 3700, 4500, 8300}));
+  EXPECT_EQ(list().Height(), height);
+}
+
 struct ModeCase {
   int mode;
   const char* heading;
@@ -123,6 +140,8 @@ TEST_F(MatchListTest, TeamNumbersBelowOneArePrintedAsNumbers) {
 TEST_F(MatchListTest, KeysAndClicksPageWithinTheirBounds) {
   UseSeason({{.State = 1, .Week = 3, .HomeTeam = 1, .AwayTeam = 2}, {.State = -1, .Week = 3}}, 1,
             1);
+  const Bytes teams = ReadBytes(kTeamFile);
+  const Bytes matches = ReadBytes(kMatchFile);
   Show(list());
   struct Step {
     int key;
@@ -143,6 +162,9 @@ TEST_F(MatchListTest, KeysAndClicksPageWithinTheirBounds) {
     // Week 3 lists its one played match; weeks 0 and past 8 the heading alone.
     EXPECT_EQ(Lines().size(), s.week == 3 ? 4u : 0u);
   }
+  // The list writes no file.
+  EXPECT_EQ(ReadBytes(kTeamFile), teams);
+  EXPECT_EQ(ReadBytes(kMatchFile), matches);
 }
 
 TEST_F(MatchListTest, FunctionKeysButF8Beep) {
