@@ -102,13 +102,17 @@ DISPLAY=":$(head -n1 "$scratch/display")"
 export DISPLAY
 
 # --- The program, in its empty folder -------------------------------------
-(
-  cd "$work"
-  export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$scratch/runtime" LC_ALL=C.UTF-8
-  unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
-  exec "$program"
-) >"$scratch/program.log" 2>&1 &
-program_pid=$!
+# Starts the program in a folder; its output goes to the log.
+start_program() {
+  (
+    cd "$1"
+    export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$scratch/runtime" LC_ALL=C.UTF-8
+    unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
+    exec "$program"
+  ) >"$scratch/program.log" 2>&1 &
+  program_pid=$!
+}
+start_program "$work"
 
 program_runs() { kill -0 "$program_pid" 2>/dev/null; }
 wait_until "the main window \"$title\"" has_windows "$title" 1
@@ -241,13 +245,7 @@ season_reports() {
   [ "$(stat -c %s "$folder/BVLIG1.TAK")" -eq 512 ] || fail "the season's team file is not 4 records"
   [ "$(stat -c %s "$folder/BVLIG1.MAC")" -eq 120 ] || fail "the season's match file is not 6 records"
 
-  (
-    cd "$folder"
-    export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$scratch/runtime" LC_ALL=C.UTF-8
-    unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
-    exec "$program"
-  ) >"$scratch/program.log" 2>&1 &
-  program_pid=$!
+  start_program "$folder"
   deadline=$((SECONDS + 50))
   wait_until "the season's main window" has_windows "$title" 1
   local main
