@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/files/record_file.h"
@@ -236,6 +237,20 @@ TEST_F(ReportsTest, RanksFromTenOnStandAtTheirColumnAndNoTeamIsLeftOut) {
   EXPECT_EQ(ranks[9].text, "10.");
   EXPECT_EQ(ranks[9].x, 100);
   EXPECT_EQ(ranks[33].text, "34.");
+}
+
+// Totals beyond a 16-bit field: the table shows the true figures, the file
+// keeps the nearest value its field holds, never a wrapped negative one.
+TEST_F(ReportsTest, HugeTotalsStayAtTheEndOfTheirField) {
+  UseFiles(2, 0, NamedTeams(2), {Result(1, 1, 20000, 2, 0), Result(2, 1, 20000, 2, 0)});
+  program->state.ReportMode = 1;
+  Show(program->Form8);
+  const Bytes after = ReadBytes(kTeamFile);
+  EXPECT_EQ(GetInt16(after, 84), 32767);        // GoalsFor of team 1
+  EXPECT_EQ(GetInt16(after, 128 + 86), 32767);  // GoalsAgainst of team 2
+  std::vector<std::string> texts;
+  for (const Item& item : Items(program->Form8)) texts.push_back(item.text);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), " 40000"), texts.end());
 }
 
 TEST_F(ReportsTest, ThePredictedTableHasItsOwnTitle) {
