@@ -120,4 +120,10 @@ std::string Trim(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
+std::optional<std::int16_t> GoalReading(std::string_view text) {
+  const std::optional<std::int16_t> goals = NumericReading(text);
+  if (!goals || *goals < 0) return std::nullopt;
+  return goals;
+}
+
 }  // namespace bz

@@ -28,6 +28,9 @@ double LeadingNumber(std::string_view text);
 // value lies outside -32768..32767.
 std::optional<std::int16_t> NumericReading(std::string_view text);
 
+// A goal count a match record can hold: NumericReading, and not negative.
+std::optional<std::int16_t> GoalReading(std::string_view text);
+
 // A 32-bit float in padded form, in its shortest decimal form with at most 7
 // significant digits, no trailing zeros and no zero before the decimal point
 // when it lies between -1 and 1: 1 gives " 1", 0.5 gives " .5", 7/6 gives

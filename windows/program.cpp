@@ -12,6 +12,8 @@ Program::Program(Ui& ui)
       Form6(*this),
       Form7(*this),
       Form8(*this),
+      Form9(*this),
+      Form10(*this),
       Form11(*this) {}
 
 void Program::Start() {

@@ -5,6 +5,8 @@
 #include "core/shared_state.h"
 #include "data/records.h"
 #include "platform/forms/forms.h"
+#include "windows/fixture/fixture_editor.h"
+#include "windows/fixture/score_window.h"
 #include "windows/league/league_editor.h"
 #include "windows/matches/match_editor.h"
 #include "windows/reports/match_list_window.h"
@@ -21,6 +23,10 @@ namespace bz {
 // has no data file name (a registry written by another program).
 inline constexpr const char* kNoLeagueFileText =
     "Seçili ligin dosya adı yok; önce Ligler penceresinden lig kaydı yapın.";
+
+// Told by the windows that store goals when a goal text cannot be stored.
+inline constexpr const char* kBadGoalsText = "Gol sayısı hatalı girildiği için kayıt yapılamadı!";
+inline constexpr const char* kNotSavedTitle = "! KAYIT YAPILAMADI !";
 
 struct Program {
   explicit Program(Ui& ui);
@@ -42,6 +48,8 @@ struct Program {
   MatchListWindow Form6;
   AboutWindow Form7;
   StandingsWindow Form8;
+  FixtureEditor Form9;
+  ScoreWindow Form10;
   TeamStrengthWindow Form11;
 };
 

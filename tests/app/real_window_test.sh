@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
 # The installed program on a real X server (Xvfb, no window manager): started
 # in an empty folder it must open the main window and, over it, the league
-# editor on new record 1; a click on "Kayıtla" must store league 1 in
-# BALKOVAN.DAT (exactly one 64-byte record) and confirm it in a message box,
-# which Return closes. Then, in a folder of its own holding a league of 4
-# teams with its fixture (season_reports): a result entered in the match
-# editor, "Puan Cetveli" showing the table and writing the totals, Esc back to
-# the match editor, and "Liste" showing the week.
+# editor on new record 1; with 4 typed as the team count, a click on "Kayıtla"
+# must store league 1 in BALKOVAN.DAT (exactly one 64-byte record, a two-leg
+# league of 4 teams) and confirm it in a message box, which Return closes.
+# Then a season: the team editor makes the team file, the match editor the
+# match file, its "Fikstür" opens the fixture editor, whose "Otomatik
+# Fikstür" and "Kayıtla" write the 12 pairings; a result typed in the score
+# window lands in the file, and the match editor shows it once the fixture
+# editor has closed. Then the reports: "Puan Cetveli" shows the table and
+# writes the totals into the team file, Esc brings the match editor back, and
+# "Liste" shows the week.
 #
 #   real_window_test.sh PROGRAM SCREENSHOT
 #
 # PROGRAM is the installed balkovan; SCREENSHOT is where a picture of the
 # screen is left for people to look at (taken while the confirmation is open,
-# or at the moment of a failure). Every wait polls a condition and gives up
+# or at the moment of a failure); pictures of the fixture editor and of the
+# score window, the standings and the match list are left beside it
+# (SCREENSHOT with _fixture, _score, _standings and _list). Every wait polls a condition and gives up
 # at one overall deadline; everything started here is stopped on exit.
 set -euo pipefail
 
 program=${1:?usage: real_window_test.sh PROGRAM SCREENSHOT}
 screenshot=${2:?usage: real_window_test.sh PROGRAM SCREENSHOT}
 readonly title='BALKOVAN ZEV Uyarlama 1.0'
-deadline=$((SECONDS + 50))
+readonly deadline=$((SECONDS + 100))
 
 for tool in Xvfb xdotool import cmp od; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/setup.sh installs it)"; exit 1; }
@@ -102,17 +108,13 @@ DISPLAY=":$(head -n1 "$scratch/display")"
 export DISPLAY
 
 # --- The program, in its empty folder -------------------------------------
-# Starts the program in a folder; its output goes to the log.
-start_program() {
-  (
-    cd "$1"
-    export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$scratch/runtime" LC_ALL=C.UTF-8
-    unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
-    exec "$program"
-  ) >"$scratch/program.log" 2>&1 &
-  program_pid=$!
-}
-start_program "$work"
+(
+  cd "$work"
+  export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$scratch/runtime" LC_ALL=C.UTF-8
+  unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
+  exec "$program"
+) >"$scratch/program.log" 2>&1 &
+program_pid=$!
 
 program_runs() { kill -0 "$program_pid" 2>/dev/null; }
 wait_until "the main window \"$title\"" has_windows "$title" 1
@@ -123,6 +125,12 @@ program_runs || fail "the program ended after opening its windows"
 
 main_window=$(windows_titled "$title")
 editor=$(windows_titled 'Yeni Lig Kayıt No: 1' | head -n1)
+
+# --- The team count: the box at 3600, 1200 twips (240, 80 px), 49 x 25 px --
+x windowraise "$editor"
+x mousemove --window "$editor" $((240 + 24)) $((80 + 12)) click 1
+x key --clearmodifiers ctrl+a
+x type --delay 20 4
 
 # --- Click "Kayıtla": 1680, 2880 twips, 1335 x 375, i.e. 112, 192 and 89 x 25
 # pixels in the client area; with no window manager the X window is the client
@@ -146,19 +154,28 @@ import -window root "$screenshot" 2>/dev/null && echo "screen with the confirmat
 # The record is written before the box is shown.
 [ -f "$work/BALKOVAN.DAT" ] || fail "BALKOVAN.DAT was not written"
 
-# --- Return closes the box (focus set explicitly: no window manager does it) --
-box_gone() { ! windows_titled "$title" | grep -qx "$box"; }
-press_return() {
-  x windowfocus --sync "$box" 2>/dev/null || true
-  x key --clearmodifiers Return
+# --- Return closes a box (focus set explicitly: no window manager does it) --
+# The boxes are the windows titled like the program other than the main one.
+message_box() { windows_titled "$title" | grep -vx "$main_window" | head -n1; }
+has_message_box() { [ -n "$(message_box)" ]; }
+close_box() {
+  local what=$1 box
+  box=$(message_box)
+  [ -n "$box" ] || fail "no message box for $what"
+  box_gone() { ! windows_titled "$title" | grep -qx "$box"; }
+  press_return() {
+    x windowfocus --sync "$box" 2>/dev/null || true
+    x key --clearmodifiers Return
+  }
+  press_return
+  for _ in $(seq 20); do
+    box_gone && break
+    sleep 0.1
+  done
+  box_gone || press_return
+  wait_until "$what to close" box_gone
 }
-press_return
-for _ in $(seq 20); do
-  box_gone && break
-  sleep 0.1
-done
-box_gone || press_return
-wait_until "the confirmation box to close" box_gone
+close_box "the confirmation box"
 
 # After the save the editor shows the stored record.
 wait_until "the editor's title \"Lig Kayıt No= 1\"" has_windows 'Lig Kayıt No= 1' 1
@@ -169,7 +186,7 @@ expected="$scratch/expected.dat"
 {
   printf '%-40s' 'Lig 1'
   printf '%-20s' 'BVLIG1.DAT'
-  printf '\001\000\000\000'   # NumTeams 1, TypeCode 0, little-endian
+  printf '\004\000\000\000'   # NumTeams 4, TypeCode 0 (two legs), little-endian
 } >"$expected"
 actual="$work/BALKOVAN.DAT"
 size=$(stat -c %s "$actual")
@@ -184,123 +201,123 @@ for f in "$work"/* "$work"/.[!.]*; do
 done
 ((${#others[@]} == 0)) || fail "unexpected files in the program's folder: ${others[*]}"
 
-echo "PASS: main window and league editor opened; \"Kayıtla\" stored league 1 (64 bytes) and confirmed it"
-
-# --- The reports over a season entered through the match editor ------------
-
-# Little-endian 16-bit integers, as bytes.
-int16s() {
-  local v
-  for v in "$@"; do
-    ((v < 0)) && v=$((v + 65536))
-    printf "\\$(printf %03o $((v & 255)))\\$(printf %03o $((v >> 8)))"
-  done
-}
-
-# The 16-bit fields of a file from a byte offset, as numbers on one line.
-int16s_at() { od -A n -t d2 -j "$2" -N "$3" "$1" | xargs; }
-
-# Clicks a point of a window's client area once the window is on top there.
+# Clicks a button of a window at its client position in pixels (the centre
+# of a w x h button at x, y), the window raised first.
 click_in() {
-  local window=$1 px=$2 py=$3
+  local window=$1 left=$2 top=$3 width=$4 height=$5
   x windowraise "$window"
-  on_top() {
-    x mousemove --window "$window" "$px" "$py" || return 1
-    [ "$(x getmouselocation --shell | sed -n 's/^WINDOW=//p')" = "$window" ]
-  }
-  wait_until "window $window to be on top at $px,$py" on_top
-  x click 1
+  x mousemove --window "$window" $((left + width / 2)) $((top + height / 2)) click 1
 }
+window_of() { windows_titled "$1" | head -n1; }
+file_size_is() { [ -f "$work/$1" ] && [ "$(stat -c %s "$work/$1")" -eq "$2" ]; }
 
-# A key to a window (focus set explicitly: no window manager does it).
-key_to() {
-  x windowfocus --sync "$1" 2>/dev/null || true
-  x key --clearmodifiers "$2"
+# --- The league editor's "Kapat" (3240, 3360 twips; 89 x 25 px) -------------
+editor=$(window_of 'Lig Kayıt No= 1')
+click_in "$editor" 216 224 89 25
+editor_gone() { [ -z "$(window_of 'Lig Kayıt No= 1')" ]; }
+wait_until "the league editor to close" editor_gone
+
+# --- "Takımlar" (1680, 3000 twips): the team editor makes the team file ------
+click_in "$main_window" 112 200 89 25
+wait_until "the team file of 4 teams" file_size_is BVLIG1.TAK 512
+team_editor_open() { x search --onlyvisible --name '^\[ Lig 1 \] TAKIM' >/dev/null 2>&1; }
+wait_until "the team editor" team_editor_open
+team_editor=$(x search --onlyvisible --name '^\[ Lig 1 \] TAKIM' | head -n1)
+click_in "$team_editor" 216 152 89 25   # its "Kapat" (3240, 2280 twips)
+team_editor_gone() { ! team_editor_open; }
+wait_until "the team editor to close" team_editor_gone
+
+# --- "Maçlar" (3240, 3000 twips): the match editor makes the match file -----
+readonly unplayed='Lig 1 - Hafta 1 - Maç 1 [ KAYITLI DEĞİL ]'
+click_in "$main_window" 216 200 89 25
+wait_until "the match editor \"$unplayed\"" has_windows "$unplayed" 1
+wait_until "the match file of 12 records" file_size_is BVLIG1.MAC 240
+match_editor=$(window_of "$unplayed")
+
+# --- "Fikstür" (1680, 3480 twips; 81 x 33 px) opens the fixture editor ------
+readonly fixture_title='Lig 1 - FİKSTÜR - 1. Hafta'
+click_in "$match_editor" 112 232 81 33
+wait_until "the fixture editor \"$fixture_title\"" has_windows "$fixture_title" 1
+fixture=$(window_of "$fixture_title")
+# Its buttons stand in the frame under the two rows (frame top 1230 twips of
+# the client area, which starts under the menu bar, 18 px high on this
+# server): "Otomatik Fikstür" at 120, 120 in the frame, "Kayıtla" at 3840,
+# 120, "Kapat" at 4920, 120.
+readonly menu=18
+readonly frame_top=$((1230 / 15 + menu))
+click_in "$fixture" 8 $((frame_top + 8)) 105 25   # "Otomatik Fikstür"
+click_in "$fixture" 256 $((frame_top + 8)) 65 25  # "Kayıtla": the question
+wait_until "the question of the fixture save" has_message_box
+close_box "the question (Return answers Evet)"
+wait_until "the fixture save's confirmation" has_message_box
+close_box "the fixture save's confirmation"
+import -window root "${screenshot%.png}_fixture.png" 2>/dev/null || true
+
+# The 12 pairings of the generated fixture, in their order, none played yet.
+pairings=$(od -A n -t d2 -v -w20 "$work/BVLIG1.MAC" | awk '{printf "%s:%s-%s ", $2, $3, $7}')
+[ "$pairings" = "1:1-2 1:3-4 2:3-1 2:4-2 3:1-4 3:2-3 4:2-1 4:4-3 5:1-3 5:2-4 6:3-2 6:4-1 " ] ||
+  fail "the fixture save wrote: $pairings"
+
+# --- The score window: a double-click on row 1 (120, 480 twips) --------------
+x windowraise "$fixture"
+x mousemove --window "$fixture" $((8 + 40)) $((32 + menu + 12)) click --repeat 2 --delay 80 1
+readonly guess_title=' 1. Hafta, 1. Maç Tahmini'
+readonly result_title=' 1. Hafta, 1. Maç Sonucu'
+wait_until "the score window \"$guess_title\"" has_windows "$guess_title" 1
+score=$(window_of "$guess_title")
+click_in "$score" 8 56 65 17      # "Sonuç" (120, 840 twips)
+wait_until "the score window \"$result_title\"" has_windows "$result_title" 1
+type_goals() {
+  click_in "$score" "$1" 8 33 30
+  x key --clearmodifiers ctrl+a
+  x type --delay 20 "$2"
 }
+type_goals 152 3                  # home goals (2280, 120 twips)
+type_goals 336 1                  # away goals (5040, 120 twips)
+import -window root "${screenshot%.png}_score.png" 2>/dev/null || true
+click_in "$score" 208 48 73 25    # "Kayıtla" (3120, 720 twips)
+wait_until "the score's confirmation" has_message_box
+close_box "the score's confirmation"
+first=$(od -A n -t d2 -v -w20 -N 20 "$work/BVLIG1.MAC" | awk '{print $1, $2, $3, $4, $7, $8}')
+[ "$first" = "1 1 1 3 2 1" ] || fail "match 1 holds \"$first\" (State Week Home Goals Away Goals)"
 
-season_reports() {
-  stop "$program_pid"
-  program_pid=""
-  local folder="$scratch/season"
-  mkdir -m 700 "$folder"
-  # League 1, "BVLIG1.DAT", 4 teams, type 1 (one leg: 3 weeks of 2 matches).
-  {
-    printf '%-40s%-20s' 'Lig 1' 'BVLIG1.DAT'
-    int16s 4 1
-  } >"$folder/BALKOVAN.DAT"
-  # Four saved teams (TeamNo = record number), coefficients 1.0.
-  local n name
-  for n in 1 2 3 4; do
-    name=$(echo Ankara Bursa Konya Samsun | cut -d' ' -f"$n")
-    printf '%-32s%36s' "$name" ''
-    int16s $((n % 10)) 9 "$n" 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
-    printf '\000\000\200\077\000\000\200\077\000\000\000\000'
-  done >"$folder/BVLIG1.TAK"
-  # The fixture, nothing recorded yet: 1-2 3-4, 1-3 2-4, 1-4 2-3.
-  local w home away
-  for pairing in 1:1:2 1:3:4 2:1:3 2:2:4 3:1:4 3:2:3; do
-    IFS=: read -r w home away <<<"$pairing"
-    int16s -1 "$w" "$home" 0 0 0 "$away" 0 0 0
-  done >"$folder/BVLIG1.MAC"
-  [ "$(stat -c %s "$folder/BVLIG1.TAK")" -eq 512 ] || fail "the season's team file is not 4 records"
-  [ "$(stat -c %s "$folder/BVLIG1.MAC")" -eq 120 ] || fail "the season's match file is not 6 records"
+# --- The fixture editor's "Kapat" closes the score window with it; the match
+# editor underneath becomes active again and shows the result ---------------
+click_in "$fixture" 328 $((frame_top + 8)) 65 25
+readonly played='Lig 1 - Hafta 1 - Maç 1'
+wait_until "the match editor to show match 1 as played" has_windows "$played" 1
+fixture_closed() { [ "$(count_titled "$fixture_title")" -eq 0 ] && [ "$(count_titled "$result_title")" -eq 0 ]; }
+wait_until "the fixture editor and the score window to close" fixture_closed
+program_runs || fail "the program ended after the season"
 
-  start_program "$folder"
-  deadline=$((SECONDS + 50))
-  wait_until "the season's main window" has_windows "$title" 1
-  local main
-  main=$(windows_titled "$title")
+echo "PASS: league 1 of 4 teams stored; team and match files made; the automatic fixture saved as 12 pairings; a result from the score window stored and shown by the match editor"
 
-  # "Maçlar" (3240, 3000 twips): the match editor on week 1, match 1.
-  click_in "$main" 260 212
-  wait_until "the match editor" has_windows 'Lig 1 - Hafta 1 - Maç 1 [ KAYITLI DEĞİL ]' 1
-  local editor
-  editor=$(windows_titled 'Lig 1 - Hafta 1 - Maç 1 [ KAYITLI DEĞİL ]')
-  # Home goals 2 chosen in the goal box (2280, 1320): its list opens, 2 is
-  # typed and Return takes it. Then "Kayıtla" (1680, 2880): Ankara 2 - 0
-  # Bursa, confirmed in a box that Return closes.
-  click_in "$editor" 172 98
-  x windowfocus --sync "$editor" 2>/dev/null || true
-  x type --delay 50 2
-  x key --clearmodifiers Return
-  click_in "$editor" 152 208
-  wait_until "the confirmation of the result" has_windows "$title" 2
-  local box
-  box=$(windows_titled "$title" | grep -vx "$main" | head -n1)
-  key_to "$box" Return
-  saved_box_gone() { ! windows_titled "$title" | grep -qx "$box"; }
-  wait_until "the confirmation to close" saved_box_gone
-  wait_until "the match editor showing the result" has_windows 'Lig 1 - Hafta 1 - Maç 1' 1
-  editor=$(windows_titled 'Lig 1 - Hafta 1 - Maç 1')
-  # The record as the save left it: State 1 (match 1), week 1, 1 v 2, 2-0.
-  [ "$(int16s_at "$folder/BVLIG1.MAC" 0 20)" = "1 1 1 2 0 0 2 0 0 0" ] ||
-    fail "the result was not saved as match 1 of week 1: $(int16s_at "$folder/BVLIG1.MAC" 0 20)"
+# --- "Puan Cetveli" (3240, 3480 twips; 81 x 33 px): the table takes the match
+# editor's place and writes every team's totals --------------------------------
+readonly standings_title='Lig 1 Puan Cetveli  [ F10 = Yardım ]'
+click_in "$(window_of "$played")" 216 232 81 33
+wait_until "the standings \"$standings_title\"" has_windows "$standings_title" 1
+import -window root "${screenshot%.png}_standings.png" 2>/dev/null || true
+# Played .. Points of a team record, at bytes 76 .. 89.
+totals_of() { od -A n -t d2 -j $((($1 - 1) * 128 + 76)) -N 14 "$work/BVLIG1.TAK" | xargs; }
+[ "$(totals_of 1)" = "1 1 0 0 3 1 3" ] || fail "team 1's totals are \"$(totals_of 1)\", not a 3-1 win"
+[ "$(totals_of 2)" = "1 0 0 1 1 3 0" ] || fail "team 2's totals are \"$(totals_of 2)\", not a 1-3 loss"
+[ "$(head -c 32 "$work/BVLIG1.TAK" | iconv -f CP1254 -t UTF-8 | sed 's/ *$//')" = 'Takım 1' ] ||
+  fail "team 1's name changed"
 
-  # "Puan Cetveli" (3240, 3480): the table replaces the editor.
-  click_in "$editor" 256 248
-  wait_until "the standings" has_windows 'Lig 1 Puan Cetveli  [ F10 = Yardım ]' 1
-  import -window root "${screenshot%.png}_standings.png" 2>/dev/null &&
-    echo "screen with the standings: ${screenshot%.png}_standings.png"
-  # Ankara: played 1, won 1, 2 goals for, 3 points; Bursa: played 1, lost 1.
-  [ "$(int16s_at "$folder/BVLIG1.TAK" 76 14)" = "1 1 0 0 2 0 3" ] ||
-    fail "Ankara's totals are not 1 1 0 0 2 0 3: $(int16s_at "$folder/BVLIG1.TAK" 76 14)"
-  [ "$(int16s_at "$folder/BVLIG1.TAK" 204 14)" = "1 0 0 1 0 2 0" ] ||
-    fail "Bursa's totals are not 1 0 0 1 0 2 0: $(int16s_at "$folder/BVLIG1.TAK" 204 14)"
-  [ "$(head -c 32 "$folder/BVLIG1.TAK")" = "$(printf '%-32s' Ankara)" ] || fail "a team name changed"
+# --- Esc: the match editor again, at week 1 ------------------------------------
+x windowfocus --sync "$(window_of "$standings_title")" 2>/dev/null || true
+x key --clearmodifiers Escape
+wait_until "the match editor after the standings" has_windows "$played" 1
 
-  # Esc: the match editor again, at week 1.
-  key_to "$(windows_titled 'Lig 1 Puan Cetveli  [ F10 = Yardım ]')" Escape
-  wait_until "the match editor after the standings" has_windows 'Lig 1 - Hafta 1 - Maç 1' 1
-  editor=$(windows_titled 'Lig 1 - Hafta 1 - Maç 1')
+# --- "Liste" (120, 3480 twips): the week's matches -----------------------------
+readonly list_title='Lig 1 - Hafta 1   [ F10= Yardım ]'
+click_in "$(window_of "$played")" 8 232 81 33
+wait_until "the match list \"$list_title\"" has_windows "$list_title" 1
+import -window root "${screenshot%.png}_list.png" 2>/dev/null || true
+x windowfocus --sync "$(window_of "$list_title")" 2>/dev/null || true
+x key --clearmodifiers Escape
+wait_until "the match editor after the list" has_windows "$played" 1
+program_runs || fail "the program ended after the reports"
 
-  # "Liste" (120, 3480): the week's matches.
-  click_in "$editor" 48 248
-  wait_until "the match list" has_windows 'Lig 1 - Hafta 1   [ F10= Yardım ]' 1
-  import -window root "${screenshot%.png}_list.png" 2>/dev/null &&
-    echo "screen with the match list: ${screenshot%.png}_list.png"
-  key_to "$(windows_titled 'Lig 1 - Hafta 1   [ F10= Yardım ]')" Escape
-  wait_until "the match editor after the list" has_windows 'Lig 1 - Hafta 1 - Maç 1' 1
-  program_runs || fail "the program ended after the reports"
-  echo "PASS: a result entered in the match editor; \"Puan Cetveli\" showed the table and wrote the totals; Esc; \"Liste\" showed week 1"
-}
-season_reports
+echo "PASS: \"Puan Cetveli\" showed the table and wrote the totals; Esc; \"Liste\" showed week 1"

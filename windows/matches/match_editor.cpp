@@ -182,8 +182,11 @@ void MatchEditor::Design() {
   };
   Command5.OnClick = [this, openReport] { openReport(program_.Form6); };
   // "Fikstür" hands the week to the fixture editor, which opens over this
-  // window; the fixture editor is not part of the program yet.
-  Command6.OnClick = [this] { program_.state.CurrentWeek = WeekNo; };
+  // window; this window stays loaded underneath.
+  Command6.OnClick = [this] {
+    program_.state.CurrentWeek = WeekNo;
+    program_.Form9.Show();
+  };
   Command7.OnClick = [this, openReport] { openReport(program_.Form8); };
   Command16.OnClick = [this] { Unload(); };
 }

@@ -13,20 +13,6 @@
 
 namespace bz {
 
-namespace {
-
-constexpr const char* kNotSavedTitle = "! KAYIT YAPILAMADI !";
-
-// A goal count the record can hold and a goal list can stand for: not
-// negative, and inside the 16-bit field.
-std::optional<std::int16_t> GoalReading(const std::string& text) {
-  const std::optional<std::int16_t> goals = NumericReading(text);
-  if (!goals || *goals < 0) return std::nullopt;
-  return goals;
-}
-
-}  // namespace
-
 void MatchEditor::SaveMatch() {
   const SharedState& state = program_.state;
   MatchRecord& match = program_.MatchBuf;
@@ -132,8 +118,7 @@ void MatchEditor::SaveMatch() {
       return;
     }
     default:
-      MsgBox("Gol sayısı hatalı girildiği için kayıt yapılamadı!", MsgIcon::Warning, MsgButtons::Ok,
-             kNotSavedTitle);
+      MsgBox(kBadGoalsText, MsgIcon::Warning, MsgButtons::Ok, kNotSavedTitle);
       return;
   }
 
