@@ -14,10 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include "bench/ratio_reporter.h"
+#include "bench/bench_main.h"
 #include "core/league.h"
 #include "data/files.h"
-#include "platform/forms/qt_ui.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/work_dir.h"
 #include "windows/program.h"
@@ -143,20 +142,9 @@ BENCHMARK(BM_ReadWeekAndNames)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  benchmark::Initialize(&argc, argv);
-  bz::Application application("reports_bench");
-  {
-    auto owned = std::make_unique<League>();
-    league = owned.get();
-    bz::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("standings activation / read both files, write 32 records",
-                        "BM_StandingsActivation", "BM_ReadBothWriteTeams");
-    reporter.PrintRatio("match list page / read the week and the team names", "BM_MatchListPage",
-                        "BM_ReadWeekAndNames");
-    league = nullptr;
-  }
-  benchmark::Shutdown();
-  return 0;
+  return bz::RunBenchmarks(argc, argv, "reports_bench", league,
+                           {{"standings activation / read both files, write 32 records",
+                             "BM_StandingsActivation", "BM_ReadBothWriteTeams"},
+                            {"match list page / read the week and the team names",
+                             "BM_MatchListPage", "BM_ReadWeekAndNames"}});
 }
