@@ -13,10 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/ratio_reporter.h"
+#include "bench/bench_main.h"
 #include "core/league.h"
 #include "data/files.h"
-#include "platform/forms/qt_ui.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/work_dir.h"
 #include "windows/program.h"
@@ -83,17 +82,7 @@ BENCHMARK(BM_ReadWholeMatchFile)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  benchmark::Initialize(&argc, argv);
-  bz::Application application("match_save_bench");
-  {
-    auto owned = std::make_unique<League>();
-    league = owned.get();
-    bz::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Kayıtla / whole-file read", "BM_SaveMatch", "BM_ReadWholeMatchFile");
-    league = nullptr;
-  }
-  benchmark::Shutdown();
-  return 0;
+  return bz::RunBenchmarks(
+      argc, argv, "match_save_bench", league,
+      {{"Kayıtla / whole-file read", "BM_SaveMatch", "BM_ReadWholeMatchFile"}});
 }

@@ -9,6 +9,8 @@
 #include "windows/fixture/score_window.h"
 #include "windows/league/league_editor.h"
 #include "windows/matches/match_editor.h"
+#include "windows/reports/match_list_window.h"
+#include "windows/reports/standings_window.h"
 #include "windows/start/about_window.h"
 #include "windows/start/main_window.h"
 #include "windows/start/start_window.h"
@@ -43,7 +45,9 @@ struct Program {
   LeagueEditor Form3;
   TeamEditor Form4;
   MatchEditor Form5;
+  MatchListWindow Form6;
   AboutWindow Form7;
+  StandingsWindow Form8;
   FixtureEditor Form9;
   ScoreWindow Form10;
   TeamStrengthWindow Form11;

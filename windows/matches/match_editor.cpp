@@ -173,23 +173,21 @@ void MatchEditor::Design() {
   Command14.OnClick = [this] { SaveMatch(); };
   // "Liste" and "Puan Cetveli" hand the score mode and the week to the match
   // list and the standings, which take this window's place while they are
-  // open. Those two windows are not part of the program yet: until they are,
-  // the buttons only hand over the values, and this window stays loaded
-  // (unloading it with nothing to show it again would strand the user).
-  Command5.OnClick = [this] {
+  // open and show it again when they close.
+  const auto openReport = [this](Form& report) {
     program_.state.ReportMode = static_cast<int>(CurrentMode()) + 1;
     program_.state.CurrentWeek = WeekNo;
+    Unload();
+    report.Show();
   };
+  Command5.OnClick = [this, openReport] { openReport(program_.Form6); };
   // "Fikstür" hands the week to the fixture editor, which opens over this
   // window; this window stays loaded underneath.
   Command6.OnClick = [this] {
     program_.state.CurrentWeek = WeekNo;
     program_.Form9.Show();
   };
-  Command7.OnClick = [this] {
-    program_.state.ReportMode = static_cast<int>(CurrentMode()) + 1;
-    program_.state.CurrentWeek = WeekNo;
-  };
+  Command7.OnClick = [this, openReport] { openReport(program_.Form8); };
   Command16.OnClick = [this] { Unload(); };
 }
 

@@ -345,7 +345,8 @@ TEST_P(HandOverTest, HandsTheWeekAndModeOver) {
   (editor().*c.button).Click();
   EXPECT_EQ(program->state.CurrentWeek, 2);
   EXPECT_EQ(program->state.ReportMode, c.reportMode);
-  EXPECT_TRUE(editor().IsLoaded());  // the report windows do not exist yet
+  // The reports take the editor's place; the fixture editor opens over it.
+  EXPECT_EQ(editor().IsLoaded(), c.button == &MatchEditor::Command6);
 }
 
 INSTANTIATE_TEST_SUITE_P(
