@@ -562,6 +562,7 @@ void FormWindow::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), palette().window());
     return;
   }
+  form_->repaintAsked = false;
   painter.fillRect(rect(), ToQColor(form_->look.background));
   painter.translate(0, ClientTop());
   // What was printed, then the lines and shapes above it.
