@@ -14,8 +14,12 @@ namespace bz {
 
 // Type names in code order: a list position in the league editor is the code.
 inline constexpr std::array<std::string_view, 7> kLeagueTypeNames = {
-    "Çift Devreli Normal Lig",      "Tek Devreli Normal Lig", "Çift Devreli Lig Usulü Gurup",
-    "Tek Devreli Lig Usülü Gurup",  "Elemeli Gurup",          "İkili Eleme Maçları",
+    "Çift Devreli Normal Lig",
+    "Tek Devreli Normal Lig",
+    "Çift Devreli Lig Usulü Gurup",
+    "Tek Devreli Lig Usülü Gurup",
+    "Elemeli Gurup",
+    "İkili Eleme Maçları",
     "Özel maçlar",
 };
 
@@ -46,5 +50,12 @@ std::int64_t MatchRecordNo(const SharedState& state, std::int64_t week, std::int
 // the value it had.
 std::optional<std::string> DeriveFileName(const std::string& leagueFileName,
                                           const std::string& extension);
+
+// The one test of a stored data file name before anything is derived from it
+// or opened under it: true when the name can only name a file in the working
+// folder, that is when it is not empty, holds no "/", "\" or NUL byte, and is
+// neither "." nor "..". A registry written by another program may hold any
+// name; a name that fails is refused, never opened.
+bool IsSafeDataFileName(std::string_view name);
 
 }  // namespace bz

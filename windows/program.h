@@ -2,6 +2,8 @@
 // The program: every window exists once, with the shared state and the three
 // record buffers through which every file access goes.
 
+#include <string>
+
 #include "core/shared_state.h"
 #include "data/records.h"
 #include "platform/forms/forms.h"
@@ -19,6 +21,15 @@ namespace bz {
 // has no data file name (a registry written by another program).
 inline constexpr const char* kNoLeagueFileText =
     "Seçili ligin dosya adı yok; önce Ligler penceresinden lig kaydı yapın.";
+
+// Told by the same windows when the selected league's data file name could
+// name a file outside the working folder (IsSafeDataFileName refuses it);
+// nothing is opened or created under it.
+inline std::string UnsafeLeagueFileText(const std::string& name) {
+  return "\"" + name +
+         "\" dosya adı kullanılamaz: ligin dosyaları yalnızca çalışma klasöründe olabilir. "
+         "Ligler penceresinden lig kaydını düzeltin.";
+}
 
 struct Program {
   explicit Program(Ui& ui);
