@@ -67,10 +67,9 @@ void MatchEditor::SaveMatch() {
     const std::int64_t scanned = std::max(total, weekLast);
     scanBytes_.resize(static_cast<std::size_t>(scanned) * MatchRecord::kSize);
     MatchFileNo_.File().ReadRange(1, scanned, scanBytes_);
-    // Record r of what was read, decoded into other.
-    MatchRecord other;
-    const auto decode = [this, &other](std::int64_t r) {
-      other.Decode(std::span<const std::byte, MatchRecord::kSize>(
+    // The two teams of record r of what was read.
+    const auto teamsOf = [this](std::int64_t r) {
+      return MatchRecord::TeamsOf(std::span<const std::byte, MatchRecord::kSize>(
           scanBytes_.data() + (r - 1) * MatchRecord::kSize, MatchRecord::kSize));
     };
 
@@ -78,12 +77,12 @@ void MatchEditor::SaveMatch() {
     // home team is tested first.
     for (std::int64_t r = weekFirst; r <= weekLast; ++r) {
       if (r == RecordNo) continue;
-      decode(r);
-      if (home == other.HomeTeam || home == other.AwayTeam) {
+      const MatchRecord::Teams other = teamsOf(r);
+      if (home == other.home || home == other.away) {
         SaveError = 3;
         break;
       }
-      if (away == other.HomeTeam || away == other.AwayTeam) {
+      if (away == other.home || away == other.away) {
         SaveError = 4;
         break;
       }
@@ -93,9 +92,9 @@ void MatchEditor::SaveMatch() {
     if (SaveError == 0) {
       for (std::int64_t r = 1; r <= total; ++r) {
         if (r == RecordNo) continue;
-        decode(r);
-        const bool same = other.HomeTeam == home && other.AwayTeam == away;
-        const bool swapped = other.HomeTeam == away && other.AwayTeam == home;
+        const MatchRecord::Teams other = teamsOf(r);
+        const bool same = other.home == home && other.away == away;
+        const bool swapped = other.home == away && other.away == home;
         if (same || (state.RoundCount < 2 && swapped)) {
           SaveError = 2;
           duplicate = r;
