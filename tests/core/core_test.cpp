@@ -114,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SafeNameCase{"/some/where/E.DAT", false}, SafeNameCase{"/E.DAT", false},
                       SafeNameCase{"SUB/E.DAT", false}, SafeNameCase{"../E.DAT", false},
                       SafeNameCase{"E.DAT/", false}, SafeNameCase{"SUB\\E.DAT", false},
-                      SafeNameCase{"\\E.DAT", false}, SafeNameCase{std::string("E\0.DAT", 6), false},
+                      SafeNameCase{"\\E.DAT", false},
+                      SafeNameCase{std::string("E\0.DAT", 6), false},
                       SafeNameCase{std::string(1, '\0'), false}));
 
 TEST(KitColorCode, FollowsTheTableAndFallsBackToWhite) {

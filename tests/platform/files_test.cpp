@@ -9,8 +9,8 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
-#include <ostream>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 #include "platform/files/record_file.h"
@@ -228,9 +228,9 @@ TEST_F(RecordFileTest, OpenNewCreatesOnlyAMissingFile) {
 
 struct PartialWriteCase {
   const char* name;
-  const char* step;   // "write": nothing lands; "shortwrite": half of it lands
+  const char* step;    // "write": nothing lands; "shortwrite": half of it lands
   std::int64_t first;  // first record written, of a file of three
-  int records;        // records written
+  int records;         // records written
   friend void PrintTo(const PartialWriteCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -336,9 +336,16 @@ TEST_F(RecordFileTest, AFileThatCannotBeOpenedForWritingOpensForReading) {
   file.Read(2, record);
   EXPECT_EQ(record, Bytes({2, 2}));
   EXPECT_EQ(file.RecordCount(), 2);
-  for (const auto& write : std::vector<std::function<void()>>{
-           [&] { file.Write(1, Bytes({9, 9})); }, [&] { file.WriteRange(3, Bytes({9, 9})); },
-           [&] { file.Save(1, Bytes({9, 9})); }, [&] { file.RequireWritable(); }}) {
+  for (const auto& write : std::vector<std::function<void()>>{[&] {
+                                                                file.Write(1, Bytes({9, 9}));
+                                                              },
+                                                              [&] {
+                                                                file.WriteRange(3, Bytes({9, 9}));
+                                                              },
+                                                              [&] {
+                                                                file.Save(1, Bytes({9, 9}));
+                                                              },
+                                                              [&] { file.RequireWritable(); }}) {
     try {
       write();
       FAIL() << "a read-only handle wrote";
