@@ -45,9 +45,10 @@ class LeagueRegistry {
 // last record read, as read back from file (record k's with its Title blanked
 // when k was the last). A registry that can only be read is refused (a
 // FileError) before anything happens. When a step fails the FileError
-// propagates, the
-// registry stays whole, no "BALKOVAN.TMP" of ours is left behind and buf is
-// unchanged. Records the file lacks read as zeros and are copied as such.
+// propagates, the registry stays whole, buf is unchanged and no
+// "BALKOVAN.TMP" of ours is left behind (one that cannot be removed is named
+// in the error, and the next delete removes it first). Records the file lacks
+// read as zeros and are copied as such.
 void DeleteLeague(std::int64_t k, std::int64_t leagueCount, LeagueRecord& buf);
 
 // ---- Team file -------------------------------------------------------------
@@ -82,10 +83,11 @@ void PadTeamFile(TeamFile& file, const std::string& name, int teamCount, int lea
 // Removes record k of the open team file: records 1..teamCount other than k go
 // to "BALKOVAN.TMP", which is then renamed over the team file (the file is
 // reopened in file; the original is never deleted first); a file that can
-// only be read is refused with a FileError before anything happens. Records beyond
-// teamCount are dropped. buf ends holding record teamCount as read. When a step
-// fails the FileError propagates, the team file stays whole, no
-// "BALKOVAN.TMP" of ours is left behind, buf is unchanged and file is open on
+// only be read is refused with a FileError before anything happens. Records
+// beyond teamCount are dropped. buf ends holding record teamCount as read.
+// When a step fails the FileError propagates, the team file stays whole, no
+// "BALKOVAN.TMP" of ours is left behind (as for DeleteLeague), buf is
+// unchanged and file is open on
 // whichever whole file carries the name (closed only if that cannot be opened).
 // Then DeleteTeamFillUp: when the file holds fewer than teamCount records, one
 // delete placeholder is appended (buf holds it).

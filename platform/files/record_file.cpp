@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -76,6 +77,19 @@ std::string RunUndo(int fd, const std::string& name, const Undo& undo) {
     }
   }
   return {};
+}
+
+// The key of a file's pending undo; none when the name names no file.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> UndoKeyOf(const std::string& name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) return std::nullopt;
+  return std::pair{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// A file that went away (deleted, or replaced by a rename) takes its pending
+// undo with it, so that no later file that gets its inode is touched.
+void ForgetUndo(const std::optional<std::pair<std::uint64_t, std::uint64_t>>& key) {
+  if (key) PendingUndos().erase(*key);
 }
 
 // What the user is told when a failed write could not be undone.
@@ -464,13 +478,17 @@ bool FileExistsIgnoringCase(const std::string& name) { return !FindFileIgnoringC
 
 void DeleteFile(const std::string& name) {
   CheckInjected("delete", name);
+  const auto key = UndoKeyOf(name);
   if (::unlink(name.c_str()) != 0) ThrowErrno(name, errno);
+  ForgetUndo(key);
 }
 
 void ReplaceFile(const std::string& temp, const std::string& target) {
   CheckInjected("rename", temp);
   CheckInjected("rename", target);
+  const auto replaced = UndoKeyOf(target);
   if (::rename(temp.c_str(), target.c_str()) != 0) ThrowErrno(target, errno);
+  ForgetUndo(replaced);
   // The rename is durable only once the folder itself is on disk.
   CheckInjected("syncdir", temp);
   CheckInjected("syncdir", target);
