@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QAction;
 class QFont;
 class QMessageBox;
 class QWidget;
@@ -13,6 +14,7 @@ namespace bz {
 
 class Control;
 class Form;
+class MenuItem;
 struct Font;
 struct Message;
 
@@ -23,6 +25,8 @@ QFont ToQFont(const Font& font);
 QWidget* WidgetOf(const Control& control);
 // The window of a loaded form, nullptr otherwise.
 QWidget* WindowOf(const Form& form);
+// The action of a menu item of a loaded form, nullptr otherwise.
+QAction* ActionOf(const MenuItem& item);
 // The Windows virtual key code of a Qt key (F1 112, Escape 27, letters and
 // digits as their upper-case ASCII codes; keypad digits 96..105); 0 for keys
 // the program cannot see.

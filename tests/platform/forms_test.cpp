@@ -1,6 +1,7 @@
 // The forms layer with the recording Ui: the event table of the controls, the
 // life of a form (load, activate, unload), End(), file errors in handlers,
-// timers, sound, the print surface and control geometry.
+// timers, sound, the print surface, control geometry, menus, and the window's
+// outer size with its resize events.
 
 #include "platform/forms/forms.h"
 
@@ -821,6 +822,152 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{"Dialog", WindowLook(Border::FixedDialog, false), false, true, true},
                       WindowCase{"None", WindowLook(Border::None, false), true, true, true}),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+// --- Menus, outer size, resizing and clicks on the background ---------------
+
+// A form with a menu bar of two menus, one of them without items, whose
+// handlers log what runs; its Form_Resize can set the height once more, as a
+// report that sizes itself to what it printed does.
+class MenuForm : public Form {
+ public:
+  MenuForm(FormManager& manager, Log& log, WindowSpec look = {})
+      : Form(manager, "M"), log_(log), look_(look) {}
+
+  Menu fixture, help;
+  MenuItem reload, swap;
+  Label label;
+  std::function<void(MenuForm&)> onResize;
+  using Form::SetHeight;
+
+ protected:
+  void Design() override {
+    SetWindow(look_);
+    label = AddLabel({0, 0, 1200, 300});
+    fixture = AddMenu("Fikstür");
+    reload = AddMenuItem(fixture, "Yeniden Yükle");
+    swap = AddMenuItem(fixture, "Yer Değiştir & Kayıt");
+    help = AddMenu("Yardım");
+    fixture.OnClick = [this] { log_.push_back("fixture"); };
+    reload.OnClick = [this] { log_.push_back("reload"); };
+    swap.OnClick = [this] { log_.push_back("swap"); };
+  }
+  void Form_Load() override { log_.push_back("Load"); }
+  void Form_Activate() override { log_.push_back("Activate"); }
+  void Form_Click() override { log_.push_back("Click"); }
+  void Form_Resize() override {
+    log_.push_back("Resize " + std::to_string(Height()));
+    if (onResize) onResize(*this);
+  }
+
+ private:
+  Log& log_;
+  WindowSpec look_;
+};
+
+TEST_F(FormsTest, MenuItemsRaiseClickWhileEnabledAndLoaded) {
+  MenuForm form(forms, log);
+  Show(form);
+  log.clear();
+  form.fixture.Click();
+  form.reload.Click();
+  form.swap.SetEnabled(false);
+  form.swap.Click();
+  form.swap.SetEnabled(true);
+  form.swap.Click();
+  form.help.Click();  // no handler: nothing
+  EXPECT_THAT(log, ElementsAre("fixture", "reload", "swap"));
+  EXPECT_EQ(form.swap.Caption(), "Yer Değiştir & Kayıt");
+  EXPECT_EQ(form.help.Caption(), "Yardım");
+
+  MenuItem kept = form.reload;
+  forms.Dispatch([&form] { form.Unload(); });
+  log.clear();
+  kept.Click();
+  EXPECT_THAT(log, IsEmpty());
+}
+
+TEST_F(FormsTest, TheMenuBarStandsAboveTheClientArea) {
+  WindowSpec look;
+  look.width = 6000;
+  look.height = 3000;
+  MenuForm form(forms, log, look);
+  Show(form);
+  const int bar = form.MenuBarHeight();
+  ASSERT_GT(bar, 0);
+  EXPECT_EQ(bar % 15, 0);
+  EXPECT_EQ(form.ClientWidth(), 6000);
+  EXPECT_EQ(form.ClientHeight(), 3000);
+  EXPECT_EQ(form.Width(), 6000 + kNonClientWidth);
+  EXPECT_EQ(form.Height(), 3000 + bar + kNonClientHeight);
+  // The label at client position 0,0 stands just under the bar.
+  EXPECT_EQ(qtdriver::Inspect(form.label).y, bar / 15);
+  EXPECT_EQ(qtdriver::Inspect(form).height, 200 + bar / 15);
+  EXPECT_EQ(form.label.Top(), 0);
+}
+
+TEST_F(FormsTest, AnOuterSizeLeavesTheClientAreaWhatTheFrameAndBarDoNotTake) {
+  WindowSpec look;
+  look.width = 6705;
+  look.height = 6525;
+  look.outerSize = true;
+  MenuForm form(forms, log, look);
+  Show(form);
+  EXPECT_EQ(form.Width(), 6705);
+  EXPECT_EQ(form.Height(), 6525);
+  EXPECT_EQ(form.ClientWidth(), 6705 - kNonClientWidth);
+  EXPECT_EQ(form.ClientHeight(), 6525 - kNonClientHeight - form.MenuBarHeight());
+}
+
+TEST_F(FormsTest, ResizeRunsAtTheFirstShowingAndWhenTheHeightChanges) {
+  WindowSpec look;
+  look.width = 3000;
+  look.height = 2000;
+  MenuForm form(forms, log, look);
+  const int outer = 2000 + kNonClientHeight;
+  // The first Resize sets a new height, which resizes once more; the
+  // second time the height stays and nothing more runs.
+  form.onResize = [](MenuForm& f) { f.SetHeight(5000); };
+  Show(form);
+  const std::string first = "Resize " + std::to_string(outer + form.MenuBarHeight());
+  EXPECT_THAT(log, ElementsAre("Load", first, "Resize 5000", "Activate"));
+  EXPECT_EQ(form.Height(), 5000);
+  EXPECT_EQ(qtdriver::Inspect(form).height, 306);  // 4595 twips of menu bar and client area
+
+  log.clear();
+  form.onResize = nullptr;
+  forms.Dispatch([&form] { form.SetHeight(5000); });
+  EXPECT_THAT(log, IsEmpty());
+  form.UserResize(4000, 4500);
+  EXPECT_THAT(log, ElementsAre("Resize 4500"));
+  EXPECT_EQ(form.ClientWidth(), 4000 - kNonClientWidth);
+  EXPECT_TRUE(form.IsNormalState());
+}
+
+TEST_F(FormsTest, AClickOnTheBackgroundRaisesFormClick) {
+  MenuForm form(forms, log);
+  Show(form);
+  log.clear();
+  form.UserClick();
+  EXPECT_THAT(log, ElementsAre("Click"));
+}
+
+TEST_F(FormsTest, AWindowCentredOnItsOwnerSharesItsCentre) {
+  WindowSpec ownerLook;
+  ownerLook.width = 9000;
+  ownerLook.height = 6000;
+  MenuForm owner(forms, log, ownerLook);
+  Show(owner);
+  WindowSpec look;
+  look.width = 3000;
+  look.height = 1500;
+  look.centredOnOwner = true;
+  MenuForm form(forms, log, look);
+  Show(form);
+  const qtdriver::WindowState a = qtdriver::Inspect(owner);
+  const qtdriver::WindowState b = qtdriver::Inspect(form);
+  EXPECT_NEAR(a.x + a.width / 2.0, b.x + b.width / 2.0, 1.0);
+  EXPECT_NEAR(a.y + a.height / 2.0, b.y + b.height / 2.0, 1.0);
+}
 
 }  // namespace
 }  // namespace bz

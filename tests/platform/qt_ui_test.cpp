@@ -208,6 +208,7 @@ class WidgetForm : public Form {
   void Form_Unload() override { Write("Unload"); }
   void Form_KeyDown(int keyCode) override { Write("KeyDown(" + std::to_string(keyCode) + ")"); }
   void Form_MouseMove() override { Write("MouseMove"); }
+  void Form_Click() override { Write("Click"); }
 
  public:
   std::function<void()> onButton;
@@ -264,6 +265,22 @@ TEST_F(QtEventsTest, ClicksOnWidgetsRaiseClick) {
   form.button.SetEnabled(false);
   qtdriver::PressButton(form.button);
   EXPECT_THAT(log, ElementsAre("F.label.Click", "F.button.Click"));
+}
+
+TEST_F(QtEventsTest, AClickReachesTheFormOnlyOverItsBackground) {
+  qtdriver::SendClickAt(form, 200, 250);  // background
+  qtdriver::SendClickAt(form, 5, 30);     // a shape is background too
+  qtdriver::SendClickAt(form, 30, 20);    // the label
+  EXPECT_THAT(log, ElementsAre("F.Click", "F.Click", "F.label.Click"));
+}
+
+TEST_F(QtEventsTest, BrowseButtonsShareOnePictureAcrossForms) {
+  const long long key = qtdriver::IconKey(form.arrow);
+  ASSERT_NE(key, 0);
+  forms.Dispatch([this] { form.Unload(); });
+  forms.Dispatch([this] { form.Show(); });
+  EXPECT_EQ(qtdriver::IconKey(form.arrow), key);
+  EXPECT_TRUE(qtdriver::Inspect(form.arrow).hasPicture);
 }
 
 TEST_F(QtEventsTest, OptionButtonClickedKeepsItsGroupExclusive) {
@@ -432,6 +449,37 @@ TEST_F(QtEventsTest, BackgroundPaintsShapesLinesAndPrintedText) {
 }
 
 // --- QtUi's services -------------------------------------------------------
+
+class MenuBarForm : public Form {
+ public:
+  MenuBarForm(FormManager& manager, Log& log) : Form(manager, "M"), log_(log) {}
+  MenuItem item;
+
+ protected:
+  void Design() override {
+    SetWindow(WindowSpec{});
+    Menu menu = AddMenu("Skor");
+    item = AddMenuItem(menu, "Maç Sonucu");
+    item.OnClick = [this] { log_.push_back("item"); };
+  }
+
+ private:
+  Log& log_;
+};
+
+TEST(QtMenuTest, ChoosingAnItemInTheMenuBarRaisesItsClick) {
+  FakeUi ui;
+  FormManager forms{ui};
+  Log log;
+  MenuBarForm form(forms, log);
+  forms.Dispatch([&form] { form.Show(); });
+  qtdriver::TriggerMenuItem(form.item);
+  form.item.SetEnabled(false);
+  qtdriver::TriggerMenuItem(form.item);
+  EXPECT_THAT(log, ElementsAre("item"));
+  forms.Dispatch([&form] { form.Unload(); });
+  qtdriver::FlushDeferredDeletes();
+}
 
 TEST(QtUiTest, RandomDrawsLieInTheUnitInterval) {
   QtUi ui;

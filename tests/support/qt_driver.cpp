@@ -1,6 +1,7 @@
 #include "tests/support/qt_driver.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
@@ -109,6 +110,8 @@ WindowState Inspect(const Form& form) {
   if (!window) return state;
   state.exists = true;
   state.visible = window->isVisible();
+  state.x = window->x();
+  state.y = window->y();
   state.width = window->width();
   state.height = window->height();
   state.title = window->windowTitle().toStdString();
@@ -245,6 +248,31 @@ void SendMouseMove(const Form& form, int x, int y) {
   QMouseEvent move(QEvent::MouseMove, local, window->mapToGlobal(QPointF(point)), Qt::NoButton,
                    Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(target, &move);
+}
+
+void SendClickAt(const Form& form, int x, int y) {
+  QWidget* window = WindowOf(form);
+  if (!window) return;
+  const QPoint point(x, y);
+  QWidget* target = window->childAt(point);
+  if (!target) target = window;
+  const QPointF local = target->mapFrom(window, QPointF(point));
+  const QPointF global = window->mapToGlobal(QPointF(point));
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(target, &release);
+}
+
+void TriggerMenuItem(const MenuItem& item) {
+  if (QAction* action = ActionOf(item)) action->trigger();
+}
+
+long long IconKey(const Control& control) {
+  auto* button = qobject_cast<QAbstractButton*>(WidgetOf(control));
+  return button ? static_cast<long long>(button->icon().cacheKey()) : 0;
 }
 
 void SendKey(const Form& form, const std::string& keyName, const std::string& text) {

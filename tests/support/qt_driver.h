@@ -38,7 +38,8 @@ bool IsInside(const Control& control, const Frame& frame);
 struct WindowState {
   bool exists = false;
   bool visible = false;
-  int width = 0, height = 0;  // client area, pixels
+  int x = 0, y = 0;           // on the screen, pixels
+  int width = 0, height = 0;  // the window's inside (menu bar and client area), pixels
   std::string title;
   bool frameless = false;
   bool tool = false;  // no taskbar entry
@@ -84,6 +85,12 @@ void PressButton(const Control& control);
 // The pointer moving over a point of the window (pixels of its client area),
 // delivered to the widget under it as Qt does.
 void SendMouseMove(const Form& form, int x, int y);
+// A left click at a point of the window (pixels from its top left corner).
+void SendClickAt(const Form& form, int x, int y);
+// Chooses a menu item as the user does, through its action in the menu bar.
+void TriggerMenuItem(const MenuItem& item);
+// A number that two buttons share exactly when they show the same icon object.
+long long IconKey(const Control& control);
 // A key press (a key name as Qt writes it: "F1", "Esc", "Return", "Down", "A")
 // with the text it types, sent to the window's focus widget, or to the window
 // itself when nothing in it has the focus.
