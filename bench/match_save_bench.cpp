@@ -16,6 +16,9 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -72,57 +75,99 @@ League& LeagueOf(const benchmark::State& state) {
   return *leagues.at(static_cast<int>(state.range(0)));
 }
 
-void Save(benchmark::State& state, bool flush) {
+// Presses "Kayıtla" once; false when the save was refused.
+bool PressSave(League& league) {
+  league.program.Form5.Command14.Click();
+  // The confirmation box; any other message means the save was refused.
+  const bool saved = league.ui.messages.size() == 1 && league.program.Form5.SaveError == 0;
+  league.ui.messages.clear();
+  return saved;
+}
+
+// The least a save does: the whole file read into a buffer that is kept, one
+// record written, and (with flush) the flush to disk.
+class Least {
+ public:
+  explicit Least(const League& league)
+      : file_(league.program.state.MatchFileName, bz::MatchRecord::kSize),
+        kept_(static_cast<std::size_t>(league.records) * bz::MatchRecord::kSize),
+        records_(league.records) {}
+  void Read() {
+    file_.ReadRange(1, records_, kept_);
+    benchmark::DoNotOptimize(kept_.data());
+  }
+  void ReadWriteFlush() {
+    Read();
+    std::copy_n(kept_.begin(), record_.size(), record_.begin());
+    file_.Write(1, record_);
+    file_.Sync();
+  }
+
+ private:
+  bz::RecordFile file_;
+  std::vector<std::byte> kept_;
+  std::array<std::byte, bz::MatchRecord::kSize> record_{};
+  std::int64_t records_;
+};
+
+double Median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+// The save with its flush and the least a save does, alternately in every
+// iteration, so that both meet the same disk: the flush's time varies much
+// more from moment to moment than anything else here. Counters: the median
+// of each (save_us, least_us) and their ratio.
+void BM_SaveAgainstLeast(benchmark::State& state) {
   League& league = LeagueOf(state);
-  bz::MatchEditor& editor = league.program.Form5;
-  bz::testing::SkipSyncs(!flush);
+  Least least(league);
+  std::vector<double> saves, leasts;
+  using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
-    editor.Command14.Click();
-    // The confirmation box; any other message means the save was refused.
-    if (league.ui.messages.size() != 1 || editor.SaveError != 0) {
+    const auto start = Clock::now();
+    if (!PressSave(league)) {
       state.SkipWithError("the save was refused");
       break;
     }
-    league.ui.messages.clear();
+    const auto saved = Clock::now();
+    least.ReadWriteFlush();
+    const auto done = Clock::now();
+    saves.push_back(std::chrono::duration<double, std::micro>(saved - start).count());
+    leasts.push_back(std::chrono::duration<double, std::micro>(done - saved).count());
   }
-  bz::testing::SkipSyncs(false);
-  state.counters["records"] = static_cast<double>(league.records);
+  if (saves.empty()) return;
+  state.counters["save_us"] = Median(saves);
+  state.counters["least_us"] = Median(leasts);
+  state.counters["ratio"] = Median(saves) / Median(leasts);
 }
 
-void BM_Save(benchmark::State& state) { Save(state, true); }
-void BM_SaveNoFlush(benchmark::State& state) { Save(state, false); }
-
-// The read of the whole file, and with write and flush the least a save does.
-void Yardstick(benchmark::State& state, bool writeAndFlush) {
+void BM_SaveNoFlush(benchmark::State& state) {
   League& league = LeagueOf(state);
-  bz::RecordFile file(league.program.state.MatchFileName, bz::MatchRecord::kSize);
-  std::vector<std::byte> kept(static_cast<std::size_t>(league.records) * bz::MatchRecord::kSize);
-  std::array<std::byte, bz::MatchRecord::kSize> record{};
+  bz::testing::SkipSyncs(true);
   for (auto _ : state) {
-    file.ReadRange(1, league.records, kept);
-    benchmark::DoNotOptimize(kept.data());
-    if (writeAndFlush) {
-      std::copy_n(kept.begin(), record.size(), record.begin());
-      file.Write(1, record);
-      file.Sync();
+    if (!PressSave(league)) {
+      state.SkipWithError("the save was refused");
+      break;
     }
   }
-  state.counters["records"] = static_cast<double>(league.records);
+  bz::testing::SkipSyncs(false);
 }
 
-void BM_Least(benchmark::State& state) { Yardstick(state, true); }
-void BM_Read(benchmark::State& state) { Yardstick(state, false); }
+void BM_Read(benchmark::State& state) {
+  Least least(LeagueOf(state));
+  for (auto _ : state) least.Read();
+}
 
 void Sizes(benchmark::internal::Benchmark* b) {
   for (const int teams : kSizes) b->Arg(teams);
-  b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+  b->Unit(benchmark::kMicrosecond);
 }
 
-// Side by side for every size: the save and its yardstick one after the other.
-BENCHMARK(BM_Save)->Apply(Sizes);
-BENCHMARK(BM_Least)->Apply(Sizes);
-BENCHMARK(BM_SaveNoFlush)->Apply(Sizes);
-BENCHMARK(BM_Read)->Apply(Sizes);
+BENCHMARK(BM_SaveAgainstLeast)->Apply(Sizes);
+// Side by side for every size, five times each; the medians count.
+BENCHMARK(BM_SaveNoFlush)->Apply(Sizes)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Read)->Apply(Sizes)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Keeps the time per iteration of every run so that the ratios can be printed.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -130,10 +175,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // Colours only on a terminal, as the library's own reporter does.
   RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        perIteration[run.run_name.function_name + "/" + run.run_name.args] =
-            run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        perIteration[name] = run.GetAdjustedRealTime();
+      } else if (run.run_type == Run::RT_Iteration && run.counters.count("ratio") != 0) {
+        perIteration[name] = run.counters.at("ratio");
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   double Time(const char* name, int teams) const {
@@ -158,20 +207,18 @@ int main(int argc, char** argv) {
                 "SaveNoFlush / Read", "SaveNoFlush ns/more record", "Read ns/more record");
     double lastBare = 0, lastRead = 0, lastRecords = 0;
     for (const int teams : kSizes) {
-      const double save = reporter.Time("BM_Save", teams);
-      const double least = reporter.Time("BM_Least", teams);
+      const double ratio = reporter.Time("BM_SaveAgainstLeast", teams);
       const double bare = reporter.Time("BM_SaveNoFlush", teams);
       const double read = reporter.Time("BM_Read", teams);
-      if (save <= 0 || least <= 0 || bare <= 0 || read <= 0) continue;
+      if (ratio <= 0 || bare <= 0 || read <= 0) continue;
       const auto records = static_cast<double>(leagues[teams]->records);
       if (lastRecords > 0) {
         const double more = records - lastRecords;
-        std::printf("%6d %8.0f %13.2f %19.2f %26.2f %19.2f\n", teams, records, save / least,
-                    bare / read, (bare - lastBare) * 1000.0 / more,
-                    (read - lastRead) * 1000.0 / more);
+        std::printf("%6d %8.0f %13.2f %19.2f %26.2f %19.2f\n", teams, records, ratio, bare / read,
+                    (bare - lastBare) * 1000.0 / more, (read - lastRead) * 1000.0 / more);
       } else {
-        std::printf("%6d %8.0f %13.2f %19.2f %26s %19s\n", teams, records, save / least,
-                    bare / read, "", "");
+        std::printf("%6d %8.0f %13.2f %19.2f %26s %19s\n", teams, records, ratio, bare / read, "",
+                    "");
       }
       lastBare = bare;
       lastRead = read;
