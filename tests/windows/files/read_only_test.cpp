@@ -11,12 +11,21 @@
 namespace bz {
 namespace {
 
+constexpr const char* kRegistry = "BALKOVAN.DAT";
+
 class ReadOnlyFolderTest : public DataFolderTest {
  protected:
+  // Presses a button that asks first, answers Yes, and takes the file error.
+  void ExpectRefusedAfterYes(CommandButton& button, const std::string& file) {
+    ui.answers.push_back(MsgResult::Yes);
+    button.Click();
+    EXPECT_EQ(ui.TakeMessage().icon, MsgIcon::Question);
+    ExpectFileError(file);
+  }
+
   // Walks through every window and presses every save and delete; each of
-  // these is refused with the error of the file named.
-  void BrowseAndTryEveryChange(const std::string& registryError, const std::string& teamError,
-                               const std::string& matchError) {
+  // these is refused with the error of its file.
+  void BrowseAndTryEveryChange() {
     const FolderContents before = ContentsOf();
     Start();
     EXPECT_EQ(program->Form2.Label2.Caption(), "Lig 1");
@@ -29,14 +38,11 @@ class ReadOnlyFolderTest : public DataFolderTest {
     ASSERT_TRUE(leagues.IsActive());
     EXPECT_EQ(Trim(leagues.Text1.Text()), "Lig 1");
     leagues.Command6.Click();
-    ExpectFileError(registryError);
-    ui.answers.push_back(MsgResult::Yes);
-    leagues.Command7.Click();
-    EXPECT_EQ(ui.TakeMessage().icon, MsgIcon::Question);
-    ExpectFileError(registryError);
+    ExpectFileError(kRegistry);
+    ExpectRefusedAfterYes(leagues.Command7, kRegistry);
     leagues.Command5.Click();
     leagues.Command6.Click();
-    ExpectFileError(registryError);
+    ExpectFileError(kRegistry);
     leagues.Command8.Click();
 
     // Team editor and strength window.
@@ -48,19 +54,13 @@ class ReadOnlyFolderTest : public DataFolderTest {
     EXPECT_EQ(teams.Text1.Text(), "Bursa");
     teams.Text1.Type("Yeni");
     teams.Command6.Click();
-    ExpectFileError(teamError);
-    ui.answers.push_back(MsgResult::Yes);
-    teams.Command7.Click();
-    EXPECT_EQ(ui.TakeMessage().icon, MsgIcon::Question);
-    ExpectFileError(teamError);
+    ExpectFileError(kTeamFile);
+    ExpectRefusedAfterYes(teams.Command7, kTeamFile);
     EXPECT_EQ(teams.Text1.Text(), "Bursa");
     teams.Command5.Click();
     ASSERT_TRUE(program->Form11.IsActive());
     EXPECT_EQ(program->Form11.Caption(), "Bursa");
-    ui.answers.push_back(MsgResult::Yes);
-    program->Form11.Command1.Click();
-    EXPECT_EQ(ui.TakeMessage().icon, MsgIcon::Question);
-    ExpectFileError(teamError);
+    ExpectRefusedAfterYes(program->Form11.Command1, kTeamFile);
     program->Form11.Command2.Click();
     program->Form4.Command8.Click();
 
@@ -71,7 +71,7 @@ class ReadOnlyFolderTest : public DataFolderTest {
     EXPECT_EQ(matches.Caption(), "Lig 1 - Hafta 1 - Maç 1 [ OYNANMADI ]");
     EXPECT_EQ(Trim(matches.Combo1.Text()), "Ankara");
     matches.Command14.Click();
-    ExpectFileError(matchError);
+    ExpectFileError(kMatchFile);
     matches.Command16.Click();
 
     EXPECT_EQ(ContentsOf(), before);
@@ -81,17 +81,17 @@ class ReadOnlyFolderTest : public DataFolderTest {
 // As root no permission bit stops a write: the refused open for writing is
 // injected for each file, as a read-only medium would refuse it.
 TEST_F(ReadOnlyFolderTest, FilesThatCannotBeOpenedForWritingAreShownAndNeverChanged) {
-  for (const char* file : {"BALKOVAN.DAT", kTeamFile, kMatchFile})
+  for (const char* file : {kRegistry, kTeamFile, kMatchFile})
     bz::testing::FailStep("openwrite", file);
-  BrowseAndTryEveryChange("BALKOVAN.DAT", kTeamFile, kMatchFile);
+  BrowseAndTryEveryChange();
 }
 
 TEST_F(ReadOnlyFolderTest, AReadOnlyFolderIsShownAndNeverChanged) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  for (const char* file : {"BALKOVAN.DAT", kTeamFile, kMatchFile, "golgol.wav"})
+  for (const char* file : {kRegistry, kTeamFile, kMatchFile, "golgol.wav"})
     ASSERT_EQ(chmod(file, 0444), 0);
   ASSERT_EQ(chmod(".", 0555), 0);
-  BrowseAndTryEveryChange("BALKOVAN.DAT", kTeamFile, kMatchFile);
+  BrowseAndTryEveryChange();
   chmod(".", 0755);  // so that the folder can be removed
 }
 
