@@ -193,13 +193,20 @@ void MatchEditor::Design() {
 
 void MatchEditor::Form_Load() {
   SharedState& state = program_.state;
-  if (auto name = DeriveFileName(state.LeagueFileName, "MAC")) state.MatchFileName = *name;
+  // A stored name that could reach outside the working folder derives
+  // nothing and opens nothing; the activation refuses it.
+  LeagueFileUnsafe = !state.LeagueFileName.empty() && !IsSafeDataFileName(state.LeagueFileName);
+  if (!LeagueFileUnsafe) {
+    if (auto name = DeriveFileName(state.LeagueFileName, "MAC")) state.MatchFileName = *name;
+  }
   Beep();
 
   LeagueFileMissing = false;
   TeamFileMissing = false;
   MatchCountMismatch = false;
   MatchTotalTooLarge = false;
+  if (LeagueFileUnsafe) return;
+
   // A league registered by another program without a data file name has no
   // match file to open; nothing is created under an empty name.
   if (state.MatchFileName.empty()) {
@@ -245,7 +252,9 @@ void MatchEditor::Form_Load() {
 
 void MatchEditor::Form_Activate() {
   const SharedState& state = program_.state;
-  if (LeagueFileMissing) {
+  if (LeagueFileUnsafe) {
+    RefuseAndClose(UnsafeLeagueFileText(state.LeagueFileName), "! DOSYA HATASI !");
+  } else if (LeagueFileMissing) {
     RefuseAndClose(kNoLeagueFileText, "! DOSYA HATASI !");
   } else if (TeamFileMissing) {
     RefuseAndClose("\"" + state.TeamFileName + "\" dosyası bulunamadı!...", "! TAKIM DOSYASI YOK !");
