@@ -13,10 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/ratio_reporter.h"
+#include "bench/bench_main.h"
 #include "core/league.h"
 #include "data/files.h"
-#include "platform/forms/qt_ui.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/work_dir.h"
 #include "windows/program.h"
@@ -94,18 +93,7 @@ BENCHMARK(BM_WriteNewFileAndFlush)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  benchmark::Initialize(&argc, argv);
-  bz::Application application("fixture_save_bench");
-  {
-    auto owned = std::make_unique<League>();
-    league = owned.get();
-    bz::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Kayıtla / new file written and flushed", "BM_SaveFixture",
-                        "BM_WriteNewFileAndFlush");
-    league = nullptr;
-  }
-  benchmark::Shutdown();
-  return 0;
+  return bz::RunBenchmarks(
+      argc, argv, "fixture_save_bench", league,
+      {{"Kayıtla / new file written and flushed", "BM_SaveFixture", "BM_WriteNewFileAndFlush"}});
 }

@@ -48,4 +48,9 @@ std::optional<std::string> DeriveFileName(const std::string& leagueFileName,
   return leagueFileName.substr(0, dot + 1) + upper;
 }
 
+bool IsSafeDataFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
 }  // namespace bz

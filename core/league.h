@@ -47,4 +47,11 @@ std::int64_t MatchRecordNo(const SharedState& state, std::int64_t week, std::int
 std::optional<std::string> DeriveFileName(const std::string& leagueFileName,
                                           const std::string& extension);
 
+// The one test of a stored data file name before anything is derived from it
+// or opened under it: true when the name can only name a file in the working
+// folder, that is when it is not empty, holds no "/", "\" or NUL byte, and is
+// neither "." nor "..". A registry written by another program may hold any
+// name; a name that fails is refused, never opened.
+bool IsSafeDataFileName(std::string_view name);
+
 }  // namespace bz

@@ -28,6 +28,10 @@ class LeagueRegistry {
   std::int64_t RecordCount() const { return file_.RecordCount(); }
   void Read(std::int64_t n, LeagueRecord& buf) const;
   void Write(std::int64_t n, const LeagueRecord& buf);
+  // Writes record n and flushes it to disk; a failed save leaves the old record.
+  void Save(std::int64_t n, const LeagueRecord& buf) { file_.Save(n, buf.Encode()); }
+  // Closes the registry, reporting an error of the close.
+  void Close() { file_.Close(); }
   RecordFile& File() { return file_; }
 
  private:
@@ -39,9 +43,12 @@ class LeagueRegistry {
 // renames that file over the registry (a stale "BALKOVAN.TMP" is removed
 // first). The registry is never changed before the rename. buf ends holding the
 // last record read, as read back from file (record k's with its Title blanked
-// when k was the last). When a step fails the FileError propagates, the
-// registry stays whole, no "BALKOVAN.TMP" of ours is left behind and buf is
-// unchanged. Records the file lacks read as zeros and are copied as such.
+// when k was the last). A registry that can only be read is refused (a
+// FileError) before anything happens. When a step fails the FileError
+// propagates, the registry stays whole, buf is unchanged and no
+// "BALKOVAN.TMP" of ours is left behind (one that cannot be removed is named
+// in the error, and the next delete removes it first). Records the file lacks
+// read as zeros and are copied as such.
 void DeleteLeague(std::int64_t k, std::int64_t leagueCount, LeagueRecord& buf);
 
 // ---- Team file -------------------------------------------------------------
@@ -58,6 +65,8 @@ class TeamFile {
   std::int64_t RecordCount() const { return file_.RecordCount(); }
   void Read(std::int64_t n, TeamRecord& buf) const;
   void Write(std::int64_t n, const TeamRecord& buf);
+  // Writes record n and flushes it to disk; a failed save leaves the old record.
+  void Save(std::int64_t n, const TeamRecord& buf) { file_.Save(n, buf.Encode()); }
   RecordFile& File() { return file_; }
 
  private:
@@ -66,16 +75,19 @@ class TeamFile {
 
 // Opens the team file into file and fills it with load placeholders up to
 // teamCount records; records beyond teamCount stay. buf ends holding the last
-// placeholder written, as read back from file.
+// placeholder written, as read back from file. A file that can only be read is
+// left as it is.
 void PadTeamFile(TeamFile& file, const std::string& name, int teamCount, int leagueNo,
                  TeamRecord& buf);
 
 // Removes record k of the open team file: records 1..teamCount other than k go
 // to "BALKOVAN.TMP", which is then renamed over the team file (the file is
-// reopened in file; the original is never deleted first). Records beyond
-// teamCount are dropped. buf ends holding record teamCount as read. When a step
-// fails the FileError propagates, the team file stays whole, no
-// "BALKOVAN.TMP" of ours is left behind, buf is unchanged and file is open on
+// reopened in file; the original is never deleted first); a file that can
+// only be read is refused with a FileError before anything happens. Records
+// beyond teamCount are dropped. buf ends holding record teamCount as read.
+// When a step fails the FileError propagates, the team file stays whole, no
+// "BALKOVAN.TMP" of ours is left behind (as for DeleteLeague), buf is
+// unchanged and file is open on
 // whichever whole file carries the name (closed only if that cannot be opened).
 // Then DeleteTeamFillUp: when the file holds fewer than teamCount records, one
 // delete placeholder is appended (buf holds it).
@@ -97,6 +109,8 @@ class MatchFile {
   // Reading past the end gives a record of zeros.
   void Read(std::int64_t n, MatchRecord& buf) const;
   void Write(std::int64_t n, const MatchRecord& buf);
+  // Writes record n and flushes it to disk; a failed save leaves the old record.
+  void Save(std::int64_t n, const MatchRecord& buf) { file_.Save(n, buf.Encode()); }
   // Records first .. first + count - 1 read in one go (past the end: zeros).
   std::vector<MatchRecord> ReadRange(std::int64_t first, std::int64_t count) const;
   RecordFile& File() { return file_; }

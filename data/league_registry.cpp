@@ -42,6 +42,8 @@ void DeleteLeague(std::int64_t k, std::int64_t leagueCount, LeagueRecord& buf) {
   blanked.Decode(blanked.Encode());
 
   LeagueRegistry registry;
+  // A registry that may only be read is not replaced either.
+  registry.File().RequireWritable();
   LeagueRecord last = blanked;
   bool renamed = false;
   ReplaceThroughTemp(

@@ -54,12 +54,15 @@ bool CreateMatchFile(const std::string& name, const SharedState& state, MatchRec
   }
   try {
     file.WriteRange(1, out);
-  } catch (const FileError&) {
-    // Nothing half-written stays behind: the file is ours, made just now.
     file.Close();
+  } catch (const FileError& error) {
+    // Nothing half-written stays behind: the file is ours, made just now.
+    file.CloseQuietly();
     try {
       DeleteFile(name);
-    } catch (const FileError&) {
+    } catch (const FileError& deleteError) {
+      throw FileError(error.File(), error.Reason() + "\rYarım kalan dosya silinemedi (" +
+                                        deleteError.Reason() + ").");
     }
     throw;
   }

@@ -75,6 +75,22 @@ struct MatchRecord {
 
   std::array<std::byte, kSize> Encode() const;
   void Decode(std::span<const std::byte, kSize> bytes);
+
+  // HomeTeam and AwayTeam of a record on file, without decoding the rest: the
+  // checks of a save scan every record of the file for these two alone.
+  struct Teams {
+    std::int16_t home;
+    std::int16_t away;
+  };
+  static Teams TeamsOf(std::span<const std::byte, kSize> bytes) {
+    const auto at = [&bytes](std::size_t offset) {
+      return static_cast<std::int16_t>(std::to_integer<std::uint16_t>(bytes[offset]) |
+                                       std::to_integer<std::uint16_t>(bytes[offset + 1]) << 8);
+    };
+    return {at(kHomeTeamOffset), at(kAwayTeamOffset)};
+  }
+  static constexpr std::size_t kHomeTeamOffset = 4;
+  static constexpr std::size_t kAwayTeamOffset = 12;
 };
 
 inline constexpr const char* kUnregisteredTeamName = "Kayıtlanmamış Takım";

@@ -24,6 +24,8 @@ void TeamFile::Write(std::int64_t n, const TeamRecord& buf) { file_.Write(n, buf
 void PadTeamFile(TeamFile& file, const std::string& name, int teamCount, int leagueNo,
                  TeamRecord& buf) {
   file.Open(name);
+  // A file that may only be read is shown as it is.
+  if (file.File().ReadOnly()) return;
   const std::int64_t count = file.RecordCount();
   std::vector<std::byte> out;
   for (std::int64_t first = count + 1; first <= teamCount; first += kChunkRecords) {
@@ -41,6 +43,8 @@ void PadTeamFile(TeamFile& file, const std::string& name, int teamCount, int lea
 
 void DeleteTeamReplace(TeamFile& file, std::int64_t k, int teamCount, TeamRecord& buf) {
   const std::string name = file.Name();
+  // A file that may only be read is not replaced either.
+  file.File().RequireWritable();
   TeamRecord last = buf;
   bool renamed = false;
   try {

@@ -9,7 +9,9 @@ Program::Program(Ui& ui)
       Form3(*this),
       Form4(*this),
       Form5(*this),
+      Form6(*this),
       Form7(*this),
+      Form8(*this),
       Form9(*this),
       Form10(*this),
       Form11(*this) {}

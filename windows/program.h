@@ -2,6 +2,8 @@
 // The program: every window exists once, with the shared state and the three
 // record buffers through which every file access goes.
 
+#include <string>
+
 #include "core/shared_state.h"
 #include "data/records.h"
 #include "platform/forms/forms.h"
@@ -9,6 +11,8 @@
 #include "windows/fixture/score_window.h"
 #include "windows/league/league_editor.h"
 #include "windows/matches/match_editor.h"
+#include "windows/reports/match_list_window.h"
+#include "windows/reports/standings_window.h"
 #include "windows/start/about_window.h"
 #include "windows/start/main_window.h"
 #include "windows/start/start_window.h"
@@ -25,6 +29,15 @@ inline constexpr const char* kNoLeagueFileText =
 // Told by the windows that store goals when a goal text cannot be stored.
 inline constexpr const char* kBadGoalsText = "Gol sayısı hatalı girildiği için kayıt yapılamadı!";
 inline constexpr const char* kNotSavedTitle = "! KAYIT YAPILAMADI !";
+
+// Told by the same windows when the selected league's data file name could
+// name a file outside the working folder (IsSafeDataFileName refuses it);
+// nothing is opened or created under it.
+inline std::string UnsafeLeagueFileText(const std::string& name) {
+  return "\"" + name +
+         "\" dosya adı kullanılamaz: ligin dosyaları yalnızca çalışma klasöründe olabilir. "
+         "Ligler penceresinden lig kaydını düzeltin.";
+}
 
 struct Program {
   explicit Program(Ui& ui);
@@ -43,7 +56,9 @@ struct Program {
   LeagueEditor Form3;
   TeamEditor Form4;
   MatchEditor Form5;
+  MatchListWindow Form6;
   AboutWindow Form7;
+  StandingsWindow Form8;
   FixtureEditor Form9;
   ScoreWindow Form10;
   TeamStrengthWindow Form11;

@@ -5,28 +5,101 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace bz {
 
+// The undo of a write: the bytes it covers inside the old length, and that
+// length.
+struct detail::WriteUndo {
+  std::int64_t offset = 0;
+  std::vector<std::byte> old;
+  std::int64_t oldLength = 0;
+};
+
 namespace {
+
+using Undo = detail::WriteUndo;
 
 std::set<std::pair<std::string, std::string>>& Failures() {
   static std::set<std::pair<std::string, std::string>> failures;
   return failures;
 }
 
+bool syncsSkipped = false;
+
+bool Injected(const char* step, const std::string& fileName) {
+  auto& failures = Failures();
+  return !failures.empty() && failures.count({step, fileName}) != 0;
+}
+
+std::string InjectedReason(const char* step) {
+  return std::string("injected failure (") + step + ")";
+}
+
 // Throws when a test has asked this step to fail for this file.
 void CheckInjected(const char* step, const std::string& fileName) {
-  auto& failures = Failures();
-  if (!failures.empty() && failures.count({step, fileName}) != 0) {
-    throw FileError(fileName, std::string("injected failure (") + step + ")");
-  }
+  if (Injected(step, fileName)) throw FileError(fileName, InjectedReason(step));
 }
+
+// Undos that could not be completed, by file (device, inode), for every
+// handle of the program.
+std::map<std::pair<std::uint64_t, std::uint64_t>, Undo>& PendingUndos() {
+  static std::map<std::pair<std::uint64_t, std::uint64_t>, Undo> pending;
+  return pending;
+}
+
+// Puts the old bytes back and cuts off what the write added; empty when that
+// worked, else the reason it did not.
+std::string RunUndo(int fd, const std::string& name, const Undo& undo) {
+  if (Injected("undo", name)) return InjectedReason("undo");
+  std::size_t done = 0;
+  while (done < undo.old.size()) {
+    const ssize_t put = ::pwrite(fd, undo.old.data() + done, undo.old.size() - done,
+                                 static_cast<off_t>(undo.offset + static_cast<std::int64_t>(done)));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return std::strerror(put < 0 ? errno : ENOSPC);
+    done += static_cast<std::size_t>(put);
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return std::strerror(errno);
+  if (st.st_size > undo.oldLength) {
+    while (::ftruncate(fd, static_cast<off_t>(undo.oldLength)) != 0) {
+      if (errno != EINTR) return std::strerror(errno);
+    }
+  }
+  return {};
+}
+
+// The key of a file's pending undo; none when the name names no file.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> UndoKeyOf(const std::string& name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) return std::nullopt;
+  return std::pair{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// A file that went away (deleted, or replaced by a rename) takes its pending
+// undo with it, so that no later file that gets its inode is touched.
+void ForgetUndo(const std::optional<std::pair<std::uint64_t, std::uint64_t>>& key) {
+  if (key) PendingUndos().erase(*key);
+}
+
+// What the user is told when a failed write could not be undone.
+std::string UndoFailedNote(const std::string& reason) {
+  return "Dosyanın eski hali geri getirilemedi (" + reason +
+         "); bir sonraki işlemde yeniden denenecek.";
+}
+
+// The reasons for which a file that exists opens for reading instead.
+bool WritingRefused(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 [[noreturn]] void ThrowErrno(const std::string& fileName, int error) {
   throw FileError(fileName, std::strerror(error));
@@ -111,21 +184,25 @@ FileError::FileError(std::string file, std::string reason)
 
 // ---- RecordFile --------------------------------------------------------------
 
-RecordFile::~RecordFile() { Close(); }
+RecordFile::~RecordFile() { CloseQuietly(); }
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       device_(other.device_),
       inode_(other.inode_),
+      readOnly_(other.readOnly_),
+      writeRefusal_(std::move(other.writeRefusal_)),
       recordLength_(other.recordLength_),
       name_(std::move(other.name_)) {}
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
   if (this != &other) {
-    Close();
+    CloseQuietly();
     fd_ = std::exchange(other.fd_, -1);
     device_ = other.device_;
     inode_ = other.inode_;
+    readOnly_ = other.readOnly_;
+    writeRefusal_ = std::move(other.writeRefusal_);
     recordLength_ = other.recordLength_;
     name_ = std::move(other.name_);
   }
@@ -140,20 +217,49 @@ bool RecordFile::OpenNew(const std::string& name, int recordLength) {
   return OpenWith(name, recordLength, O_CREAT | O_EXCL);
 }
 
+int RecordFile::OpenFd(int createFlags) const {
+  // O_NONBLOCK keeps a FIFO of that name from blocking the open; anything but a
+  // regular file is refused by the caller.
+  const int common = O_CLOEXEC | O_NONBLOCK;
+  int fd = -1;
+  if (Injected("openwrite", name_)) {
+    errno = EACCES;
+  } else {
+    do {
+      fd = ::open(name_.c_str(), O_RDWR | common | createFlags, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+      readOnly_ = false;
+      writeRefusal_.clear();
+      return fd;
+    }
+  }
+  const int writeError = errno;
+  // Creating a file needs writing; only a file that is there can be read.
+  if ((createFlags & O_EXCL) != 0 || !WritingRefused(writeError)) return -1;
+  do {
+    fd = ::open(name_.c_str(), O_RDONLY | common);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    errno = writeError;
+    return -1;
+  }
+  readOnly_ = true;
+  writeRefusal_ = Injected("openwrite", name_) ? InjectedReason("openwrite")
+                                               : std::string(std::strerror(writeError));
+  return fd;
+}
+
 bool RecordFile::OpenWith(const std::string& name, int recordLength, int createFlags) {
-  Close();
+  CloseQuietly();
   name_ = name;
   recordLength_ = recordLength;
   if (recordLength <= 0) throw FileError(name, "invalid record length");
   CheckInjected("open", name);
-  // O_NONBLOCK keeps a FIFO of that name from blocking the open; anything but a
-  // regular file is refused below.
-  int fd;
-  do {
-    fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | createFlags, 0644);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = OpenFd(createFlags);
   if (fd < 0) {
     if (errno == EEXIST && (createFlags & O_EXCL) != 0) return false;
+    if (Injected("openwrite", name)) throw FileError(name, InjectedReason("openwrite"));
     ThrowErrno(name, errno);
   }
   struct stat st {};
@@ -172,6 +278,7 @@ bool RecordFile::OpenWith(const std::string& name, int recordLength, int createF
   fd_ = fd;
   device_ = static_cast<std::uint64_t>(st.st_dev);
   inode_ = static_cast<std::uint64_t>(st.st_ino);
+  Settle();
   return true;
 }
 
@@ -182,10 +289,7 @@ void RecordFile::Follow() const {
       static_cast<std::uint64_t>(st.st_ino) == inode_) {
     return;
   }
-  int fd;
-  do {
-    fd = ::open(name_.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = OpenFd(0);
   if (fd < 0) ThrowErrno(name_, errno);
   struct stat opened {};
   if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
@@ -201,18 +305,44 @@ void RecordFile::Follow() const {
   inode_ = static_cast<std::uint64_t>(opened.st_ino);
 }
 
-void RecordFile::Close() {
-  if (fd_ >= 0) {
-    // Errors of close are not reported: the replaces flush their data with
-    // Sync before they close, and a destructor must not throw.
-    ::close(fd_);
-    fd_ = -1;
+void RecordFile::Settle() const {
+  auto& pending = PendingUndos();
+  if (pending.empty()) return;
+  const auto it = pending.find({device_, inode_});
+  if (it == pending.end()) return;
+  const std::string error = readOnly_ ? writeRefusal_ : RunUndo(fd_, name_, it->second);
+  if (!error.empty()) {
+    throw FileError(name_, "Yarım kalan bir yazma hâlâ geri alınamadı: " + error);
   }
+  pending.erase(it);
+}
+
+void RecordFile::Prepare() const {
+  Follow();
+  Settle();
+}
+
+void RecordFile::Close() {
+  if (fd_ < 0) return;
+  // The descriptor is gone whatever close reports (also on EINTR).
+  const int result = ::close(std::exchange(fd_, -1));
+  const int error = errno;
+  CheckInjected("close", name_);
+  if (result != 0 && error != EINTR) ThrowErrno(name_, error);
+}
+
+void RecordFile::CloseQuietly() noexcept {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+}
+
+void RecordFile::RequireWritable() const {
+  if (fd_ < 0) throw FileError(name_, "file is not open");
+  if (readOnly_) throw FileError(name_, writeRefusal_);
 }
 
 std::int64_t RecordFile::Length() const {
   if (fd_ < 0) throw FileError(name_, "file is not open");
-  Follow();
+  Prepare();
   return LengthOf(fd_, name_);
 }
 
@@ -235,7 +365,7 @@ void RecordFile::ReadRange(std::int64_t n, std::int64_t count, std::span<std::by
   if (count == 0) return;
   const std::int64_t offset = OffsetOf(n, recordLength_);
   if (offset < 0) throw FileError(name_, "bad record number");
-  Follow();
+  Prepare();
   ReadAt(fd_, name_, offset, out);
 }
 
@@ -247,44 +377,86 @@ void RecordFile::Write(std::int64_t n, std::span<const std::byte> in) {
 }
 
 void RecordFile::WriteRange(std::int64_t n, std::span<const std::byte> in) {
+  if (Writable(n, in)) WriteUndoable(n, in);
+}
+
+void RecordFile::Save(std::int64_t n, std::span<const std::byte> in) {
+  if (!Writable(n, in)) return;
+  const Undo undo = WriteUndoable(n, in);
+  try {
+    Sync();
+  } catch (const FileError& error) {
+    // Told that the save failed, the user must find the old record.
+    const std::string undoError = RunUndo(fd_, name_, undo);
+    if (undoError.empty()) throw;
+    PendingUndos()[{device_, inode_}] = undo;
+    throw FileError(name_, error.Reason() + "\r" + UndoFailedNote(undoError));
+  }
+}
+
+bool RecordFile::Writable(std::int64_t n, std::span<const std::byte> in) const {
   if (fd_ < 0) throw FileError(name_, "file is not open");
   if (in.size() % static_cast<std::size_t>(recordLength_) != 0) {
     throw FileError(name_, "buffer does not match the record length");
   }
-  if (in.empty()) return;
+  if (in.empty()) return false;
   const std::int64_t offset = OffsetOf(n, recordLength_);
   if (offset < 0 ||
       static_cast<std::uint64_t>(std::numeric_limits<off_t>::max() - offset) < in.size()) {
     throw FileError(name_, "bad record number");
   }
+  return true;
+}
+
+detail::WriteUndo RecordFile::WriteUndoable(std::int64_t n, std::span<const std::byte> in) {
+  const std::int64_t offset = OffsetOf(n, recordLength_);
   CheckInjected("write", name_);
-  Follow();
-  const std::int64_t oldLength = LengthOf(fd_, name_);
+  Prepare();
+  RequireWritable();
+  Undo undo;
+  undo.oldLength = LengthOf(fd_, name_);
+  undo.offset = offset;
+  // What the write covers inside the old length, to be put back should the
+  // write fail part-way.
+  if (offset < undo.oldLength) {
+    undo.old.resize(static_cast<std::size_t>(
+        std::min<std::int64_t>(undo.oldLength - offset, static_cast<std::int64_t>(in.size()))));
+    ReadAt(fd_, name_, offset, undo.old);
+  }
+  // A test's short write: half of the bytes land, then the write fails.
+  const bool shortWrite = Injected("shortwrite", name_);
+  const std::size_t limit = shortWrite ? std::max<std::size_t>(1, in.size() / 2) : in.size();
   std::size_t done = 0;
   while (done < in.size()) {
-    const ssize_t put = ::pwrite(fd_, in.data() + done, in.size() - done,
-                                 static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    ssize_t put;
+    if (done >= limit) {
+      put = -1;
+      errno = EIO;
+    } else {
+      put = ::pwrite(fd_, in.data() + done, limit - done,
+                     static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    }
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
-      const int error = put < 0 ? errno : ENOSPC;
-      // Give back what this write added, so that no half record stays at the
-      // end of the file. Bytes it overwrote inside the old length cannot be
-      // given back; a full disk does not fail those.
-      struct stat st {};
-      if (::fstat(fd_, &st) == 0 && st.st_size > oldLength) {
-        while (::ftruncate(fd_, static_cast<off_t>(oldLength)) != 0 && errno == EINTR) {
-        }
+      std::string reason = shortWrite ? InjectedReason("shortwrite")
+                                      : std::string(std::strerror(put < 0 ? errno : ENOSPC));
+      const std::string undoError = RunUndo(fd_, name_, undo);
+      if (!undoError.empty()) {
+        PendingUndos()[{device_, inode_}] = std::move(undo);
+        reason += "\r" + UndoFailedNote(undoError);
       }
-      ThrowErrno(name_, error);
+      throw FileError(name_, reason);
     }
     done += static_cast<std::size_t>(put);
   }
+  return undo;
 }
 
 void RecordFile::Sync() {
   if (fd_ < 0) throw FileError(name_, "file is not open");
   CheckInjected("sync", name_);
-  Follow();
+  Prepare();
+  if (syncsSkipped) return;
   while (::fsync(fd_) != 0) {
     if (errno != EINTR) ThrowErrno(name_, errno);
   }
@@ -306,13 +478,17 @@ bool FileExistsIgnoringCase(const std::string& name) { return !FindFileIgnoringC
 
 void DeleteFile(const std::string& name) {
   CheckInjected("delete", name);
+  const auto key = UndoKeyOf(name);
   if (::unlink(name.c_str()) != 0) ThrowErrno(name, errno);
+  ForgetUndo(key);
 }
 
 void ReplaceFile(const std::string& temp, const std::string& target) {
   CheckInjected("rename", temp);
   CheckInjected("rename", target);
+  const auto replaced = UndoKeyOf(target);
   if (::rename(temp.c_str(), target.c_str()) != 0) ThrowErrno(target, errno);
+  ForgetUndo(replaced);
   // The rename is durable only once the folder itself is on disk.
   CheckInjected("syncdir", temp);
   CheckInjected("syncdir", target);
@@ -339,6 +515,8 @@ void FailStep(const std::string& step, const std::string& fileName) {
 }
 
 void ClearFailures() { Failures().clear(); }
+
+void SkipSyncs(bool skip) { syncsSkipped = skip; }
 
 }  // namespace testing
 

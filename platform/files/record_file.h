@@ -22,10 +22,23 @@ class FileError : public std::runtime_error {
   std::string reason_;
 };
 
+namespace detail {
+struct WriteUndo;
+}  // namespace detail
+
 // A file opened for random access by record, read and write. Opening creates a
 // missing file. The handle closes itself when destroyed. Reads and writes go
 // straight to the file, so a record written through one handle is seen by every
 // later read through another.
+//
+// A file that exists but cannot be opened for writing (no permission, a
+// read-only medium) is opened for reading: reads work, and every write is
+// refused with the reason the open for writing failed.
+//
+// A write that fails part-way puts back what it covered and gives back what it
+// added, so the file holds its old bytes. When even that fails the error says
+// so, and the next operation on that file, through any handle of this program,
+// first tries the undo again: it works on a whole file or fails.
 //
 // A handle follows its name: when the file was replaced by another one under
 // the same name (a rewrite through a temporary file and a rename, by this
@@ -46,10 +59,17 @@ class RecordFile {
   // Creates the file and opens it; false, and nothing opened, when something of
   // that name exists already.
   bool OpenNew(const std::string& name, int recordLength);
-  // Closing never fails; a closed handle refuses reads and writes with a
-  // FileError.
+  // Closes the handle; an error the system reports for the close is a
+  // FileError (the handle is closed all the same). A closed handle refuses
+  // reads and writes with a FileError.
   void Close();
+  // Closes without reporting anything, for clean-up after another failure.
+  void CloseQuietly() noexcept;
   bool IsOpen() const { return fd_ >= 0; }
+  // The file could be opened for reading only.
+  bool ReadOnly() const { return readOnly_; }
+  // Throws the FileError every write of a read-only handle gets.
+  void RequireWritable() const;
   const std::string& Name() const { return name_; }
   int RecordLength() const { return recordLength_; }
 
@@ -65,21 +85,39 @@ class RecordFile {
   // bytes); bytes beyond the end read as zero.
   void ReadRange(std::int64_t n, std::int64_t count, std::span<std::byte> out) const;
   // Writes record n (1-based); n = count + 1 appends. A write that fails leaves
-  // the file as long as it was.
+  // the file as it was: the bytes it overwrote are put back and what it added
+  // is cut off again.
   void Write(std::int64_t n, std::span<const std::byte> in);
   // Writes in.size() / record length records from record n on in one go.
   void WriteRange(std::int64_t n, std::span<const std::byte> in);
+  // WriteRange, then Sync: the records are on disk when it returns. When the
+  // flush fails the write is undone too, so a failed save leaves the old
+  // records.
+  void Save(std::int64_t n, std::span<const std::byte> in);
   // Flushes the file's contents to disk.
   void Sync();
 
  private:
   bool OpenWith(const std::string& name, int recordLength, int createFlags);
+  // Checks a write's arguments; false when there is nothing to write.
+  bool Writable(std::int64_t n, std::span<const std::byte> in) const;
+  // Writes; a failure undoes what landed. Returns how to undo the write.
+  detail::WriteUndo WriteUndoable(std::int64_t n, std::span<const std::byte> in);
+  // Opens the name for reading and writing, or for reading only when writing
+  // is not allowed; -1 with errno set when neither works.
+  int OpenFd(int createFlags) const;
   // Reopens the name when it now refers to another file than the one open.
   void Follow() const;
+  // Finishes the undo of a failed write that could not be completed earlier.
+  void Settle() const;
+  // Follow, then Settle: what every operation does first.
+  void Prepare() const;
 
   mutable int fd_ = -1;
   mutable std::uint64_t device_ = 0;
   mutable std::uint64_t inode_ = 0;
+  mutable bool readOnly_ = false;
+  mutable std::string writeRefusal_;  // why the open for writing failed
   int recordLength_ = 0;
   std::string name_;
 };
@@ -100,12 +138,19 @@ void DeleteFile(const std::string& name);
 void ReplaceFile(const std::string& temp, const std::string& target);
 
 // Hooks for tests: when set, the named step fails with a FileError instead of
-// running. Steps are "open", "write", "sync", "delete", "rename", "syncdir".
+// running. Steps are "open", "write", "sync", "delete", "rename", "syncdir", and
+// - "openwrite": the open for writing is refused, as on a read-only medium (the
+//   file opens for reading);
+// - "shortwrite": part of a write lands, then the write fails;
+// - "undo": putting back what a failed write covered fails;
+// - "close": the close happens, then reports an error.
 // "rename" and "syncdir" are the two halves of ReplaceFile and match either of
 // its names. A failure stays set until ClearFailures.
 namespace testing {
 void FailStep(const std::string& step, const std::string& fileName);
 void ClearFailures();
+// For benchmarks: Sync returns at once while set.
+void SkipSyncs(bool skip);
 }  // namespace testing
 
 }  // namespace bz

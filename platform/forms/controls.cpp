@@ -249,6 +249,13 @@ void Frame::SetCaption(const std::string& caption) {
 }
 std::string Frame::Caption() const { return Peek(impl_).caption; }
 
+void Frame::SetBorder(bool border) {
+  if (auto* c = Live(impl_)) {
+    c->border = border;
+    if (c->widget) c->widget->update();
+  }
+}
+
 // Label
 
 void Label::SetCaption(const std::string& caption) {
@@ -336,7 +343,12 @@ void TextBox::KeyPress(int keyAscii) {
 }
 
 void TextBox::DblClick() {
-  if (auto* c = Live(impl_)) c->UserAction([](ControlImpl& i) { i.dblClick(); });
+  // A double-click first puts the focus into the box, as the mouse does.
+  if (auto* c = Live(impl_))
+    c->UserAction([](ControlImpl& i) {
+      i.Focus();
+      i.dblClick();
+    });
 }
 
 // ComboBox

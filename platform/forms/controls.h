@@ -131,6 +131,9 @@ class Frame : public Control {
   Frame() = default;
   void SetCaption(const std::string& caption);
   std::string Caption() const;
+  // A frame without its border shows neither line nor caption; it only holds
+  // and places its controls.
+  void SetBorder(bool border);
 
  private:
   friend class Form;

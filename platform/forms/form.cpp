@@ -29,6 +29,8 @@ void Form::Impl::Create() {
   currentY = 0;
   printColor = kBlack;
   printFont = Font{};
+  metrics.reset();
+  repaintAsked = false;
   EnsureKeyPreviewFilter();
   window = new FormWindow(this);
   ApplySpec();
@@ -52,6 +54,7 @@ void Form::Impl::Destroy(bool deferred) {
     m->popup = nullptr;
   }
   menus.clear();
+  metrics.reset();
   if (window) {
     window->Release();
     window->hide();
@@ -113,22 +116,25 @@ int Form::Impl::ClientHeightFor(int outerHeight) const {
 }
 
 void Form::Impl::PlaceWindow() {
-  if (!window) return;
-  if (look.centredOnOwner) {
-    // The owner is the form that was active when this one first showed.
-    Form* owner = manager.ActiveForm();
-    if (owner && owner != &self && Access::Of(*owner).window) {
-      const QRect area = Access::Of(*owner).window->frameGeometry();
-      window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
-      return;
-    }
-  } else if (!look.centred) {
-    return;
-  }
+  if (!window || (!look.centred && !look.centredOnOwner)) return;
   QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
-  window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+  const QRect screenArea = screen ? screen->availableGeometry() : QRect();
+  // The owner is the form that was active when this one first showed.
+  QRect area = screenArea;
+  Form* owner = look.centredOnOwner ? manager.ActiveForm() : nullptr;
+  if (owner && owner != &self && Access::Of(*owner).window)
+    area = Access::Of(*owner).window->frameGeometry();
+  if (area.isNull()) return;
+  QPoint topLeft = area.center() - QPoint(window->width() / 2, window->height() / 2);
+  // Centred over a small owner near the screen's edge, a window still opens
+  // wholly on the screen where it fits, and with its top left corner on it.
+  if (!screenArea.isNull()) {
+    topLeft.setX(std::max(screenArea.left(),
+                          std::min(topLeft.x(), screenArea.right() + 1 - window->width())));
+    topLeft.setY(std::max(screenArea.top(),
+                          std::min(topLeft.y(), screenArea.bottom() + 1 - window->height())));
+  }
+  window->move(topLeft);
 }
 
 // A form opens with the focus on its first control that can take it.

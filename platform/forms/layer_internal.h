@@ -19,6 +19,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -184,7 +185,7 @@ class ControlImpl : public std::enable_shared_from_this<ControlImpl> {
   Align align = Align::Left;
   bool transparent = false;
   bool wordWrap = true;
-  bool border = true;  // a text box's sunken border
+  bool border = true;  // a text box's sunken border, a frame's line and caption
   std::string caption;
   std::string text;
   std::string picture;
@@ -315,12 +316,20 @@ struct Form::Impl {
   int NonClientWidth() const { return look.border == Border::None ? 0 : kNonClientWidth; }
   int NonClientHeight() const { return look.border == Border::None ? 0 : kNonClientHeight; }
   int MenuBarTwips() const;
+  // Asks for the window to be painted again. One request stands until the
+  // window has painted, so a page of printed items asks once.
   void Repaint() {
-    if (window) window->update();
+    if (!window || repaintAsked) return;
+    repaintAsked = true;
+    window->update();
   }
   std::shared_ptr<ControlImpl> Make(Kind kind, const Rect& rect, const Frame* in);
-  QFontMetrics Metrics() const {
-    return window ? QFontMetrics(ToQFont(printFont), window) : QFontMetrics(ToQFont(printFont));
+  // The print font's metrics, made once per font: a report measures and
+  // prints hundreds of items.
+  const QFontMetrics& Metrics() const {
+    if (!metrics)
+      metrics = window ? QFontMetrics(ToQFont(printFont), window) : QFontMetrics(ToQFont(printFont));
+    return *metrics;
   }
 
   Form& self;
@@ -345,6 +354,8 @@ struct Form::Impl {
   int currentY = 0;
   Color printColor = kBlack;
   Font printFont;
+  mutable std::optional<QFontMetrics> metrics;  // of printFont, on window
+  bool repaintAsked = false;
 };
 
 

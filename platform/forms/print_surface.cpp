@@ -18,7 +18,10 @@ void Form::SetCurrentY(int twips) { impl_->currentY = twips; }
 int Form::CurrentX() const { return impl_->currentX; }
 int Form::CurrentY() const { return impl_->currentY; }
 void Form::SetPrintColor(Color color) { impl_->printColor = color; }
-void Form::SetPrintFont(const Font& font) { impl_->printFont = font; }
+void Form::SetPrintFont(const Font& font) {
+  impl_->printFont = font;
+  impl_->metrics.reset();
+}
 
 void Form::Print(const std::string& text, bool stayOnLine) {
   PrintedItem item;

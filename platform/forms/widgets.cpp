@@ -529,6 +529,10 @@ void PaintItems(QPainter& painter, const Access::FormImpl& form, const ControlIm
 // inside are placed from the frame's own top left corner, as designed.
 void FrameWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  if (impl && !impl->border) {
+    if (impl->form) PaintItems(painter, *impl->form, impl);
+    return;
+  }
   const QFontMetrics metrics(font());
   const QRect box = rect().adjusted(0, metrics.height() / 2, -2, -2);
   painter.setPen(palette().color(QPalette::Dark));
@@ -558,6 +562,7 @@ void FormWindow::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), palette().window());
     return;
   }
+  form_->repaintAsked = false;
   painter.fillRect(rect(), ToQColor(form_->look.background));
   painter.translate(0, ClientTop());
   // What was printed, then the lines and shapes above it.

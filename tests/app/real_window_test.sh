@@ -8,21 +8,24 @@
 # match file, its "Fikstür" opens the fixture editor, whose "Otomatik
 # Fikstür" and "Kayıtla" write the 12 pairings; a result typed in the score
 # window lands in the file, and the match editor shows it once the fixture
-# editor has closed.
+# editor has closed. Then the reports: "Puan Cetveli" shows the table and
+# writes the totals into the team file, Esc brings the match editor back, and
+# "Liste" shows the week.
 #
 #   real_window_test.sh PROGRAM SCREENSHOT
 #
 # PROGRAM is the installed balkovan; SCREENSHOT is where a picture of the
 # screen is left for people to look at (taken while the confirmation is open,
 # or at the moment of a failure); pictures of the fixture editor and of the
-# score window are left beside it (SCREENSHOT with _fixture and _score). Every wait polls a condition and gives up
+# score window, the standings and the match list are left beside it
+# (SCREENSHOT with _fixture, _score, _standings and _list). Every wait polls a condition and gives up
 # at one overall deadline; everything started here is stopped on exit.
 set -euo pipefail
 
 program=${1:?usage: real_window_test.sh PROGRAM SCREENSHOT}
 screenshot=${2:?usage: real_window_test.sh PROGRAM SCREENSHOT}
 readonly title='BALKOVAN ZEV Uyarlama 1.0'
-readonly deadline=$((SECONDS + 80))
+readonly deadline=$((SECONDS + 100))
 
 for tool in Xvfb xdotool import cmp od; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/setup.sh installs it)"; exit 1; }
@@ -288,3 +291,33 @@ wait_until "the fixture editor and the score window to close" fixture_closed
 program_runs || fail "the program ended after the season"
 
 echo "PASS: league 1 of 4 teams stored; team and match files made; the automatic fixture saved as 12 pairings; a result from the score window stored and shown by the match editor"
+
+# --- "Puan Cetveli" (3240, 3480 twips; 81 x 33 px): the table takes the match
+# editor's place and writes every team's totals --------------------------------
+readonly standings_title='Lig 1 Puan Cetveli  [ F10 = Yardım ]'
+click_in "$(window_of "$played")" 216 232 81 33
+wait_until "the standings \"$standings_title\"" has_windows "$standings_title" 1
+import -window root "${screenshot%.png}_standings.png" 2>/dev/null || true
+# Played .. Points of a team record, at bytes 76 .. 89.
+totals_of() { od -A n -t d2 -j $((($1 - 1) * 128 + 76)) -N 14 "$work/BVLIG1.TAK" | xargs; }
+[ "$(totals_of 1)" = "1 1 0 0 3 1 3" ] || fail "team 1's totals are \"$(totals_of 1)\", not a 3-1 win"
+[ "$(totals_of 2)" = "1 0 0 1 1 3 0" ] || fail "team 2's totals are \"$(totals_of 2)\", not a 1-3 loss"
+[ "$(head -c 32 "$work/BVLIG1.TAK" | iconv -f CP1254 -t UTF-8 | sed 's/ *$//')" = 'Takım 1' ] ||
+  fail "team 1's name changed"
+
+# --- Esc: the match editor again, at week 1 ------------------------------------
+x windowfocus --sync "$(window_of "$standings_title")" 2>/dev/null || true
+x key --clearmodifiers Escape
+wait_until "the match editor after the standings" has_windows "$played" 1
+
+# --- "Liste" (120, 3480 twips): the week's matches -----------------------------
+readonly list_title='Lig 1 - Hafta 1   [ F10= Yardım ]'
+click_in "$(window_of "$played")" 8 232 81 33
+wait_until "the match list \"$list_title\"" has_windows "$list_title" 1
+import -window root "${screenshot%.png}_list.png" 2>/dev/null || true
+x windowfocus --sync "$(window_of "$list_title")" 2>/dev/null || true
+x key --clearmodifiers Escape
+wait_until "the match editor after the list" has_windows "$played" 1
+program_runs || fail "the program ended after the reports"
+
+echo "PASS: \"Puan Cetveli\" showed the table and wrote the totals; Esc; \"Liste\" showed week 1"

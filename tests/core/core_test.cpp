@@ -92,6 +92,32 @@ INSTANTIATE_TEST_SUITE_P(Names, DeriveFileNameTest,
                                            FileNameCase{"Süper Lig", "TAK", "Süper Lig.TAK"},
                                            FileNameCase{"", "TAK", std::nullopt}));
 
+struct SafeNameCase {
+  std::string name;
+  bool safe;
+};
+
+class SafeDataFileNameTest : public ::testing::TestWithParam<SafeNameCase> {};
+
+// Only names that stay inside the working folder pass; what a name derives
+// to is never looked at, so "." and ".." are refused themselves.
+TEST_P(SafeDataFileNameTest, RefusesEveryNameThatCouldLeaveTheWorkingFolder) {
+  EXPECT_EQ(IsSafeDataFileName(GetParam().name), GetParam().safe);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SafeDataFileNameTest,
+    ::testing::Values(SafeNameCase{"BVLIG1.DAT", true}, SafeNameCase{"LIG", true},
+                      SafeNameCase{".DAT", true}, SafeNameCase{"...", true},
+                      SafeNameCase{"Süper Lig.DAT", true}, SafeNameCase{"C:E.DAT", true},
+                      SafeNameCase{"", false}, SafeNameCase{".", false}, SafeNameCase{"..", false},
+                      SafeNameCase{"/some/where/E.DAT", false}, SafeNameCase{"/E.DAT", false},
+                      SafeNameCase{"SUB/E.DAT", false}, SafeNameCase{"../E.DAT", false},
+                      SafeNameCase{"E.DAT/", false}, SafeNameCase{"SUB\\E.DAT", false},
+                      SafeNameCase{"\\E.DAT", false},
+                      SafeNameCase{std::string("E\0.DAT", 6), false},
+                      SafeNameCase{std::string(1, '\0'), false}));
+
 TEST(KitColorCode, FollowsTheTableAndFallsBackToWhite) {
   const std::uint32_t expected[] = {0x000000, 0xF00000, 0x0000F0, 0x80B000, 0x00F0F0,
                                     0xA00000, 0x0000A0, 0x00D0FF, 0xB000B0, 0xFFFFFF};

@@ -136,6 +136,40 @@ TEST_F(LeagueRegistryTest, OnlyTheCountedRecordsAreCopied) {
   EXPECT_EQ(ReadBytes(kRegistryFileName), Registry({a_, std::vector<unsigned char>(64, 0)}));
 }
 
+TEST_F(LeagueRegistryTest, ARegistryThatCanOnlyBeReadIsNotReplaced) {
+  const auto original = Registry({a_, b_});
+  WriteBytes(kRegistryFileName, original);
+  testing::FailStep("openwrite", kRegistryFileName);
+  LeagueRecord buf;
+  EXPECT_THROW(DeleteLeague(1, 2, buf), FileError);
+  EXPECT_EQ(ReadBytes(kRegistryFileName), original);
+  EXPECT_FALSE(FileExists(kTempFileName));
+}
+
+// The clean-up after a failure fails too: the error says so, and the next
+// delete starts by removing the temporary file.
+TEST_F(LeagueRegistryTest, ATempFileThatCannotBeRemovedIsTold) {
+  const auto original = Registry({a_, b_, c_});
+  WriteBytes(kRegistryFileName, original);
+  testing::FailStep("shortwrite", kTempFileName);
+  testing::FailStep("delete", kTempFileName);
+  LeagueRecord buf;
+  try {
+    DeleteLeague(2, 3, buf);
+    FAIL() << "the delete succeeded";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.File(), kTempFileName);
+    EXPECT_NE(error.Reason().find("\"BALKOVAN.TMP\" geçici dosyası silinemedi"), std::string::npos)
+        << error.Reason();
+  }
+  EXPECT_EQ(ReadBytes(kRegistryFileName), original);
+  EXPECT_TRUE(FileExists(kTempFileName));
+  testing::ClearFailures();
+  DeleteLeague(2, 3, buf);
+  EXPECT_EQ(ReadBytes(kRegistryFileName), Registry({a_, c_}));
+  EXPECT_FALSE(FileExists(kTempFileName));
+}
+
 struct FailureCase {
   const char* step;
   const char* file;

@@ -103,6 +103,20 @@ TEST_F(MatchFileTest, AFailedCreationLeavesNoFile) {
   EXPECT_FALSE(FileExists(kMatches));
 }
 
+TEST_F(MatchFileTest, ACreationWhoseFileCannotBeRemovedIsToldAndLeavesAnEmptyFile) {
+  testing::FailStep("shortwrite", kMatches);
+  testing::FailStep("delete", kMatches);
+  try {
+    CreateMatchFile(kMatches, League(0, 18), buf_);
+    FAIL() << "the creation succeeded";
+  } catch (const FileError& error) {
+    EXPECT_NE(error.Reason().find("Yarım kalan dosya silinemedi"), std::string::npos)
+        << error.Reason();
+  }
+  EXPECT_TRUE(FileExists(kMatches));
+  EXPECT_EQ(std::filesystem::file_size(kMatches), 0u);
+}
+
 struct FitsCase {
   std::size_t length;
   int type;

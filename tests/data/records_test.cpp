@@ -185,5 +185,21 @@ TEST(Records, AnyBytesComeBackUnchanged) {
   }
 }
 
+// The scans of a match save read the two teams straight from the bytes.
+TEST(Records, TeamsOfAMatchRecordAreItsDecodedTeams) {
+  for (const auto& [home, away] : {std::pair{3, 7}, std::pair{0, -1}, std::pair{-32768, 32767}}) {
+    MatchRecord record;
+    record.State = 5;
+    record.HomeTeam = static_cast<std::int16_t>(home);
+    record.HomeGoals = 1;
+    record.AwayTeam = static_cast<std::int16_t>(away);
+    record.AwayAuto = 9;
+    const auto bytes = record.Encode();
+    const MatchRecord::Teams teams = MatchRecord::TeamsOf(bytes);
+    EXPECT_EQ(teams.home, home);
+    EXPECT_EQ(teams.away, away);
+  }
+}
+
 }  // namespace
 }  // namespace bz

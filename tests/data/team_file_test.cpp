@@ -156,6 +156,17 @@ TEST_F(TeamFileTest, FillUpAppendsAtMostOneRecord) {
   EXPECT_EQ(ReadBytes(kTeams), Join({Teams(1, 5), kDeletePlaceholder}));
 }
 
+TEST_F(TeamFileTest, AFileThatCanOnlyBeReadIsShownAsItIsAndNotReplaced) {
+  WriteBytes(kTeams, Teams(1, 3));
+  testing::FailStep("openwrite", kTeams);
+  PadTeamFile(file_, kTeams, 8, 2, buf_);
+  ASSERT_TRUE(file_.IsOpen());
+  EXPECT_EQ(file_.RecordCount(), 3);
+  EXPECT_THROW(DeleteTeamReplace(file_, 2, 3, buf_), FileError);
+  EXPECT_EQ(ReadBytes(kTeams), Teams(1, 3));
+  EXPECT_FALSE(FileExists(kTempFileName));
+}
+
 struct FailureCase {
   const char* step;
   const char* file;

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 #include "platform/files/record_file.h"
@@ -220,6 +222,182 @@ TEST_F(RecordFileTest, OpenNewCreatesOnlyAMissingFile) {
   EXPECT_TRUE(file.OpenNew("NEW.MAC", 20));
   EXPECT_TRUE(file.IsOpen());
   EXPECT_TRUE(std::filesystem::exists("NEW.MAC"));
+}
+
+// ---- A write that fails part-way ----------------------------------------------
+
+struct PartialWriteCase {
+  const char* name;
+  const char* step;    // "write": nothing lands; "shortwrite": half of it lands
+  std::int64_t first;  // first record written, of a file of three
+  int records;         // records written
+  friend void PrintTo(const PartialWriteCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PartialWriteTest : public RecordFileTest,
+                         public ::testing::WithParamInterface<PartialWriteCase> {};
+
+TEST_P(PartialWriteTest, LeavesTheOldBytesAndLength) {
+  const PartialWriteCase& c = GetParam();
+  const std::vector<unsigned char> old = {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3};
+  WriteBytes("F.DAT", old);
+  RecordFile file("F.DAT", 4);
+  testing::FailStep(c.step, "F.DAT");
+  try {
+    file.WriteRange(c.first, Filled(4 * c.records, 9));
+    FAIL() << "the write succeeded";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.File(), "F.DAT");
+  }
+  EXPECT_EQ(ReadBytes("F.DAT"), old);
+  testing::ClearFailures();
+  file.WriteRange(c.first, Filled(4 * c.records, 9));  // the handle goes on working
+  EXPECT_EQ(file.Length(), std::max<std::int64_t>(12, 4 * (c.first - 1 + c.records)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, PartialWriteTest,
+    ::testing::Values(PartialWriteCase{"ErrorInPlace", "write", 2, 1},
+                      PartialWriteCase{"ShortInPlace", "shortwrite", 2, 1},
+                      PartialWriteCase{"ShortInPlaceOfTwo", "shortwrite", 1, 2},
+                      PartialWriteCase{"ShortAcrossTheEnd", "shortwrite", 3, 2},
+                      PartialWriteCase{"ShortAppend", "shortwrite", 4, 2},
+                      PartialWriteCase{"ShortBeyondTheEnd", "shortwrite", 6, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The undo itself fails: the error says so, and the next operation on the file,
+// through whichever handle, first puts the old bytes back.
+TEST_F(RecordFileTest, AnUndoThatFailsIsToldAndFinishedByTheNextOperation) {
+  const std::vector<unsigned char> old = {1, 1, 2, 2, 3, 3};
+  for (const bool sameHandle : {true, false}) {
+    SCOPED_TRACE(sameHandle ? "same handle" : "another handle");
+    WriteBytes("F.DAT", old);
+    RecordFile file("F.DAT", 2);
+    testing::FailStep("shortwrite", "F.DAT");
+    testing::FailStep("undo", "F.DAT");
+    try {
+      file.WriteRange(2, Bytes({9, 9, 9, 9, 9, 9}));  // in place and beyond the end
+      FAIL() << "the write succeeded";
+    } catch (const FileError& error) {
+      EXPECT_NE(error.Reason().find("Dosyanın eski hali geri getirilemedi"), std::string::npos)
+          << error.Reason();
+    }
+    EXPECT_NE(ReadBytes("F.DAT"), old);  // torn for now
+
+    // While the undo still fails, every operation says so.
+    auto record = Filled(2, 0);
+    EXPECT_THROW(file.Read(1, record), FileError);
+    testing::ClearFailures();
+    if (sameHandle) {
+      EXPECT_EQ(file.RecordCount(), 3);
+    } else {
+      file.Close();
+      RecordFile other("F.DAT", 2);
+      EXPECT_EQ(other.RecordCount(), 3);
+    }
+    EXPECT_EQ(ReadBytes("F.DAT"), old);
+  }
+}
+
+TEST_F(RecordFileTest, ASaveIsOnDiskOrUndone) {
+  WriteBytes("F.DAT", {1, 1, 2, 2});
+  RecordFile file("F.DAT", 2);
+  file.Save(2, Bytes({5, 5, 6, 6}));
+  EXPECT_EQ(ReadBytes("F.DAT"), (std::vector<unsigned char>{1, 1, 5, 5, 6, 6}));
+
+  // The flush fails: told that the save failed, the user finds the old file.
+  testing::FailStep("sync", "F.DAT");
+  EXPECT_THROW(file.Save(1, Bytes({7, 7, 7, 7, 7, 7, 7, 7})), FileError);
+  EXPECT_EQ(ReadBytes("F.DAT"), (std::vector<unsigned char>{1, 1, 5, 5, 6, 6}));
+  // Even its undo fails: said so, and finished by the next operation.
+  testing::FailStep("undo", "F.DAT");
+  try {
+    file.Save(3, Bytes({8, 8}));
+    FAIL() << "the save succeeded";
+  } catch (const FileError& error) {
+    EXPECT_NE(error.Reason().find("geri getirilemedi"), std::string::npos) << error.Reason();
+  }
+  testing::ClearFailures();
+  EXPECT_EQ(file.RecordCount(), 3);
+  EXPECT_EQ(ReadBytes("F.DAT"), (std::vector<unsigned char>{1, 1, 5, 5, 6, 6}));
+}
+
+// ---- Files that can only be read ------------------------------------------------
+
+// As root, permission bits bind nothing: the refused open for writing is
+// injected here, and the real permission test below runs for other users.
+TEST_F(RecordFileTest, AFileThatCannotBeOpenedForWritingOpensForReading) {
+  WriteBytes("F.DAT", {1, 1, 2, 2});
+  testing::FailStep("openwrite", "F.DAT");
+  RecordFile file("F.DAT", 2);
+  ASSERT_TRUE(file.IsOpen());
+  EXPECT_TRUE(file.ReadOnly());
+  auto record = Filled(2, 0);
+  file.Read(2, record);
+  EXPECT_EQ(record, Bytes({2, 2}));
+  EXPECT_EQ(file.RecordCount(), 2);
+  for (const auto& write : std::vector<std::function<void()>>{[&] {
+                                                                file.Write(1, Bytes({9, 9}));
+                                                              },
+                                                              [&] {
+                                                                file.WriteRange(3, Bytes({9, 9}));
+                                                              },
+                                                              [&] {
+                                                                file.Save(1, Bytes({9, 9}));
+                                                              },
+                                                              [&] { file.RequireWritable(); }}) {
+    try {
+      write();
+      FAIL() << "a read-only handle wrote";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.File(), "F.DAT");
+      EXPECT_EQ(error.Reason(), "injected failure (openwrite)");
+    }
+  }
+  EXPECT_EQ(ReadBytes("F.DAT"), (std::vector<unsigned char>{1, 1, 2, 2}));
+
+  // A missing file cannot be created, so nothing opens.
+  testing::FailStep("openwrite", "NEW.DAT");
+  EXPECT_THROW(RecordFile("NEW.DAT", 2), FileError);
+  EXPECT_FALSE(std::filesystem::exists("NEW.DAT"));
+}
+
+TEST_F(RecordFileTest, AFileWithoutWritePermissionOpensForReading) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  WriteBytes("F.DAT", {1, 1});
+  ASSERT_EQ(chmod("F.DAT", 0444), 0);
+  RecordFile file("F.DAT", 2);
+  EXPECT_TRUE(file.ReadOnly());
+  EXPECT_THROW(file.Write(1, Bytes({2, 2})), FileError);
+  EXPECT_EQ(ReadBytes("F.DAT"), (std::vector<unsigned char>{1, 1}));
+}
+
+TEST_F(RecordFileTest, AnErrorOfTheCloseIsReported) {
+  RecordFile file("F.DAT", 2);
+  testing::FailStep("close", "F.DAT");
+  try {
+    file.Close();
+    FAIL() << "the close reported nothing";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.File(), "F.DAT");
+  }
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_NO_THROW(file.Close());  // closed once
+}
+
+TEST_F(RecordFileTest, ARenameOntoAFolderNamesTheTarget) {
+  WriteBytes("A.TMP", {1});
+  std::filesystem::create_directory("A.DAT");
+  WriteBytes("A.DAT/inside", {2});
+  try {
+    ReplaceFile("A.TMP", "A.DAT");
+    FAIL() << "the rename succeeded";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.File(), "A.DAT");
+    EXPECT_FALSE(error.Reason().empty());
+  }
+  EXPECT_EQ(ReadBytes("A.TMP"), (std::vector<unsigned char>{1}));
+  EXPECT_EQ(ReadBytes("A.DAT/inside"), (std::vector<unsigned char>{2}));
 }
 
 struct ExistsCase {

@@ -967,6 +967,19 @@ TEST_F(FormsTest, AWindowCentredOnItsOwnerSharesItsCentre) {
   const qtdriver::WindowState b = qtdriver::Inspect(form);
   EXPECT_NEAR(a.x + a.width / 2.0, b.x + b.width / 2.0, 1.0);
   EXPECT_NEAR(a.y + a.height / 2.0, b.y + b.height / 2.0, 1.0);
+
+  // Over an owner smaller than itself at the screen's corner, it stays on
+  // the screen.
+  forms.Dispatch([&form] { form.Unload(); });
+  WindowSpec bigLook;
+  bigLook.width = 9000;
+  bigLook.height = 9000;
+  bigLook.centredOnOwner = true;
+  MenuForm big(forms, log, bigLook);
+  Show(big);
+  const qtdriver::WindowState c = qtdriver::Inspect(big);
+  EXPECT_GE(c.x, 0);
+  EXPECT_GE(c.y, 0);
 }
 
 }  // namespace

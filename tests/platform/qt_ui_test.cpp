@@ -481,6 +481,38 @@ TEST(QtMenuTest, ChoosingAnItemInTheMenuBarRaisesItsClick) {
   qtdriver::FlushDeferredDeletes();
 }
 
+class FramesForm : public Form {
+ public:
+  using Form::Form;
+
+ protected:
+  void Design() override {
+    WindowSpec look;
+    look.width = 3000;
+    look.height = 3000;
+    look.background = kWhite;
+    SetWindow(look);
+    for (int top : {0, 1500}) {
+      Frame frame = AddFrame({0, top, 3000, 1200});
+      frame.SetCaption("Hafta");
+      frame.SetBackColor(kWhite);
+      if (top > 0) frame.SetBorder(false);
+    }
+  }
+};
+
+TEST(QtFrameTest, AFrameWithoutBorderDrawsNeitherLineNorCaption) {
+  FakeUi ui;
+  FormManager forms{ui};
+  FramesForm form(forms, "F");
+  forms.Dispatch([&form] { form.Show(); });
+  const qtdriver::Picture picture = qtdriver::Render(form);
+  EXPECT_GT(picture.CountOther(0, 0, 200, 80, kWhite), 0);    // the framed one
+  EXPECT_EQ(picture.CountOther(0, 100, 200, 80, kWhite), 0);  // the bare one
+  forms.Dispatch([&form] { form.Unload(); });
+  qtdriver::FlushDeferredDeletes();
+}
+
 TEST(QtUiTest, RandomDrawsLieInTheUnitInterval) {
   QtUi ui;
   ui.Randomize();

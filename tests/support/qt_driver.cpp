@@ -134,6 +134,8 @@ std::vector<std::string> WidgetsOutsideTheirParent(const Form& form) {
     // Only the controls themselves: the parts of a combo box or a text box
     // (its line edit, its list) lie inside it by construction.
     if (!parent || (parent != window && !qobject_cast<QGroupBox*>(parent))) continue;
+    // A control out of use may lie hidden anywhere.
+    if (!child->isVisibleTo(window)) continue;
     if (child->isWindow() || parent->rect().contains(child->geometry())) continue;
     const QRect g = child->geometry();
     QString text;

@@ -49,7 +49,7 @@ struct WindowState {
   std::string cursor;
 };
 WindowState Inspect(const Form& form);
-// Every widget of the form's window that does not lie wholly inside its parent
+// Every visible widget of the form's window that does not lie wholly inside its parent
 // (the window's client area or its frame), as "kind text x,y wxh in parent wxh".
 std::vector<std::string> WidgetsOutsideTheirParent(const Form& form);
 // The window's client area as it paints itself.

@@ -25,14 +25,6 @@ std::string FullWidth(const std::string& text, std::size_t width) {
   return out;
 }
 
-// A league's team and match files are named after its data file name and must
-// lie in the working directory: a name with a folder in it, or a name that is
-// a folder itself, is refused.
-bool IsPlainFileName(std::string_view name) {
-  if (name == "." || name == "..") return false;
-  return name.find_first_of("/\\") == std::string_view::npos;
-}
-
 }  // namespace
 
 LeagueEditor::LeagueEditor(Program& program) : Form(program.forms, "Form3"), program_(program) {}
@@ -165,7 +157,7 @@ void LeagueEditor::ShowLeagueRecord() {
 int LeagueEditor::FieldError() const {
   if (Trim(Text1.Text()).empty()) return 1;
   const std::string fileName = Trim(Text2.Text());
-  if (fileName.empty() || !IsPlainFileName(fileName)) return 2;
+  if (!IsSafeDataFileName(fileName)) return 2;
   if (LeadingNumber(Text3.Text()) < 1 || !NumericReading(Text3.Text())) return 3;
   if (Combo1.ListIndex() < 0) return 4;
   return 0;
@@ -248,7 +240,7 @@ void LeagueEditor::Command6_Click() {
     int count = static_cast<int>(reg.RecordCount());
     // A new record, or any record of an empty registry, is appended. The
     // editor's state follows only once the record is on disk, so that a
-    // failed write leaves it as it was.
+    // failed save (which leaves the old record) leaves it as it was.
     int recNo = LeagueRecNo;
     const bool append = count == 0 || s.NewLeagueMode;
     if (append) recNo = ++count;
@@ -258,11 +250,12 @@ void LeagueEditor::Command6_Click() {
     buf.DataFileName = Trim(Text2.Text());
     buf.NumTeams = *NumericReading(Text3.Text());
     buf.TypeCode = static_cast<std::int16_t>(Combo1.ListIndex());
-    reg.Write(recNo, buf);
+    reg.Save(recNo, buf);
 
     s.LeagueCount = count;
     LeagueRecNo = recNo;
     if (append) s.NewLeagueMode = false;
+    reg.Close();
   }
   Beep();
   MsgBox("\"" + title + "\" kayıtlandı...\r\rKayıtNo=" + Padded(LeagueRecNo), MsgIcon::None,

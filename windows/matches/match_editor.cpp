@@ -173,35 +173,40 @@ void MatchEditor::Design() {
   Command14.OnClick = [this] { SaveMatch(); };
   // "Liste" and "Puan Cetveli" hand the score mode and the week to the match
   // list and the standings, which take this window's place while they are
-  // open. Those two windows are not part of the program yet: until they are,
-  // the buttons only hand over the values, and this window stays loaded
-  // (unloading it with nothing to show it again would strand the user).
-  Command5.OnClick = [this] {
+  // open and show it again when they close.
+  const auto openReport = [this](Form& report) {
     program_.state.ReportMode = static_cast<int>(CurrentMode()) + 1;
     program_.state.CurrentWeek = WeekNo;
+    Unload();
+    report.Show();
   };
+  Command5.OnClick = [this, openReport] { openReport(program_.Form6); };
   // "Fikstür" hands the week to the fixture editor, which opens over this
   // window; this window stays loaded underneath.
   Command6.OnClick = [this] {
     program_.state.CurrentWeek = WeekNo;
     program_.Form9.Show();
   };
-  Command7.OnClick = [this] {
-    program_.state.ReportMode = static_cast<int>(CurrentMode()) + 1;
-    program_.state.CurrentWeek = WeekNo;
-  };
+  Command7.OnClick = [this, openReport] { openReport(program_.Form8); };
   Command16.OnClick = [this] { Unload(); };
 }
 
 void MatchEditor::Form_Load() {
   SharedState& state = program_.state;
-  if (auto name = DeriveFileName(state.LeagueFileName, "MAC")) state.MatchFileName = *name;
+  // A stored name that could reach outside the working folder derives
+  // nothing and opens nothing; the activation refuses it.
+  LeagueFileUnsafe = !state.LeagueFileName.empty() && !IsSafeDataFileName(state.LeagueFileName);
+  if (!LeagueFileUnsafe) {
+    if (auto name = DeriveFileName(state.LeagueFileName, "MAC")) state.MatchFileName = *name;
+  }
   Beep();
 
   LeagueFileMissing = false;
   TeamFileMissing = false;
   MatchCountMismatch = false;
   MatchTotalTooLarge = false;
+  if (LeagueFileUnsafe) return;
+
   // A league registered by another program without a data file name has no
   // match file to open; nothing is created under an empty name.
   if (state.MatchFileName.empty()) {
@@ -247,7 +252,9 @@ void MatchEditor::Form_Load() {
 
 void MatchEditor::Form_Activate() {
   const SharedState& state = program_.state;
-  if (LeagueFileMissing) {
+  if (LeagueFileUnsafe) {
+    RefuseAndClose(UnsafeLeagueFileText(state.LeagueFileName), "! DOSYA HATASI !");
+  } else if (LeagueFileMissing) {
     RefuseAndClose(kNoLeagueFileText, "! DOSYA HATASI !");
   } else if (TeamFileMissing) {
     RefuseAndClose("\"" + state.TeamFileName + "\" dosyası bulunamadı!...", "! TAKIM DOSYASI YOK !");

@@ -5,7 +5,9 @@
 // prediction, or an automatic result made up on the spot), and saves a pairing
 // with its score.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "data/files.h"
 #include "platform/forms/forms.h"
@@ -60,6 +62,7 @@ class MatchEditor : public Form {
   int MatchNo = 0;                  // match shown within the week, 1 .. MatchesPerWeek
   std::int64_t RecordNo = 0;        // match record of the shown match
   bool LeagueFileMissing = false;   // the league has no data file name
+  bool LeagueFileUnsafe = false;    // its data file name is refused (IsSafeDataFileName)
   bool TeamFileMissing = false;     // loading found no team file
   bool MatchCountMismatch = false;  // the match file does not fit the league
   bool MatchTotalTooLarge = false;  // the league needs more records than a match file can hold
@@ -95,13 +98,16 @@ class MatchEditor : public Form {
   static void SettleGoalBox(ComboBox& box, Label& large);
   // Selects the team of a stored team number in a team list.
   static void SelectTeam(ComboBox& list, int teamNo);
-  // Writes MatchBuf as record RecordNo; a record beyond the end of the file
-  // is reached through unregistered records, so the file grows by whole
-  // records that read as a freshly created file's would.
+  // Writes MatchBuf as record RecordNo and flushes it to disk; a record
+  // beyond the end of the file is reached through unregistered records, so
+  // the file grows by whole records that read as a freshly created file's
+  // would.
   void WriteShownRecord();
 
   Program& program_;
   MatchFile MatchFileNo_;
+  // The match file as the last save's checks read it; kept between saves.
+  std::vector<std::byte> scanBytes_;
 };
 
 }  // namespace bz

@@ -46,22 +46,29 @@ void MatchEditor::SaveMatch() {
     const std::int64_t weekFirst = (WeekNo - 1) * perWeek + 1;
     const std::int64_t weekLast = WeekNo * perWeek;
     const std::int64_t total = MatchTotal(state);
-    // One read serves both scans. A knockout league's file may be shorter
-    // than its weeks: records past its end read as zeros, which name no
-    // team and so raise no objection.
-    const std::vector<MatchRecord> records = MatchFileNo_.ReadRange(1, std::max(total, weekLast));
-    const auto at = [&records](std::int64_t r) -> const MatchRecord& { return records[r - 1]; };
+    // One read serves both scans, into a buffer the window keeps, so that a
+    // save touches no fresh memory. A knockout league's file may be shorter
+    // than its weeks: records past its end read as zeros, which name no team
+    // and so raise no objection.
+    const std::int64_t scanned = std::max(total, weekLast);
+    scanBytes_.resize(static_cast<std::size_t>(scanned) * MatchRecord::kSize);
+    MatchFileNo_.File().ReadRange(1, scanned, scanBytes_);
+    // The two teams of record r of what was read.
+    const auto teamsOf = [this](std::int64_t r) {
+      return MatchRecord::TeamsOf(std::span<const std::byte, MatchRecord::kSize>(
+          scanBytes_.data() + (r - 1) * MatchRecord::kSize, MatchRecord::kSize));
+    };
 
     // The week check: a team may play only once a week; within a record the
     // home team is tested first.
     for (std::int64_t r = weekFirst; r <= weekLast; ++r) {
       if (r == RecordNo) continue;
-      const MatchRecord& other = at(r);
-      if (home == other.HomeTeam || home == other.AwayTeam) {
+      const MatchRecord::Teams other = teamsOf(r);
+      if (home == other.home || home == other.away) {
         SaveError = 3;
         break;
       }
-      if (away == other.HomeTeam || away == other.AwayTeam) {
+      if (away == other.home || away == other.away) {
         SaveError = 4;
         break;
       }
@@ -71,9 +78,9 @@ void MatchEditor::SaveMatch() {
     if (SaveError == 0) {
       for (std::int64_t r = 1; r <= total; ++r) {
         if (r == RecordNo) continue;
-        const MatchRecord& other = at(r);
-        const bool same = other.HomeTeam == home && other.AwayTeam == away;
-        const bool swapped = other.HomeTeam == away && other.AwayTeam == home;
+        const MatchRecord::Teams other = teamsOf(r);
+        const bool same = other.home == home && other.away == away;
+        const bool swapped = other.home == away && other.away == home;
         if (same || (state.RoundCount < 2 && swapped)) {
           SaveError = 2;
           duplicate = r;
@@ -151,7 +158,7 @@ void MatchEditor::WriteShownRecord() {
   MatchRecord& match = program_.MatchBuf;
   const std::int64_t count = MatchFileNo_.RecordCount();
   if (RecordNo <= count) {
-    MatchFileNo_.Write(RecordNo, match);
+    MatchFileNo_.Save(RecordNo, match);
     return;
   }
   // Past the end (a knockout league's file starts empty): the records in
@@ -170,7 +177,7 @@ void MatchEditor::WriteShownRecord() {
   match.Week = static_cast<std::int16_t>(WeekNo);
   const auto encoded = match.Encode();
   bytes.insert(bytes.end(), encoded.begin(), encoded.end());
-  MatchFileNo_.File().WriteRange(count + 1, bytes);
+  MatchFileNo_.File().Save(count + 1, bytes);
 }
 
 }  // namespace bz

@@ -97,8 +97,14 @@ void TeamEditor::Form_Load() {
     for (std::string_view name : kKitColorNames) combo->AddItem(std::string(name));
 
   SharedState& state = program_.state;
-  if (auto name = DeriveFileName(state.LeagueFileName, "TAK")) state.TeamFileName = *name;
-  fileName_ = state.TeamFileName;
+  // A stored name that could reach outside the working folder derives
+  // nothing; the activation refuses it.
+  fileName_.clear();
+  unsafeName_ = !state.LeagueFileName.empty() && !IsSafeDataFileName(state.LeagueFileName);
+  if (!unsafeName_) {
+    if (auto name = DeriveFileName(state.LeagueFileName, "TAK")) state.TeamFileName = *name;
+    fileName_ = state.TeamFileName;
+  }
   // Without a file name there is nothing to open; the activation tells the
   // user and closes the window, and no file of an empty name is created.
   if (!fileName_.empty())
@@ -109,7 +115,8 @@ void TeamEditor::Form_Load() {
 void TeamEditor::Form_Activate() {
   if (fileName_.empty()) {
     Beep();
-    MsgBox(kNoLeagueFileText, MsgIcon::Warning, MsgButtons::Ok, kNoTeamFileTitle);
+    MsgBox(unsafeName_ ? UnsafeLeagueFileText(program_.state.LeagueFileName) : kNoLeagueFileText,
+           MsgIcon::Warning, MsgButtons::Ok, kNoTeamFileTitle);
     Unload();
     return;
   }
@@ -244,7 +251,7 @@ void TeamEditor::Command6_Click() {
   buf.Color2 = static_cast<std::int16_t>(Combo2.ListIndex());
   buf.TeamNo = static_cast<std::int16_t>(state.CurrentTeamNo);
   buf.LeagueNo = static_cast<std::int16_t>(state.CurrentLeagueNo);
-  teamFile_.Write(state.CurrentTeamNo, buf);
+  teamFile_.Save(state.CurrentTeamNo, buf);
 
   // The confirmation names what the file now holds (cut to its field, with
   // characters the code page lacks replaced).

@@ -61,8 +61,11 @@ class TeamEditor : public Form {
   // The editor's own handle on the team file, open from load to unload.
   TeamFile teamFile_;
   // The name the handle was opened under; empty when the selected league has
-  // no data file name and the window has nothing to work on.
+  // no data file name, or one that is refused, and the window has nothing to
+  // work on.
   std::string fileName_;
+  // The selected league's data file name is refused (IsSafeDataFileName).
+  bool unsafeName_ = false;
 };
 
 }  // namespace bz

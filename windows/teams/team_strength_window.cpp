@@ -90,7 +90,14 @@ void TeamStrengthWindow::Form_Activate() {
 }
 
 void TeamStrengthWindow::Form_Unload() {
-  teamFile_.Close();
+  // The team editor comes back also when closing the file reports an error,
+  // which is then shown.
+  try {
+    teamFile_.Close();
+  } catch (const FileError&) {
+    program_.Form4.Show();
+    throw;
+  }
   program_.Form4.Show();
 }
 
@@ -141,7 +148,7 @@ void TeamStrengthWindow::Command1_Click() {
   const double attack = buf.Attack;
   buf.ScoreFactor = static_cast<float>((midfield * 0.5 + (attack + 3)) / 3);
   buf.ConcedeFactor = static_cast<float>((5 - (midfield * 0.5 + (keeper + defence))) / 5);
-  teamFile_.Write(state.CurrentTeamNo, buf);
+  teamFile_.Save(state.CurrentTeamNo, buf);
 
   Beep();
   MsgBox("'" + state.CurrentTeamName + "' futbol takımının güç dereceleri '" + state.TeamFileName +

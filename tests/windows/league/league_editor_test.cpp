@@ -500,6 +500,23 @@ INSTANTIATE_TEST_SUITE_P(Modes, CloseBoxTest,
                                            CloseCase{"NewRecord", true, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The last league deleted while it is the selected one: back through the main
+// window, the editor opens on the record that is now the last.
+TEST_F(LeagueEditorTest, ASelectedLeagueBeyondTheEndOpensOnTheLastRecord) {
+  OpenEditorOn(NumberedRegistry(3), 3);
+  ui.answers.push_back(MsgResult::Yes);
+  editor().Command7.Click();
+  ui.TakeMessage();
+  EXPECT_EQ(ui.TakeMessage().text, " 3. kayıt silindi.");
+  EXPECT_EQ(program->state.CurrentLeagueNo, 3);
+
+  program->Form2.UserActivate();
+  editor().UserActivate();
+  EXPECT_EQ(editor().LeagueRecNo, 2);
+  EXPECT_EQ(editor().Caption(), "Lig Kayıt No= 2");
+  EXPECT_EQ(Trim(editor().Text1.Text()), "Lig 2");
+}
+
 TEST_F(LeagueEditorTest, AFailedWriteLeavesTheNewRecordUnsavedAndRetryable) {
   const Bytes three = NumberedRegistry(3);
   OpenEditorOn(three, 1);

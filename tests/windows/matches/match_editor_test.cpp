@@ -345,7 +345,8 @@ TEST_P(HandOverTest, HandsTheWeekAndModeOver) {
   (editor().*c.button).Click();
   EXPECT_EQ(program->state.CurrentWeek, 2);
   EXPECT_EQ(program->state.ReportMode, c.reportMode);
-  EXPECT_TRUE(editor().IsLoaded());  // the report windows do not exist yet
+  // The reports take the editor's place; the fixture editor opens over it.
+  EXPECT_EQ(editor().IsLoaded(), c.button == &MatchEditor::Command6);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -376,7 +377,40 @@ TEST_F(MatchEditorTest, KapatClosesAndReopeningStartsAfresh) {
   EXPECT_EQ(editor().Combo1.ListCount(), 4);  // rebuilt, not added to
 }
 
+// The first team of the file is list entry 0: an unregistered match after it
+// keeps it chosen, and its swatches keep its colours.
+TEST_F(MatchEditorTest, AnUnregisteredMatchKeepsTeamOneAndItsColours) {
+  UseLeague(4, 1);
+  std::vector<TeamSpec> teams = DefaultTeams(4);
+  teams[0].color1 = 2;  // Kırmızı
+  teams[0].color2 = 4;  // Sarı
+  WriteTeamFile(teams);
+  std::vector<Rec> records = FreshRecords(3, 2);
+  records[0] = {.State = 0, .Week = 1, .HomeTeam = 1, .AwayTeam = 2};
+  WriteMatchFile(records);
+  Open();
+  editor().Command11.Click();
+  EXPECT_EQ(editor().Caption(), Base(1, 2) + " [ KAYITLI DEĞİL ]");
+  EXPECT_EQ(editor().Combo1.ListIndex(), 0);
+  EXPECT_EQ(editor().Label1.BackColor(), 0x0000F0u);
+  EXPECT_EQ(editor().Label2.BackColor(), 0x00F0F0u);
+}
+
 // ---- Knockout leagues ---------------------------------------------------------
+
+// Two legs of one match (type 5), the file still empty: a save into week 2
+// first writes week 1's record before it as an unregistered one of week 1.
+TEST_F(MatchEditorTest, ASaveIntoTheSecondWeekOfAnEmptyTwoLegKnockoutFileFillsWeekOne) {
+  UseLeagueWithTeams(2, 5);
+  Open();
+  ASSERT_EQ(ReadBytes(kMatchFile).size(), 0u);
+  editor().Command3.Click();
+  Save(2, 1);
+  ExpectSaved("Bursa", "Ankara");
+  EXPECT_EQ(ReadMatchFile(),
+            (std::vector<Rec>{{.State = -1, .Week = 1},
+                              {.State = 1, .Week = 2, .HomeTeam = 2, .AwayTeam = 1}}));
+}
 
 TEST_F(MatchEditorTest, AKnockoutLeaguesShortFileReadsAsUnplayedAndGrowsByWholeRecords) {
   UseLeagueWithTeams(4, 4);  // one week of three matches, no fixed file size

@@ -53,12 +53,13 @@ TEST_F(LayoutTest, EveryControlLiesInsideItsWindowOrFrame) {
     p.forms.Dispatch([form] { form->Show(); });
     ExpectInside(*form);
   }
-  // The score window opens over the fixture editor (whose rows out of use lie
-  // hidden below its window).
+  // The score window opens over the fixture editor, whose rows out of use lie
+  // hidden below its window.
   p.forms.Dispatch([&p] {
     p.Form9.Show();
     p.Form10.ShowFor(0);
   });
+  ExpectInside(p.Form9);
   ExpectInside(p.Form10);
   ui.messages.clear();  // what the windows said on the way is not the point here
 }

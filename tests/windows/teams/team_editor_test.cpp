@@ -289,7 +289,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedSave{"UnregisteredInCapitals", 1, "KAYITLANMAMIŞ TAKIM", kKeep, kKeep,
                     "KAYITLANMAMIŞ TAKIM zaten kayıtlı! Kayıt Numarası= 4", false},
         RefusedSave{"PlaceholderName", 7, "takım 5", kKeep, kKeep,
-                    "takım 5 zaten kayıtlı! Kayıt Numarası= 5", false}),
+                    "takım 5 zaten kayıtlı! Kayıt Numarası= 5", false},
+        // The check runs up to and including record TeamCount.
+        RefusedSave{"LastRecord", 1, "DELTA", kKeep, kKeep,
+                    "DELTA zaten kayıtlı! Kayıt Numarası= 8", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct GoodSave {

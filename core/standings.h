@@ -1,0 +1,86 @@
+#pragma once
+// The league table in memory: every team's totals from the match records, by
+// real results or by predicted scores, and the ranking by points, goal
+// difference and goals for.
+//
+// Teams are named by their team record number, 1-based: entry t - 1 of a
+// span of teams belongs to team record t. The team file keeps the outcome as
+// each team's totals and its RankLink, the next team of its points group in
+// table order (0 ends the group); StoredTotal gives a total's 16-bit field.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace bz {
+
+enum class StandingsBasis {
+  Results,      // played matches (State > 0) with their real goals
+  Predictions,  // every paired match (State >= 0) with its predicted goals
+};
+
+// The fields of a match record the table reads.
+struct StandingsMatch {
+  int State = -1;
+  int Week = 0;
+  int HomeTeam = 0;
+  int AwayTeam = 0;
+  int HomeGoals = 0;
+  int AwayGoals = 0;
+  int HomeGuess = 0;
+  int AwayGuess = 0;
+};
+
+// A team's totals, exact: a season whose figures a 16-bit field cannot hold
+// still ranks by its true figures.
+struct TeamTotals {
+  std::int64_t Played = 0;
+  std::int64_t Won = 0;
+  std::int64_t Drawn = 0;
+  std::int64_t Lost = 0;
+  std::int64_t GoalsFor = 0;
+  std::int64_t GoalsAgainst = 0;
+  std::int64_t Points = 0;
+  std::int64_t GoalDifference() const { return GoalsFor - GoalsAgainst; }
+  bool operator==(const TeamTotals&) const = default;
+};
+
+// A total as its 16-bit field holds it: values beyond -32768..32767 stay at
+// the nearer end instead of wrapping round to the other sign.
+std::int16_t StoredTotal(std::int64_t value);
+
+// Whether a match counts in the table of a basis.
+bool Counts(const StandingsMatch& match, StandingsBasis basis);
+
+// Adds one match to the totals when it counts: the home team (record number
+// HomeTeam) and else the away team, 3 points a win and 1 a draw. A team
+// number outside 1..totals.size() counts for nobody; a team drawn against
+// itself counts once, as the home team.
+void Accumulate(std::span<TeamTotals> totals, const StandingsMatch& match, StandingsBasis basis);
+
+struct Ranking {
+  // Record numbers of every ranked team in table order (not cut at any row).
+  std::vector<int> Order;
+  // Entry t - 1: the record number of the team after team t in its points
+  // group, 0 for the last of a group and for a team that is not ranked.
+  std::vector<int> RankLink;
+};
+
+// Ranks the teams whose TeamNo is 1 or more (teamNos[t - 1] of team record
+// t; teamNos and totals have the same size): more points first, then the
+// larger goal difference, then more goals for, then the lower record number.
+// Points of any size rank in their place.
+Ranking RankTeams(std::span<const TeamTotals> totals, std::span<const int> teamNos);
+
+struct Standings {
+  std::vector<TeamTotals> Totals;  // entry t - 1 for team record t
+  Ranking Rank;
+};
+
+// The whole table: totals reset, every match accumulated in order, teams
+// ranked. With lastWeek > 0 only matches whose Week is at most lastWeek
+// count (the table as it stood after that week).
+Standings ComputeStandings(std::span<const int> teamNos, std::span<const StandingsMatch> matches,
+                           StandingsBasis basis, int lastWeek = 0);
+
+}  // namespace bz

@@ -1,0 +1,178 @@
+#include "windows/reports/match_list_window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <vector>
+
+#include "core/kit_colors.h"
+#include "core/league.h"
+#include "core/number_text.h"
+#include "windows/program.h"
+#include "windows/reports/report_common.h"
+
+namespace bz {
+
+MatchListWindow::MatchListWindow(Program& program)
+    : Form(program.forms, "Form6"), program_(program) {}
+
+void MatchListWindow::Design() {
+  WindowSpec window;
+  window.width = 6705;
+  window.height = 6525;
+  window.outerSize = true;
+  window.centredOnOwner = true;
+  window.background = kWhite;
+  window.keyPreview = true;
+  SetWindow(window);
+  SetCaption("MAÇ LİSTESİ  [ F10= YARDIM ]");
+  SetPrintFont(Font{12.0});
+}
+
+void MatchListWindow::Form_Load() {
+  Beep();
+  matchFileName_ = DeriveFileName(program_.state.LeagueFileName, "MAC").value_or("");
+  Beep();
+  // A missing file holds no weeks and is not created: an empty match file
+  // left behind would keep the match editor from opening the league.
+  MatchRecCount = 0;
+  if (FileExists(matchFileName_)) {
+    MatchFileNo_.Open(matchFileName_);
+    MatchRecCount = MatchFileNo_.RecordCount();
+  }
+  const int perWeek = program_.state.MatchesPerWeek;
+  WeekTotal = perWeek > 0 ? static_cast<std::int64_t>(std::nearbyint(
+                                static_cast<float>(MatchRecCount) / static_cast<float>(perWeek)))
+                          : 0;
+  ShownWeek = 1;
+}
+
+void MatchListWindow::Form_Resize() { DrawMatchList(); }
+
+void MatchListWindow::Form_Activate() {
+  ShownWeek = program_.state.CurrentWeek;
+  DrawMatchList();
+}
+
+void MatchListWindow::Form_Click() {
+  ++ShownWeek;
+  DrawMatchList();
+}
+
+void MatchListWindow::Form_KeyDown(int keyCode) {
+  using namespace report;
+  switch (keyCode) {
+    case kEscape:
+      Unload();
+      return;
+    case kDown:
+    case kPageDown:
+    case kSpace:
+    case kEnter:
+      if (ShownWeek < WeekTotal) ++ShownWeek;
+      break;
+    case kUp:
+      if (ShownWeek > 0) --ShownWeek;
+      break;
+    case kPageUp:
+      ShownWeek = ShownWeek > 1 ? ShownWeek - 1 : 1;
+      break;
+    case kHome:
+      ShownWeek = 1;
+      break;
+    case kEnd:
+      ShownWeek = static_cast<int>(WeekTotal);
+      break;
+    default:
+      if (IsBeepingFunctionKey(keyCode)) Beep();
+      break;
+  }
+  DrawMatchList();
+}
+
+void MatchListWindow::Form_Unload() {
+  MatchFileNo_.Close();
+  program_.Form5.Show();
+}
+
+void MatchListWindow::DrawMatchList() {
+  const SharedState& state = program_.state;
+  const int mode = state.ReportMode;
+  // Mode 1 lists played matches; modes 2 and 3 also unplayed ones, but never
+  // a record with nothing recorded.
+  std::vector<MatchRecord> listed;
+  if (ShownWeek >= 1 && ShownWeek <= WeekTotal) {
+    const std::int64_t perWeek = state.MatchesPerWeek;
+    const std::int64_t first = perWeek * (ShownWeek - 1) + 1;
+    const std::int64_t last = std::min(MatchRecCount, perWeek * ShownWeek);
+    if (first <= last) {
+      for (const MatchRecord& match : MatchFileNo_.ReadRange(first, last - first + 1))
+        if (mode == 1 ? match.State > 0 : match.State >= 0) listed.push_back(match);
+    }
+  }
+
+  // The names of the week's teams in one read, through a handle of the
+  // window's own, so that a team editor open meanwhile keeps its own. A
+  // missing team file is not created and names no team.
+  std::vector<std::string> names;
+  if (FileExists(state.TeamFileName)) {
+    TeamFile teams(state.TeamFileName);
+    const std::int64_t count = teams.RecordCount();
+    std::int64_t needed = 0;
+    for (const MatchRecord& match : listed) {
+      for (const std::int64_t teamNo : {match.HomeTeam, match.AwayTeam})
+        if (teamNo <= count) needed = std::max(needed, teamNo);
+    }
+    std::vector<std::byte> bytes(static_cast<std::size_t>(needed) * TeamRecord::kSize);
+    teams.File().ReadRange(1, needed, bytes);
+    names.resize(static_cast<std::size_t>(needed));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      program_.TeamBuf.Decode(std::span<const std::byte, TeamRecord::kSize>(
+          bytes.data() + i * TeamRecord::kSize, TeamRecord::kSize));
+      names[i] = program_.TeamBuf.TeamName;
+    }
+  }
+  // A team's column: its name at full width, or, for a number the team file
+  // has no record of (beyond it, or below 1), that number.
+  const auto team = [&names](int teamNo) {
+    if (teamNo < 1 || static_cast<std::size_t>(teamNo) > names.size()) return Padded(teamNo) + " ";
+    return names[teamNo - 1];
+  };
+
+  Cls();
+  const int half = Width() / 2;
+  SetCurrentY(200);
+  SetPrintColor(KitColorCode(2));
+  report::PrintAt(*this, 300, state.LeagueName, true);
+  SetPrintColor(kBlack);
+  report::PrintAt(*this, 300,
+                  Plain(ShownWeek) + (mode == 1   ? ". Hafta Maçları"
+                                      : mode == 2 ? ". Hafta Maç Tahminleri"
+                                                  : ". Hafta Otomatik Maç Sonuçları"),
+                  true);
+  DrawLine(300, CurrentY() + 50, Width() - 500, CurrentY() + 50, kBlack);
+  Print(" ");
+
+  for (const MatchRecord& match : listed) {
+    const bool result = mode == 1;
+    const int homeGoals = result ? match.HomeGoals : mode == 2 ? match.HomeGuess : match.HomeAuto;
+    const int awayGoals = result ? match.AwayGoals : mode == 2 ? match.AwayGuess : match.AwayAuto;
+    const Color goalsColor = KitColorCode(result ? 5 : 3);
+    SetPrintColor(KitColorCode(1));
+    report::PrintAt(*this, 300, team(match.HomeTeam), false);
+    SetPrintColor(goalsColor);
+    report::PrintAt(*this, half - 800, Padded(homeGoals), false);
+    SetPrintColor(KitColorCode(8));
+    report::PrintAt(*this, half, team(match.AwayTeam), false);
+    SetPrintColor(goalsColor);
+    report::PrintAt(*this, 2 * half - 700, Padded(awayGoals), true);
+  }
+
+  // The new height raises Form_Resize, which draws the same page once more;
+  // then the height no longer changes.
+  if (IsNormalState()) SetHeight(CurrentY() + 1000);
+  SetCaption("Lig" + Padded(state.CurrentLeagueNo) + " - Hafta" + Padded(ShownWeek) +
+             "   [ F10= Yardım ]");
+}
+
+}  // namespace bz
