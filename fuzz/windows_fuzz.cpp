@@ -1,6 +1,7 @@
 // The windows that load a league's files, over arbitrary team and match
-// files: the match editor opens on them, then the fixture editor from it,
-// paged through every week. The first two bytes choose the league (team count,
+// files: the match editor opens on them, then from it the standings (by
+// results and by predictions), the match list paged through every week, and
+// the fixture editor paged through every week. The first two bytes choose the league (team count,
 // type) and how many bytes the team file gets; the rest is the match file.
 // Whatever the files hold, a window opens, refuses with a message, or shows
 // what it read; nothing may crash. Runs in a folder of its own.
@@ -53,10 +54,24 @@ void Drive(const std::uint8_t* data, std::size_t size) {
   bz::DeriveLeagueParameters(state);
   state.CurrentWeek = 1;
   program.forms.Dispatch([&] { program.Form5.Show(); });
-  if (program.Form5.IsLoaded()) {
-    program.Form5.Command6.Click();  // "Fikstür"
+  bz::MatchEditor& editor = program.Form5;
+  const int weeks = std::min(state.WeekCount * state.RoundCount, 50);
+  // The standings by results and by predictions, each closed with Esc.
+  for (bz::OptionButton* mode : {&editor.Option1, &editor.Option2}) {
+    if (!editor.IsLoaded()) break;
+    mode->Click();
+    editor.Command7.Click();  // "Puan Cetveli"
+    if (program.Form8.IsLoaded()) program.Form8.UserKeyDown(27);
+  }
+  // The match list, paged through every week and one past the last.
+  if (editor.IsLoaded()) {
+    editor.Command5.Click();  // "Liste"
+    for (int w = 0; w <= weeks && program.Form6.IsLoaded(); ++w) program.Form6.UserKeyDown(40);
+    if (program.Form6.IsLoaded()) program.Form6.UserKeyDown(27);
+  }
+  if (editor.IsLoaded()) {
+    editor.Command6.Click();  // "Fikstür"
     if (program.Form9.IsLoaded()) {
-      const int weeks = std::min(state.WeekCount * state.RoundCount, 50);
       for (int w = 1; w < weeks && program.Form9.IsLoaded(); ++w) program.Form9.Command5.Click();
     }
   }

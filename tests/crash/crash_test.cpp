@@ -16,12 +16,12 @@
 #include "core/league.h"
 #include "data/files.h"
 #include "platform/forms/qt_ui.h"
-#include "tests/support/fake_ui.h"
-#include "windows/program.h"
 #include "tests/crash/step_hook.h"
+#include "tests/support/fake_ui.h"
 #include "tests/support/work_dir.h"
 #include "tests/tool/tool_league.h"
 #include "tool/league_data.h"
+#include "windows/program.h"
 
 namespace bz {
 namespace {
@@ -266,19 +266,29 @@ INSTANTIATE_TEST_SUITE_P(
                                    matches.Write(5, match);
                                  },
                                  {"SUPER.MAC"}},
-        // "Kayıtla" of the fixture editor, opened from the match editor, on a
-        // fixture made by "Otomatik Fikstür", answered Yes.
-        WriterCase{"FixtureSave", [] { CrashLeague().Write(); },
-                   [] {
-                     windows->ui.answers.push_back(MsgResult::Yes);
-                     windows->program.Form9.Command7.Click();
-                   },
-                   {"SUPER.MAC"}, {},
-                   [] {
-                     StartWindows();
-                     windows->program.Form5.Command6.Click();
-                     windows->program.Form9.Command1.Click();
-                   }}),
+                      // "Kayıtla" of the fixture editor, opened from the match editor, on a
+                      // fixture made by "Otomatik Fikstür", answered Yes.
+                      WriterCase{"FixtureSave",
+                                 [] { CrashLeague().Write(); },
+                                 [] {
+                                   windows->ui.answers.push_back(MsgResult::Yes);
+                                   windows->program.Form9.Command7.Click();
+                                 },
+                                 {"SUPER.MAC"},
+                                 {},
+                                 [] {
+                                   StartWindows();
+                                   windows->program.Form5.Command6.Click();
+                                   windows->program.Form9.Command1.Click();
+                                 }},
+                      // "Puan Cetveli" of the match editor: the standings window writes
+                      // every team's totals and link into the team file.
+                      WriterCase{"StandingsTotals",
+                                 [] { CrashLeague().Write(); },
+                                 [] { windows->program.Form5.Command7.Click(); },
+                                 {"SUPER.TAK"},
+                                 {},
+                                 StartWindows}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The match editor creates a missing match file and refuses one that
