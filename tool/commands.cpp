@@ -7,6 +7,7 @@
 #include "core/number_text.h"
 #include "core/shared_state.h"
 #include "core/standings.h"
+#include "data/standings_records.h"
 #include "tool/forecast.h"
 
 namespace bz::lig {
@@ -40,10 +41,7 @@ std::vector<int> TeamNos(const LeagueData& league) {
 std::vector<StandingsMatch> StandingsMatches(const LeagueData& league) {
   std::vector<StandingsMatch> matches;
   matches.reserve(league.Matches.size());
-  for (const MatchRecord& m : league.Matches) {
-    matches.push_back({m.State, m.Week, m.HomeTeam, m.AwayTeam, m.HomeGoals, m.AwayGoals,
-                       m.HomeGuess, m.AwayGuess});
-  }
+  for (const MatchRecord& m : league.Matches) matches.push_back(StandingsFields(m));
   return matches;
 }
 
