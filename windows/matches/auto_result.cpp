@@ -3,6 +3,7 @@
 // never stored.
 
 #include "core/auto_result.h"
+
 #include "core/number_text.h"
 #include "windows/matches/match_editor.h"
 #include "windows/program.h"
