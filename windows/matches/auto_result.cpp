@@ -27,7 +27,7 @@ std::string FloorText(float value) {
 }  // namespace
 
 void MatchEditor::AutoResult() {
-  TeamFile teams(program_.state.TeamFileName);
+  TeamFile& teams = TeamFileNo_;
   const std::int64_t count = teams.RecordCount();
   const int homeTeam = program_.MatchBuf.HomeTeam;
   const int awayTeam = program_.MatchBuf.AwayTeam;
