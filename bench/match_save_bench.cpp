@@ -14,7 +14,6 @@
 // grow with the size keeps that figure flat).
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -26,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "core/league.h"
 #include "data/files.h"
 #include "platform/forms/qt_ui.h"
@@ -169,29 +169,6 @@ BENCHMARK(BM_SaveAgainstLeast)->Apply(Sizes);
 BENCHMARK(BM_SaveNoFlush)->Apply(Sizes)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Read)->Apply(Sizes)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps the time per iteration of every run so that the ratios can be printed.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  // Colours only on a terminal, as the library's own reporter does.
-  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        perIteration[name] = run.GetAdjustedRealTime();
-      } else if (run.run_type == Run::RT_Iteration && run.counters.count("ratio") != 0) {
-        perIteration[name] = run.counters.at("ratio");
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const char* name, int teams) const {
-    const auto it = perIteration.find(std::string(name) + "/" + std::to_string(teams));
-    return it == perIteration.end() ? 0.0 : it->second;
-  }
-  std::map<std::string, double> perIteration;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -201,15 +178,16 @@ int main(int argc, char** argv) {
   {
     bz::TempWorkDir dir;
     for (const int teams : kSizes) leagues[teams] = std::make_unique<League>(teams);
-    RatioReporter reporter;
+    bz::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%6s %8s %13s %19s %26s %19s\n", "teams", "records", "Save / Least",
                 "SaveNoFlush / Read", "SaveNoFlush ns/more record", "Read ns/more record");
     double lastBare = 0, lastRead = 0, lastRecords = 0;
     for (const int teams : kSizes) {
-      const double ratio = reporter.Time("BM_SaveAgainstLeast", teams);
-      const double bare = reporter.Time("BM_SaveNoFlush", teams);
-      const double read = reporter.Time("BM_Read", teams);
+      const std::string size = "/" + std::to_string(teams);
+      const double ratio = reporter.Counter("BM_SaveAgainstLeast" + size, "ratio");
+      const double bare = reporter.Median("BM_SaveNoFlush" + size);
+      const double read = reporter.Median("BM_Read" + size);
       if (ratio <= 0 || bare <= 0 || read <= 0) continue;
       const auto records = static_cast<double>(leagues[teams]->records);
       if (lastRecords > 0) {

@@ -8,8 +8,8 @@
 // Usage: window_memory_bench [cycles [pixmap-cache-KiB]]
 //   cycles: 200 when not given;
 //   pixmap-cache-KiB: a limit for Qt's pixmap cache (QPixmapCache), where the
-//   style keeps the pictures of drawn controls; Qt's own limit when not given.
-//   A run with 0 shows what grows outside that cache.
+//   style keeps the pictures of drawn controls; the program's own (none) when
+//   not given. A run with 10240, Qt's default, shows what that cache holds.
 
 #include <QCoreApplication>
 #include <QEvent>

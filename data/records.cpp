@@ -171,13 +171,24 @@ std::array<std::byte, MatchRecord::kSize> MatchRecord::Encode() const {
   return bytes;
 }
 
+// The ten fields in one pass over the bytes: the reports and the saves decode
+// whole match files.
 void MatchRecord::Decode(std::span<const std::byte, kSize> bytes) {
-  Reader r(bytes);
-  for (std::int16_t* field : {&State, &Week, &HomeTeam, &HomeGoals, &HomeGuess, &HomeAuto,
-                              &AwayTeam, &AwayGoals, &AwayGuess, &AwayAuto}) {
-    *field = r.Int16();
+  std::array<std::int16_t, kSize / 2> f{};
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    f[i] = static_cast<std::int16_t>(std::to_integer<std::uint16_t>(bytes[2 * i]) |
+                                     (std::to_integer<std::uint16_t>(bytes[2 * i + 1]) << 8));
   }
-  assert(r.At() == bytes.size());
+  State = f[0];
+  Week = f[1];
+  HomeTeam = f[2];
+  HomeGoals = f[3];
+  HomeGuess = f[4];
+  HomeAuto = f[5];
+  AwayTeam = f[6];
+  AwayGoals = f[7];
+  AwayGuess = f[8];
+  AwayAuto = f[9];
 }
 
 }  // namespace bz

@@ -207,8 +207,10 @@ void Control::SetFontUnderline(bool underline) {
 }
 bool Control::FontUnderline() const { return Peek(impl_).font.underline; }
 
+// A colour set again as it stands changes nothing on the screen; the widget's
+// palette is left alone (the match editor sets its kit colours at every redraw).
 void Control::SetForeColor(Color color) {
-  if (auto* c = Live(impl_)) {
+  if (auto* c = Live(impl_); c && c->fore != color) {
     c->fore = color;
     c->ApplyPalette();
   }
@@ -216,7 +218,7 @@ void Control::SetForeColor(Color color) {
 Color Control::ForeColor() const { return Peek(impl_).fore; }
 
 void Control::SetBackColor(Color color) {
-  if (auto* c = Live(impl_)) {
+  if (auto* c = Live(impl_); c && c->back != color) {
     c->back = color;
     c->ApplyPalette();
   }

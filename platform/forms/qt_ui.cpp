@@ -5,6 +5,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
@@ -111,6 +112,12 @@ Application::Application(const char* programName) : impl_(std::make_unique<Impl>
                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(&impl_->translator);
 
+  // The style keeps pictures of the buttons and boxes it drew, by palette,
+  // and every widget's palette is a new one to it: over a long session each
+  // opened window would add pictures never drawn again, up to the cache's
+  // limit of 10 MB. The program's windows are small and drawn quickly
+  // without them.
+  QPixmapCache::setCacheLimit(0);
   // Every control's default: the stand-in for MS Sans Serif at 8.25 points.
   QApplication::setFont(ToQFont(Font{}));
   // The program ends when its last form unloads, which the forms layer

@@ -11,7 +11,7 @@
 namespace bz {
 
 void MatchEditor::AutoResult() {
-  TeamFile teams(program_.state.TeamFileName);
+  TeamFile& teams = TeamFileNo_;
   const std::int64_t count = teams.RecordCount();
   const int homeTeam = program_.MatchBuf.HomeTeam;
   const int awayTeam = program_.MatchBuf.AwayTeam;

@@ -230,16 +230,15 @@ void MatchEditor::Form_Load() {
     TeamFileMissing = true;
     return;
   }
-  {
-    // The team lists hold every record in file order, names exactly as
-    // stored: list entry k is team record k + 1.
-    TeamFile teams(state.TeamFileName);
-    const std::int64_t count = teams.RecordCount();
-    for (std::int64_t n = 1; n <= count; ++n) {
-      teams.Read(n, program_.TeamBuf);
-      Combo1.AddItem(program_.TeamBuf.TeamName);
-      Combo2.AddItem(program_.TeamBuf.TeamName);
-    }
+  // The team file stays open while the window is loaded: every redraw reads
+  // the kit colours of both teams. The team lists hold every record in file
+  // order, names exactly as stored: list entry k is team record k + 1.
+  TeamFileNo_.Open(state.TeamFileName);
+  const std::int64_t count = TeamFileNo_.RecordCount();
+  for (std::int64_t n = 1; n <= count; ++n) {
+    TeamFileNo_.Read(n, program_.TeamBuf);
+    Combo1.AddItem(program_.TeamBuf.TeamName);
+    Combo2.AddItem(program_.TeamBuf.TeamName);
   }
   for (int goals = 0; goals <= kMaxGoals; ++goals) {
     Combo3.AddItem(Plain(goals));
@@ -284,7 +283,11 @@ void MatchEditor::RefuseAndClose(const std::string& text, const std::string& tit
   Unload();
 }
 
-void MatchEditor::Form_Unload() { MatchFileNo_.Close(); }
+void MatchEditor::Form_Unload() {
+  // The team file was only read: nothing of it can be lost at its close.
+  TeamFileNo_.File().CloseQuietly();
+  MatchFileNo_.Close();
+}
 
 MatchEditor::ScoreMode MatchEditor::CurrentMode() const {
   if (Option1.Value()) return ScoreMode::Result;
@@ -373,14 +376,11 @@ void MatchEditor::ShowMatch() {
 }
 
 void MatchEditor::TeamChoice(const ComboBox& list, Label& colour1, Label& colour2) {
-  {
-    TeamFile teams(program_.state.TeamFileName);
-    const int index = list.ListIndex();
-    if (index >= 0 && index < teams.RecordCount()) {
-      teams.Read(index + 1, program_.TeamBuf);
-      colour1.SetBackColor(KitColorCode(program_.TeamBuf.Color1));
-      colour2.SetBackColor(KitColorCode(program_.TeamBuf.Color2));
-    }
+  const int index = list.ListIndex();
+  if (index >= 0 && index < TeamFileNo_.RecordCount()) {
+    TeamFileNo_.Read(index + 1, program_.TeamBuf);
+    colour1.SetBackColor(KitColorCode(program_.TeamBuf.Color1));
+    colour2.SetBackColor(KitColorCode(program_.TeamBuf.Color2));
   }
   SetCaption(BaseCaption());
 }

@@ -106,6 +106,7 @@ class MatchEditor : public Form {
 
   Program& program_;
   MatchFile MatchFileNo_;
+  TeamFile TeamFileNo_;  // open from a load that found the team file to the unload
   // The match file as the last save's checks read it; kept between saves.
   std::vector<std::byte> scanBytes_;
 };

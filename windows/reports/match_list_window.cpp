@@ -31,7 +31,9 @@ void MatchListWindow::Design() {
 
 void MatchListWindow::Form_Load() {
   Beep();
-  matchFileName_ = DeriveFileName(program_.state.LeagueFileName, "MAC").value_or("");
+  // A stored name that could reach outside the working folder names no file.
+  const std::string& league = program_.state.LeagueFileName;
+  matchFileName_ = IsSafeDataFileName(league) ? DeriveFileName(league, "MAC").value_or("") : "";
   Beep();
   // A missing file holds no weeks and is not created: an empty match file
   // left behind would keep the match editor from opening the league.

@@ -56,8 +56,10 @@ void StandingsWindow::Design() {
 void StandingsWindow::Form_Load() {
   const SharedState& state = program_.state;
   Beep();
-  matchFileName_ = DeriveFileName(state.LeagueFileName, "MAC").value_or("");
-  teamFileName_ = DeriveFileName(state.LeagueFileName, "TAK").value_or("");
+  // A stored name that could reach outside the working folder names no file.
+  const bool safe = IsSafeDataFileName(state.LeagueFileName);
+  matchFileName_ = safe ? DeriveFileName(state.LeagueFileName, "MAC").value_or("") : "";
+  teamFileName_ = safe ? DeriveFileName(state.LeagueFileName, "TAK").value_or("") : "";
   Beep();
   // A missing file counts no records and is not created: an empty match file
   // left behind would keep the match editor from opening the league.
@@ -161,10 +163,12 @@ StandingsWindow::Table StandingsWindow::ComputeAndStore(StandingsBasis basis) {
 
   // Each record once, and of each only its totals and link: a write that
   // fails or is cut off leaves every name, colour and strength as it was,
-  // and the next activation computes the totals again.
+  // and the next activation computes the totals again. A team file that may
+  // only be read (a read-only folder) keeps its old totals; the table is
+  // shown all the same.
   for (std::size_t i = 0; i < teams.size(); ++i)
     StoreStandings(record(i), totals[i], table.ranking.RankLink[i]);
-  TeamFileNo_.File().WriteRange(1, bytes);
+  if (!TeamFileNo_.File().ReadOnly()) TeamFileNo_.File().WriteRange(1, bytes);
   return table;
 }
 

@@ -72,7 +72,37 @@ class ReadOnlyFolderTest : public DataFolderTest {
     EXPECT_EQ(Trim(matches.Combo1.Text()), "Ankara");
     matches.Command14.Click();
     ExpectFileError(kMatchFile);
-    matches.Command16.Click();
+
+    // Fixture editor and score window over it.
+    matches.Command6.Click();
+    FixtureEditor& fixture = program->Form9;
+    ASSERT_TRUE(fixture.IsActive());
+    EXPECT_EQ(fixture.Text1[0].Text(), "Ankara");
+    EXPECT_EQ(fixture.Text2[0].Text(), "Bursa");
+    fixture.Text1[1].Type("Konya");
+    fixture.Text2[1].Type("Samsun");
+    ExpectRefusedAfterYes(fixture.Command7, kMatchFile);
+    fixture.Text1[0].SetFocus();
+    fixture.mnuSonuc.Click();
+    ScoreWindow& score = program->Form10;
+    ASSERT_TRUE(score.IsActive());
+    score.Text1.Type("2");
+    score.Command1.Click();
+    ExpectFileError(kMatchFile);
+    score.Command2.Click();
+    fixture.Command2.Click();
+
+    // The reports show what is there and write nothing.
+    matches.Command7.Click();
+    ASSERT_TRUE(program->Form8.IsActive());
+    EXPECT_FALSE(program->Form8.Printed().empty());
+    program->Form8.UserKeyDown(27);
+    ASSERT_TRUE(program->Form5.IsActive());
+    program->Form5.Command5.Click();
+    ASSERT_TRUE(program->Form6.IsActive());
+    program->Form6.UserKeyDown(27);
+    ASSERT_TRUE(program->Form5.IsActive());
+    program->Form5.Command16.Click();
 
     EXPECT_EQ(ContentsOf(), before);
   }

@@ -53,6 +53,15 @@ const SaveCase kSaves[] = {
        p.Form5.Combo3.Choose(2);
      },
      [](Program& p, FakeUi&) { p.Form5.Command14.Click(); }},
+    {"Score", kMatchFile,
+     [](Program& p) {
+       p.Form2.Command4.Click();
+       p.Form5.Command6.Click();
+       p.Form9.Text1[0].SetFocus();
+       p.Form9.mnuSonuc.Click();
+       p.Form10.Text1.Type("3");
+     },
+     [](Program& p, FakeUi&) { p.Form10.Command1.Click(); }},
 };
 
 void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
