@@ -2,6 +2,7 @@
 
 #include "core/league.h"
 #include "data/files.h"
+#include "data/replace.h"
 
 namespace bz {
 
@@ -29,17 +30,17 @@ std::vector<MatchRecord> MatchFile::ReadRange(std::int64_t first, std::int64_t c
 bool CreateMatchFile(const std::string& name, const SharedState& state, MatchRecord& buf) {
   if (!state.IsKnockout && MatchTotal(state) > kMaxMatchRecords) return false;
   if (FileExists(name)) return true;
-  RecordFile file;
-  // Something of that name that the listing did not show (another case, a
-  // path) is left alone as well.
-  if (!file.OpenNew(name, MatchRecord::kSize)) return true;
-  if (state.IsKnockout) return true;
-
   // Weeks 1..WeekCount x RoundCount, MatchesPerWeek records each, in record
-  // order; negative counts give no records.
+  // order; negative counts give no records, and a knockout league none.
   const std::int64_t weeks = std::int64_t{state.WeekCount} * state.RoundCount;
   const std::int64_t perWeek = state.MatchesPerWeek;
-  if (weeks <= 0 || perWeek <= 0) return true;
+  if (state.IsKnockout || weeks <= 0 || perWeek <= 0) {
+    RecordFile file;
+    // Something of that name that the listing did not show (another case, a
+    // path) is left alone as well.
+    if (file.OpenNew(name, MatchRecord::kSize)) file.Close();
+    return true;
+  }
   std::vector<std::byte> out;
   out.reserve(static_cast<std::size_t>(weeks * perWeek) * MatchRecord::kSize);
   MatchRecord record;
@@ -52,20 +53,12 @@ bool CreateMatchFile(const std::string& name, const SharedState& state, MatchRec
       out.insert(out.end(), bytes.begin(), bytes.end());
     }
   }
-  try {
-    file.WriteRange(1, out);
-    file.Close();
-  } catch (const FileError& error) {
-    // Nothing half-written stays behind: the file is ours, made just now.
-    file.CloseQuietly();
-    try {
-      DeleteFile(name);
-    } catch (const FileError& deleteError) {
-      throw FileError(error.File(), error.Reason() + "\rYarım kalan dosya silinemedi (" +
-                                        deleteError.Reason() + ").");
-    }
-    throw;
-  }
+  // The whole file is written and flushed under the temporary name first and
+  // then given its name: a failure or a crash at any step leaves no match
+  // file, or the whole one, never an empty or a part of one that would not
+  // fit its league.
+  CreateThroughTemp(name, MatchRecord::kSize,
+                    [&out](RecordFile& temp) { temp.WriteRange(1, out); });
   buf = record;
   return true;
 }

@@ -23,33 +23,61 @@ std::string RemoveTemp(bool replacing, bool& renamed) {
 
 }  // namespace
 
-void ReplaceThroughTemp(const std::string& target, int recordLength,
-                        const std::function<void(RecordFile& temp)>& fill, bool& renamed) {
+namespace {
+
+// Writes the temporary file through fill, flushes and closes it, and puts it
+// in place through commit. On a failure the temporary file is removed
+// (unless commit has given it the target's name already) and the error
+// propagates, with the clean-up's own failure added to it.
+void ThroughTemp(int recordLength, const std::function<void(RecordFile& temp)>& fill,
+                 const std::function<void()>& commit, bool& renamed) {
   renamed = false;
   if (FileExists(kTempFileName)) DeleteFile(kTempFileName);
   RecordFile temp;
-  bool replacing = false;
+  bool committing = false;
   try {
     temp.Open(kTempFileName, recordLength);
     fill(temp);
     temp.Sync();
     temp.Close();
-    replacing = true;
-    ReplaceFile(kTempFileName, target);
+    committing = true;
+    commit();
     renamed = true;
   } catch (const FileError& error) {
     temp.CloseQuietly();
-    // ReplaceFile fails after its rename only when flushing the folder fails,
-    // and the temporary name is gone then. The first failure is the one to
-    // report, with the clean-up's own failure added.
-    const std::string note = RemoveTemp(replacing, renamed);
+    // The commit fails after it has given the name only when flushing the
+    // folder fails, and the temporary name is gone then. The first failure
+    // is the one to report, with the clean-up's own failure added.
+    const std::string note = RemoveTemp(committing, renamed);
     if (note.empty()) throw;
     throw FileError(error.File(), error.Reason() + "\r" + note);
   } catch (...) {
     temp.CloseQuietly();
-    RemoveTemp(replacing, renamed);
+    RemoveTemp(committing, renamed);
     throw;
   }
+}
+
+}  // namespace
+
+void ReplaceThroughTemp(const std::string& target, int recordLength,
+                        const std::function<void(RecordFile& temp)>& fill, bool& renamed) {
+  ThroughTemp(
+      recordLength, fill, [&target] { ReplaceFile(kTempFileName, target); }, renamed);
+}
+
+bool CreateThroughTemp(const std::string& target, int recordLength,
+                       const std::function<void(RecordFile& temp)>& fill) {
+  bool created = false;
+  bool renamed = false;
+  ThroughTemp(
+      recordLength, fill,
+      [&] {
+        created = PublishFile(kTempFileName, target);
+        if (!created) DeleteFile(kTempFileName);
+      },
+      renamed);
+  return created;
 }
 
 }  // namespace bz

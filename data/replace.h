@@ -19,4 +19,11 @@ namespace bz {
 void ReplaceThroughTemp(const std::string& target, int recordLength,
                         const std::function<void(RecordFile& temp)>& fill, bool& renamed);
 
+// The same for a file that does not exist yet: the flushed temporary file
+// gets the target's name in one step that replaces nothing (PublishFile), so
+// the name never carries a part of the file. False, and nothing made, when
+// something carries the name by then.
+bool CreateThroughTemp(const std::string& target, int recordLength,
+                       const std::function<void(RecordFile& temp)>& fill);
+
 }  // namespace bz

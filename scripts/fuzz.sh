@@ -15,6 +15,7 @@ shift
 targets=("$@")
 ((${#targets[@]})) || targets=(records cp1254 number_text league_files windows)
 
+bash scripts/setup.sh clang
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j 8 --target "${targets[@]/#/fuzz_}"
 

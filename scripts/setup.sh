@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running the program
-# need; only those that are missing. Runs apt-get as root (or through sudo).
+# need, and any more named as arguments (scripts/fuzz.sh adds clang); only
+# those that are missing. Runs apt-get as root (or through sudo).
 set -euo pipefail
 
 packages=(
@@ -9,7 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick sox libx11-dev
   fonts-liberation fonts-dejavu-core
-  clang appstream desktop-file-utils dpkg-dev file man-db
+  appstream desktop-file-utils dpkg-dev file man-db
+  "$@"
 )
 
 missing=()

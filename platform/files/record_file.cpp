@@ -483,6 +483,28 @@ void DeleteFile(const std::string& name) {
   ForgetUndo(key);
 }
 
+namespace {
+
+// Flushes the folder that holds name, so that a change of its names lasts.
+void SyncFolderOf(const std::string& name) {
+  const std::string folder = FolderOf(name);
+  int fd;
+  do {
+    fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) ThrowErrno(name, errno);
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  const int error = errno;
+  ::close(fd);
+  // Some file systems cannot flush a folder; the change itself has happened.
+  if (result != 0 && error != EINVAL && error != EROFS) ThrowErrno(name, error);
+}
+
+}  // namespace
+
 void ReplaceFile(const std::string& temp, const std::string& target) {
   CheckInjected("rename", temp);
   CheckInjected("rename", target);
@@ -492,20 +514,27 @@ void ReplaceFile(const std::string& temp, const std::string& target) {
   // The rename is durable only once the folder itself is on disk.
   CheckInjected("syncdir", temp);
   CheckInjected("syncdir", target);
-  const std::string folder = FolderOf(target);
-  int fd;
-  do {
-    fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) ThrowErrno(target, errno);
-  int result;
-  do {
-    result = ::fsync(fd);
-  } while (result != 0 && errno == EINTR);
-  const int error = errno;
-  ::close(fd);
-  // Some file systems cannot flush a folder; the rename itself has happened.
-  if (result != 0 && error != EINVAL && error != EROFS) ThrowErrno(target, error);
+  SyncFolderOf(target);
+}
+
+bool PublishFile(const std::string& temp, const std::string& target) {
+  CheckInjected("rename", temp);
+  CheckInjected("rename", target);
+  if (::link(temp.c_str(), target.c_str()) != 0) {
+    if (errno == EEXIST) return false;
+    // A file system without second names (FAT): the target's name is
+    // checked, then the file renamed to it.
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) ThrowErrno(target, errno);
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0) return false;
+    if (::rename(temp.c_str(), target.c_str()) != 0) ThrowErrno(target, errno);
+  } else {
+    DeleteFile(temp);
+  }
+  CheckInjected("syncdir", temp);
+  CheckInjected("syncdir", target);
+  SyncFolderOf(target);
+  return true;
 }
 
 namespace testing {

@@ -136,6 +136,12 @@ void DeleteFile(const std::string& name);
 // Renames temp over target in one step, then flushes the folder, so that at
 // every moment one whole file of the target's name exists.
 void ReplaceFile(const std::string& temp, const std::string& target);
+// Gives temp the target's name in one step that never replaces a file (a
+// second name for it, then the temporary name removed), then flushes the
+// folder: at every moment the target's name is missing or carries the whole
+// file. False, and nothing changed, when something carries that name already.
+// The steps fail in tests as "rename", "delete" and "syncdir".
+bool PublishFile(const std::string& temp, const std::string& target);
 
 // Hooks for tests: when set, the named step fails with a FileError instead of
 // running. Steps are "open", "write", "sync", "delete", "rename", "syncdir", and

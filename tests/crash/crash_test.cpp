@@ -312,12 +312,10 @@ const WriterCase kMatchFileCreate{"MatchFileCreate",
                                     }
                                   }};
 
-// Disabled: a known fault. The match file is created empty and then filled,
-// so a crash in between leaves an empty file, which then never fits its
-// league: the match editor refuses the league until the file is removed by
-// hand. Creating it whole under the temporary name and giving it its name in
-// one step that replaces nothing would mend it.
-TEST(CrashKnownFault, DISABLED_MatchFileCreateLeavesNoEmptyFile) {
+// The match file is made whole under the temporary name and then given its
+// name: a crash never leaves an empty or partial file, which would never fit
+// its league and keep the match editor from opening it.
+TEST(CrashTest, MatchFileCreateLeavesNoEmptyFile) {
   CheckEveryStep(kMatchFileCreate);
 }
 

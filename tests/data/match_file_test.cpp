@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <vector>
 
 #include "core/league.h"
@@ -97,24 +98,54 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{0, -5, true, 0},     // negative counts write nothing
                       SizeCase{0, -32768, false, 0}));
 
-TEST_F(MatchFileTest, AFailedCreationLeavesNoFile) {
-  testing::FailStep("write", kMatches);
+// The creation fails at one of its steps: the match file is missing, or
+// (once it has its name) whole, and no temporary file is left.
+struct CreateStepCase {
+  const char* name;
+  const char* step;
+  const char* file;
+  bool whole;  // the file has its name when the step fails
+};
+void PrintTo(const CreateStepCase& c, std::ostream* os) { *os << c.name; }
+
+class CreateStepTest : public MatchFileTest, public ::testing::WithParamInterface<CreateStepCase> {};
+
+TEST_P(CreateStepTest, LeavesNoFileOrTheWholeOne) {
+  const CreateStepCase& c = GetParam();
+  testing::FailStep(c.step, c.file);
   EXPECT_THROW(CreateMatchFile(kMatches, League(0, 18), buf_), FileError);
-  EXPECT_FALSE(FileExists(kMatches));
+  EXPECT_EQ(FileExists(kMatches), c.whole);
+  if (c.whole) {
+    EXPECT_EQ(std::filesystem::file_size(kMatches), 6120u);
+  }
+  EXPECT_FALSE(FileExists(kTempFileName));
+  // Once the disk works again, the creation is done from the start.
+  testing::ClearFailures();
+  ASSERT_TRUE(CreateMatchFile(kMatches, League(0, 18), buf_));
+  EXPECT_EQ(std::filesystem::file_size(kMatches), 6120u);
 }
 
-TEST_F(MatchFileTest, ACreationWhoseFileCannotBeRemovedIsToldAndLeavesAnEmptyFile) {
-  testing::FailStep("shortwrite", kMatches);
-  testing::FailStep("delete", kMatches);
+INSTANTIATE_TEST_SUITE_P(
+    Steps, CreateStepTest,
+    ::testing::Values(CreateStepCase{"OpenTemp", "open", kTempFileName, false},
+                      CreateStepCase{"WriteTemp", "write", kTempFileName, false},
+                      CreateStepCase{"ShortWriteTemp", "shortwrite", kTempFileName, false},
+                      CreateStepCase{"SyncTemp", "sync", kTempFileName, false},
+                      CreateStepCase{"Name", "rename", kMatches, false},
+                      CreateStepCase{"SyncFolder", "syncdir", kMatches, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MatchFileTest, ATemporaryFileThatCannotBeRemovedIsToldAndLeavesNoMatchFile) {
+  testing::FailStep("shortwrite", kTempFileName);
+  testing::FailStep("delete", kTempFileName);
   try {
     CreateMatchFile(kMatches, League(0, 18), buf_);
     FAIL() << "the creation succeeded";
   } catch (const FileError& error) {
-    EXPECT_NE(error.Reason().find("Yarım kalan dosya silinemedi"), std::string::npos)
+    EXPECT_NE(error.Reason().find("geçici dosyası silinemedi"), std::string::npos)
         << error.Reason();
   }
-  EXPECT_TRUE(FileExists(kMatches));
-  EXPECT_EQ(std::filesystem::file_size(kMatches), 0u);
+  EXPECT_FALSE(FileExists(kMatches));
 }
 
 struct FitsCase {

@@ -425,6 +425,19 @@ INSTANTIATE_TEST_SUITE_P(Names, FileExistsTest,
                                            ExistsCase{"GOLGOL.WAV", false, true},
                                            ExistsCase{"", false, false}));
 
+// Publishing gives a file its name only where none carries it yet.
+TEST_F(RecordFileTest, PublishNeverReplaces) {
+  WriteBytes("F.TMP", {9});
+  ASSERT_TRUE(PublishFile("F.TMP", "F.DAT"));
+  EXPECT_EQ(ReadBytes("F.DAT"), (std::vector<unsigned char>{9}));
+  EXPECT_FALSE(FileExists("F.TMP"));
+
+  WriteBytes("F.TMP", {7});
+  EXPECT_FALSE(PublishFile("F.TMP", "F.DAT"));
+  EXPECT_EQ(ReadBytes("F.DAT"), (std::vector<unsigned char>{9}));
+  EXPECT_TRUE(FileExists("F.TMP"));
+}
+
 TEST_F(RecordFileTest, DeleteAndReplace) {
   WriteBytes("A.TMP", {1});
   WriteBytes("A.DAT", {2, 2});
