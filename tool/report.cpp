@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <variant>
 
 #include "core/number_text.h"
 #include "platform/text/text.h"
@@ -95,6 +97,18 @@ std::string CsvField(const std::string& text) {
   return out + "\"";
 }
 
+// A text a spreadsheet would take for a formula (a team name from a file
+// written by anyone: "=HYPERLINK(...)") is given a leading apostrophe, which
+// spreadsheets read as "this is text". Numbers are cells of their own kind
+// and keep their minus sign.
+std::string CsvText(const Cell& cell) {
+  std::string text = CellText(cell);
+  if (std::holds_alternative<std::string>(cell) && !text.empty() &&
+      std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+    text.insert(text.begin(), '\'');
+  return text;
+}
+
 std::string RenderCsv(const Report& report) {
   std::string out;
   auto line = [&](const std::vector<std::string>& fields) {
@@ -109,7 +123,7 @@ std::string RenderCsv(const Report& report) {
   line(titles);
   for (const auto& row : report.rows) {
     std::vector<std::string> fields;
-    for (const Cell& cell : row) fields.push_back(CellText(cell));
+    for (const Cell& cell : row) fields.push_back(CsvText(cell));
     line(fields);
   }
   return out;

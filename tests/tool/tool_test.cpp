@@ -189,11 +189,16 @@ TEST_F(ToolTest, CsvAndJsonKeepTurkishLettersAndEscapeWhatTheyMust) {
   ToolLeague league = SmallLeague();
   league.teams[0].TeamName = "Şile, \"Gençler\"";
   league.teams[1].TeamName = std::string("Bu\x01rsa");
+  league.teams[2].TeamName = "=HYPERLINK(\"x\")";
   league.Write();
   const std::string csv = Ok({"table", "1", "--format=csv"});
   EXPECT_EQ(csv.substr(0, csv.find('\n')), "Sıra,Takımlar,O,G,B,M,A,Y,AV,P");
   EXPECT_NE(csv.find("\n2,\"Şile, \"\"Gençler\"\"\",2,1,0,1,2,1,1,3\n"), std::string::npos) << csv;
   EXPECT_NE(csv.find("\n3,Bu?rsa,"), std::string::npos) << csv;
+  // A name a spreadsheet would run as a formula is kept as text; negative
+  // numbers keep their sign.
+  EXPECT_NE(csv.find(",\"'=HYPERLINK(\"\"x\"\")\","), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",-"), std::string::npos) << csv;
 
   const std::string json = Ok({"table", "1", "--format", "json"});
   EXPECT_NE(json.find("\"league\": \"Süper Lig\""), std::string::npos);
