@@ -15,7 +15,7 @@ id=tr.balkovan.zev
 for file in bin/balkovan bin/balkovan-zev bin/balkovan-lig lib/balkovan/libbz_sound.so \
             share/balkovan/golgol.wav share/applications/$id.desktop \
             share/metainfo/$id.metainfo.xml share/icons/hicolor/128x128/apps/$id.png \
-            share/man/man1/balkovan-lig.1; do
+            share/man/man1/balkovan-lig.1.gz; do
   [ -e "$prefix/$file" ] || fail "cmake --install did not place $file"
 done
 [ -x "$prefix/bin/balkovan-zev" ] || fail "the launcher is not executable"
@@ -30,5 +30,5 @@ appstreamcli validate --no-net --strict "$prefix/share/metainfo/$id.metainfo.xml
   fail "metainfo does not validate"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
   "$prefix/share/metainfo/$id.metainfo.xml" || fail "metainfo launches another desktop entry"
-man -l "$prefix/share/man/man1/balkovan-lig.1" >/dev/null 2>&1 || fail "man page does not format"
+man -l "$prefix/share/man/man1/balkovan-lig.1.gz" >/dev/null 2>&1 || fail "man page does not format"
 echo "ok"
