@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,9 +85,11 @@ void Drive(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  char folder[] = "/tmp/bz-windows-fuzz-XXXXXX";
-  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) abort();
-  setenv("XDG_RUNTIME_DIR", folder, 1);
+  // A folder of its own under the system's temporary folder.
+  std::string folder =
+      (std::filesystem::temp_directory_path() / "bz-windows-fuzz-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr || chdir(folder.c_str()) != 0) abort();
+  setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
   static bz::Application application("bz_windows_fuzz");
   // A league of four teams and twelve empty matches, driven once here: what
   // Qt and the font libraries set up on first use, and keep, is then set up

@@ -129,16 +129,16 @@ std::vector<LeagueRecord> ReadRegistry() {
   return Decode<LeagueRecord>(ReadRecordFile(kRegistryFileName, LeagueRecord::kSize, 32767));
 }
 
-int FindLeague(const std::vector<LeagueRecord>& registry, const std::string& spec) {
+int FindLeague(const std::vector<LeagueRecord>& registry, const std::string& given) {
   const int count = static_cast<int>(registry.size());
-  if (IsNumber(spec)) {
-    const int n = std::stoi(spec);
+  if (IsNumber(given)) {
+    const int n = std::stoi(given);
     if (n < 1 || n > count) {
-      throw ToolError("lig bulunamadı: " + spec + " (kayıtlı lig sayısı " + Plain(count) + ")");
+      throw ToolError("lig bulunamadı: " + given + " (kayıtlı lig sayısı " + Plain(count) + ")");
     }
     return n;
   }
-  const std::string wanted = Trim(spec);
+  const std::string wanted = Trim(given);
   std::vector<int> found;
   for (int n = 1; n <= count; ++n) {
     if (Trim(registry[n - 1].Title) == wanted) found.push_back(n);
@@ -149,11 +149,11 @@ int FindLeague(const std::vector<LeagueRecord>& registry, const std::string& spe
       if (TurkishUpper(Trim(registry[n - 1].Title)) == upper) found.push_back(n);
     }
   }
-  if (found.empty()) throw ToolError("lig bulunamadı: " + spec);
+  if (found.empty()) throw ToolError("lig bulunamadı: " + given);
   if (found.size() > 1) {
     std::string numbers;
     for (const int n : found) numbers += (numbers.empty() ? "" : ", ") + Plain(n);
-    throw ToolError("\"" + spec + "\" adında birden çok lig var (" + numbers +
+    throw ToolError("\"" + given + "\" adında birden çok lig var (" + numbers +
                     "): ligi numarasıyla verin");
   }
   return found.front();

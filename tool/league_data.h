@@ -54,7 +54,7 @@ std::vector<LeagueRecord> ReadRegistry();
 // The registry record that LEAGUE names: a record number, or else a league
 // name (compared trimmed, then ignoring Turkish letter case); a name that
 // fits several leagues is refused.
-int FindLeague(const std::vector<LeagueRecord>& registry, const std::string& spec);
+int FindLeague(const std::vector<LeagueRecord>& registry, const std::string& given);
 
 // The league of registry record leagueNo with its team and match files.
 LeagueData LoadLeague(const std::vector<LeagueRecord>& registry, int leagueNo);
