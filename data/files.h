@@ -59,6 +59,8 @@ class TeamFile {
   TeamFile() = default;
   explicit TeamFile(const std::string& name) { Open(name); }
   void Open(const std::string& name) { file_.Open(name, TeamRecord::kSize); }
+  // Opens the file only when it exists; false when nothing carries the name.
+  bool OpenExisting(const std::string& name) { return file_.OpenExisting(name, TeamRecord::kSize); }
   void Close() { file_.Close(); }
   bool IsOpen() const { return file_.IsOpen(); }
   const std::string& Name() const { return file_.Name(); }

@@ -213,6 +213,10 @@ void RecordFile::Open(const std::string& name, int recordLength) {
   OpenWith(name, recordLength, O_CREAT);
 }
 
+bool RecordFile::OpenExisting(const std::string& name, int recordLength) {
+  return OpenWith(name, recordLength, 0);
+}
+
 bool RecordFile::OpenNew(const std::string& name, int recordLength) {
   return OpenWith(name, recordLength, O_CREAT | O_EXCL);
 }
@@ -259,6 +263,7 @@ bool RecordFile::OpenWith(const std::string& name, int recordLength, int createF
   const int fd = OpenFd(createFlags);
   if (fd < 0) {
     if (errno == EEXIST && (createFlags & O_EXCL) != 0) return false;
+    if (errno == ENOENT && (createFlags & O_CREAT) == 0) return false;
     if (Injected("openwrite", name)) throw FileError(name, InjectedReason("openwrite"));
     ThrowErrno(name, errno);
   }

@@ -56,6 +56,9 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
 
   void Open(const std::string& name, int recordLength);
+  // Opens a file that exists; false, and nothing opened or created, when
+  // nothing carries the name.
+  bool OpenExisting(const std::string& name, int recordLength);
   // Creates the file and opens it; false, and nothing opened, when something of
   // that name exists already.
   bool OpenNew(const std::string& name, int recordLength);

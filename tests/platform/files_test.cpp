@@ -213,6 +213,16 @@ TEST_F(RecordFileTest, AFailedWriteGivesBackWhatItAdded) {
   EXPECT_EQ(ReadBytes("F.DAT"), std::vector<unsigned char>(40, 5));
 }
 
+TEST_F(RecordFileTest, OpenExistingCreatesNothing) {
+  RecordFile file;
+  EXPECT_FALSE(file.OpenExisting("F.DAT", 2));
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_FALSE(FileExists("F.DAT"));
+  WriteBytes("F.DAT", {1, 2});
+  ASSERT_TRUE(file.OpenExisting("F.DAT", 2));
+  EXPECT_EQ(file.RecordCount(), 1);
+}
+
 TEST_F(RecordFileTest, OpenNewCreatesOnlyAMissingFile) {
   WriteBytes("OLD.MAC", {1, 2});
   RecordFile file;

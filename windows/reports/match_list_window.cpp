@@ -117,8 +117,7 @@ void MatchListWindow::DrawMatchList() {
   // window's own, so that a team editor open meanwhile keeps its own. A
   // missing team file is not created and names no team.
   std::vector<std::string> names;
-  if (FileExists(state.TeamFileName)) {
-    TeamFile teams(state.TeamFileName);
+  if (TeamFile teams; teams.OpenExisting(state.TeamFileName)) {
     const std::int64_t count = teams.RecordCount();
     std::int64_t needed = 0;
     for (const MatchRecord& match : listed) {
