@@ -88,6 +88,12 @@ int rename(const char* from, const char* to) {
   return next(from, to);
 }
 
+int link(const char* from, const char* to) {
+  static const auto next = Next<int (*)(const char*, const char*)>("link");
+  Step();
+  return next(from, to);
+}
+
 int unlink(const char* name) {
   static const auto next = Next<int (*)(const char*)>("unlink");
   Step();

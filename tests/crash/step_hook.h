@@ -1,6 +1,6 @@
 #pragma once
 // The fault hook of the crash tests: the file system calls by which the
-// program changes files (pwrite, ftruncate, fsync, fdatasync, rename,
+// program changes files (pwrite, ftruncate, fsync, fdatasync, rename, link,
 // unlink, open with O_CREAT) are counted, and the process ends with _exit at
 // the k-th of them, before it runs. The hook sits in front of the C library
 // (this test program defines those functions and passes each call on), so it
