@@ -14,8 +14,12 @@ namespace bz {
 
 // Type names in code order: a list position in the league editor is the code.
 inline constexpr std::array<std::string_view, 7> kLeagueTypeNames = {
-    "Çift Devreli Normal Lig",      "Tek Devreli Normal Lig", "Çift Devreli Lig Usulü Gurup",
-    "Tek Devreli Lig Usülü Gurup",  "Elemeli Gurup",          "İkili Eleme Maçları",
+    "Çift Devreli Normal Lig",
+    "Tek Devreli Normal Lig",
+    "Çift Devreli Lig Usulü Gurup",
+    "Tek Devreli Lig Usülü Gurup",
+    "Elemeli Gurup",
+    "İkili Eleme Maçları",
     "Özel maçlar",
 };
 

@@ -86,8 +86,7 @@ void Drive(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   // A folder of its own under the system's temporary folder.
-  std::string folder =
-      (std::filesystem::temp_directory_path() / "bz-windows-fuzz-XXXXXX").string();
+  std::string folder = (std::filesystem::temp_directory_path() / "bz-windows-fuzz-XXXXXX").string();
   if (mkdtemp(folder.data()) == nullptr || chdir(folder.c_str()) != 0) abort();
   setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
   static bz::Application application("bz_windows_fuzz");

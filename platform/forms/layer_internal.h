@@ -206,7 +206,7 @@ class ControlImpl : public std::enable_shared_from_this<ControlImpl> {
 // One menu of the menu bar or one item of a menu.
 struct MenuImpl : std::enable_shared_from_this<MenuImpl> {
   Access::FormImpl* form = nullptr;  // null once the form unloaded
-  MenuImpl* menu = nullptr;    // for an item, its menu
+  MenuImpl* menu = nullptr;          // for an item, its menu
   std::string caption;
   bool enabled = true;
   QAction* action = nullptr;  // the menu's or the item's action in the bar
@@ -300,7 +300,6 @@ void PaintItems(QPainter& painter, const Access::FormImpl& form, const ControlIm
 using detail::EnsureKeyPreviewFilter;
 using detail::FormWindow;
 
-
 struct Form::Impl {
   Impl(Form& f, FormManager& m) : self(f), manager(m) {}
 
@@ -328,7 +327,8 @@ struct Form::Impl {
   // prints hundreds of items.
   const QFontMetrics& Metrics() const {
     if (!metrics)
-      metrics = window ? QFontMetrics(ToQFont(printFont), window) : QFontMetrics(ToQFont(printFont));
+      metrics =
+          window ? QFontMetrics(ToQFont(printFont), window) : QFontMetrics(ToQFont(printFont));
     return *metrics;
   }
 
@@ -357,6 +357,5 @@ struct Form::Impl {
   mutable std::optional<QFontMetrics> metrics;  // of printFont, on window
   bool repaintAsked = false;
 };
-
 
 }  // namespace bz

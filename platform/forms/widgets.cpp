@@ -542,8 +542,8 @@ void FrameWidget::paintEvent(QPaintEvent*) {
   if (const QString caption = title(); !caption.isEmpty()) {
     const QRect text(6, 0, metrics.horizontalAdvance(caption) + 4, metrics.height());
     painter.fillRect(text, palette().color(backgroundRole()));
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                   QPalette::WindowText));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.drawText(text, Qt::AlignCenter, caption);
   }
   if (!impl || !impl->form) return;

@@ -315,9 +315,7 @@ const WriterCase kMatchFileCreate{"MatchFileCreate",
 // The match file is made whole under the temporary name and then given its
 // name: a crash never leaves an empty or partial file, which would never fit
 // its league and keep the match editor from opening it.
-TEST(CrashTest, MatchFileCreateLeavesNoEmptyFile) {
-  CheckEveryStep(kMatchFileCreate);
-}
+TEST(CrashTest, MatchFileCreateLeavesNoEmptyFile) { CheckEveryStep(kMatchFileCreate); }
 
 }  // namespace
 }  // namespace bz

@@ -108,7 +108,8 @@ struct CreateStepCase {
 };
 void PrintTo(const CreateStepCase& c, std::ostream* os) { *os << c.name; }
 
-class CreateStepTest : public MatchFileTest, public ::testing::WithParamInterface<CreateStepCase> {};
+class CreateStepTest : public MatchFileTest,
+                       public ::testing::WithParamInterface<CreateStepCase> {};
 
 TEST_P(CreateStepTest, LeavesNoFileOrTheWholeOne) {
   const CreateStepCase& c = GetParam();

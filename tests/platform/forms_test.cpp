@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/files/record_file.h"
-#include "tests/support/qt_driver.h"
 #include "tests/support/fake_ui.h"
+#include "tests/support/qt_driver.h"
 
 namespace bz {
 namespace {
@@ -819,7 +819,8 @@ WindowSpec WindowLook(Border border, bool taskbar) {
 INSTANTIATE_TEST_SUITE_P(
     Borders, WindowSpecTest,
     ::testing::Values(WindowCase{"Sizable", WindowLook(Border::Sizable, true), false, false, false},
-                      WindowCase{"Dialog", WindowLook(Border::FixedDialog, false), false, true, true},
+                      WindowCase{"Dialog", WindowLook(Border::FixedDialog, false), false, true,
+                                 true},
                       WindowCase{"None", WindowLook(Border::None, false), true, true, true}),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/forms/forms.h"
-#include "tests/support/qt_driver.h"
 #include "platform/sound/sound.h"
 #include "tests/support/fake_ui.h"
+#include "tests/support/qt_driver.h"
 #include "tests/support/work_dir.h"
 
 namespace bz {

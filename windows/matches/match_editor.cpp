@@ -256,7 +256,8 @@ void MatchEditor::Form_Activate() {
   } else if (LeagueFileMissing) {
     RefuseAndClose(kNoLeagueFileText, "! DOSYA HATASI !");
   } else if (TeamFileMissing) {
-    RefuseAndClose("\"" + state.TeamFileName + "\" dosyası bulunamadı!...", "! TAKIM DOSYASI YOK !");
+    RefuseAndClose("\"" + state.TeamFileName + "\" dosyası bulunamadı!...",
+                   "! TAKIM DOSYASI YOK !");
   } else if (MatchCountMismatch) {
     RefuseAndClose("\"" + state.MatchFileName + "\" dosyasındaki maç sayısı uyumsuz!",
                    "! DOSYA HATASI !");
