@@ -4,13 +4,14 @@
 # editor on new record 1; with 4 typed as the team count, a click on "Kayıtla"
 # must store league 1 in BALKOVAN.DAT (exactly one 64-byte record, a two-leg
 # league of 4 teams) and confirm it in a message box, which Return closes.
-# Then a season: the team editor makes the team file, the match editor the
+# Then a season: the team editor makes the team file and saves teams 1 and 2
+# under their names (a second kit colour chosen), the match editor makes the
 # match file, its "Fikstür" opens the fixture editor, whose "Otomatik
 # Fikstür" and "Kayıtla" write the 12 pairings; a result typed in the score
 # window lands in the file, and the match editor shows it once the fixture
-# editor has closed. Then the reports: "Puan Cetveli" shows the table and
-# writes the totals into the team file, Esc brings the match editor back, and
-# "Liste" shows the week.
+# editor has closed. Then the reports: "Puan Cetveli" shows the table of the
+# two saved teams and writes the totals into the team file, Esc brings the
+# match editor back, and "Liste" shows the week.
 #
 #   real_window_test.sh PROGRAM SCREENSHOT
 #
@@ -223,6 +224,20 @@ wait_until "the team file of 4 teams" file_size_is BVLIG1.TAK 512
 team_editor_open() { x search --onlyvisible --name '^\[ Lig 1 \] TAKIM' >/dev/null 2>&1; }
 wait_until "the team editor" team_editor_open
 team_editor=$(x search --onlyvisible --name '^\[ Lig 1 \] TAKIM' | head -n1)
+# Teams 1 and 2 are saved under their names, so that the standings list them:
+# the second kit colour one entry down (its box at 2520, 1080 twips), then
+# "Kayıtla" (1680, 1800 twips) and its confirmation, then "Sonraki Kayıt"
+# (3240, 1800 twips). TeamNo, at byte 72 of a record, then holds the number.
+team_no_is() { [ "$(od -A n -t d2 -j $((($1 - 1) * 128 + 72)) -N 2 "$work/BVLIG1.TAK" | xargs)" = "$1" ]; }
+for team in 1 2; do
+  click_in "$team_editor" 168 72 121 24
+  x key --clearmodifiers Down
+  click_in "$team_editor" 112 120 89 25
+  wait_until "the confirmation of team $team" has_message_box
+  close_box "the confirmation of team $team"
+  team_no_is "$team" || fail "team $team was not saved under its number"
+  click_in "$team_editor" 216 120 41 25
+done
 click_in "$team_editor" 216 152 89 25   # its "Kapat" (3240, 2280 twips)
 team_editor_gone() { ! team_editor_open; }
 wait_until "the team editor to close" team_editor_gone
