@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_league.h"
 #include "bench/bench_main.h"
 #include "core/league.h"
 #include "data/files.h"
@@ -29,13 +30,7 @@ constexpr int kTeams = 32;
 struct League {
   League() : program(ui) {
     bz::SharedState& state = program.state;
-    state.LeagueFileName = "BENCH.DAT";
-    state.TeamCount = kTeams;
-    state.LeagueType = 0;
-    bz::DeriveLeagueParameters(state);
-    state.CurrentLeagueNo = 1;
-    state.CurrentWeek = 1;
-    state.LeagueName = "Deneme Ligi";
+    bz::SelectBenchLeague(state, "BENCH.DAT", kTeams);
     {
       bz::TeamFile teams;
       bz::PadTeamFile(teams, "BENCH.TAK", kTeams, 1, program.TeamBuf);

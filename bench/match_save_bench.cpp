@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_league.h"
 #include "bench/ratio_reporter.h"
 #include "core/league.h"
 #include "data/files.h"
@@ -43,13 +44,7 @@ struct League {
   explicit League(int teams) : program(ui) {
     bz::SharedState& state = program.state;
     const std::string base = "B" + std::to_string(teams);
-    state.LeagueFileName = base + ".DAT";
-    state.TeamCount = teams;
-    state.LeagueType = 0;
-    bz::DeriveLeagueParameters(state);
-    state.CurrentLeagueNo = 1;
-    state.CurrentWeek = 1;
-    state.LeagueName = "Deneme Ligi";
+    bz::SelectBenchLeague(state, base + ".DAT", teams);
     {
       bz::TeamFile teamFile;
       bz::PadTeamFile(teamFile, base + ".TAK", teams, 1, program.TeamBuf);

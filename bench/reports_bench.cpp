@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_league.h"
 #include "bench/bench_main.h"
 #include "core/league.h"
 #include "data/files.h"
@@ -31,15 +32,9 @@ constexpr int kPerWeek = kTeams / 2;
 struct League {
   League() : program(ui) {
     bz::SharedState& state = program.state;
-    state.LeagueFileName = "BENCH.DAT";
+    bz::SelectBenchLeague(state, "BENCH.DAT", kTeams);
     state.TeamFileName = "BENCH.TAK";
     state.MatchFileName = "BENCH.MAC";
-    state.TeamCount = kTeams;
-    state.LeagueType = 0;
-    bz::DeriveLeagueParameters(state);
-    state.CurrentLeagueNo = 1;
-    state.CurrentWeek = 1;
-    state.LeagueName = "Deneme Ligi";
     {
       bz::TeamFile teams(state.TeamFileName);
       for (int n = 1; n <= kTeams; ++n) {

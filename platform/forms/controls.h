@@ -35,6 +35,7 @@ constexpr Color kWhite = 0xFFFFFF;
 // The system's colours, by their Windows numbers.
 constexpr Color kButtonFace = 0x8000000F;
 constexpr Color kWindowText = 0x80000008;
+constexpr Color kWindowBackground = 0x80000005;  // a text box's background
 
 enum class Align { Left, Center, Right };
 

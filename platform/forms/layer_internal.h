@@ -39,8 +39,6 @@ namespace detail {
 struct EndRequest {};
 
 constexpr auto kActivationGrace = std::chrono::milliseconds(1000);
-// The system colour of a text box's background (the window colour).
-constexpr Color kWindowBackground = 0x80000005;
 
 inline int Px(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
 

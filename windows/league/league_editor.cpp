@@ -228,7 +228,7 @@ void LeagueEditor::Command6_Click() {
   if (fault > 0) {
     Beep();
     MsgBox("Görünen kayıtta eksik yada hatalı veri girişi var !\r\rDüzeltin.", MsgIcon::Warning,
-           MsgButtons::Ok, "! KAYIT YAPILAMADI !");
+           MsgButtons::Ok, kNotSavedTitle);
     const std::array<Control*, 4> fields = {&Text1, &Text2, &Text3, &Combo1};
     fields[fault - 1]->SetFocus();
     return;

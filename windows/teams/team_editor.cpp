@@ -13,7 +13,6 @@ namespace bz {
 
 namespace {
 
-constexpr const char* kSaveRefused = "! KAYIT YAPILAMADI !";
 constexpr const char* kNoTeamFileTitle = "! TAKIM DOSYASI YOK !";
 // The delete question has its own spelling of the title, with a small "u".
 constexpr const char* kDeleteQuestionTitle = "BALKOVAN ZEV uyarlama 1.0";
@@ -209,21 +208,21 @@ void TeamEditor::Command6_Click() {
   const std::string& name = state.CurrentTeamName;
   if (name.empty()) {
     Beep();
-    MsgBox("Takım adı hatalı girilmiş!", MsgIcon::Warning, MsgButtons::Ok, kSaveRefused);
+    MsgBox("Takım adı hatalı girilmiş!", MsgIcon::Warning, MsgButtons::Ok, kNotSavedTitle);
     Text1.SetFocus();
     return;
   }
   if (name == kUnregisteredTeamName) {
     Beep();
     MsgBox("Uygun bir takım adı girdikten sonra kayıt yapın!", MsgIcon::Warning, MsgButtons::Ok,
-           kSaveRefused);
+           kNotSavedTitle);
     teamFile_.Read(state.CurrentTeamNo, buf);
     Text1.SetFocus();
     return;
   }
   if (Combo1.ListIndex() == Combo2.ListIndex()) {
     Beep();
-    MsgBox("Forma renkleri hatalı seçilmiş!", MsgIcon::Warning, MsgButtons::Ok, kSaveRefused);
+    MsgBox("Forma renkleri hatalı seçilmiş!", MsgIcon::Warning, MsgButtons::Ok, kNotSavedTitle);
     Combo2.SetFocus();
     return;
   }
@@ -235,7 +234,7 @@ void TeamEditor::Command6_Click() {
     if (i != state.CurrentTeamNo && TurkishUpper(Trim(buf.TeamName)) == upperName) {
       Beep();
       MsgBox(name + " zaten kayıtlı! Kayıt Numarası=" + Padded(i), MsgIcon::Warning, MsgButtons::Ok,
-             kSaveRefused);
+             kNotSavedTitle);
       teamFile_.Read(state.CurrentTeamNo, buf);
       Text1.SetFocus();
       return;
