@@ -1,0 +1,38 @@
+#pragma once
+// One writer at a time in the data folder. Every write sequence (a save, a
+// delete, a replace through a temporary file, a creation) holds the folder's
+// exclusive advisory lock for its duration, so that two copies of the program,
+// or the program and the league tool, never interleave their steps. Readers
+// take no lock: every writer leaves a whole file under each name at every
+// moment.
+
+#include <chrono>
+
+namespace bz {
+
+// Holds the working directory's write lock while it lives. Nested locks of one
+// process share the one lock (the outermost releases it). When another process
+// holds the lock, the constructor waits up to Wait() for it and then throws a
+// FileError naming the folder and saying that another copy is saving.
+class FolderWriteLock {
+ public:
+  FolderWriteLock();
+  ~FolderWriteLock();
+  FolderWriteLock(const FolderWriteLock&) = delete;
+  FolderWriteLock& operator=(const FolderWriteLock&) = delete;
+
+  // How long a writer waits for another copy's write to end.
+  static std::chrono::milliseconds Wait();
+};
+
+// The reason a FileError gives when the lock stayed taken.
+inline constexpr const char* kFolderBusyReason =
+    "başka bir BALKOVAN ZEV kopyası (ya da balkovan-lig) şu anda bu klasöre kayıt yapıyor; "
+    "biraz sonra yeniden deneyin";
+
+namespace testing {
+// For tests: how long a writer waits (the default when zero).
+void SetLockWait(std::chrono::milliseconds wait);
+}  // namespace testing
+
+}  // namespace bz
