@@ -4,17 +4,22 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <random>
+#include <system_error>
 
+#include "data/files.h"
+#include "platform/files/record_file.h"
 #include "tool/commands.h"
 #include "tool/league_data.h"
+#include "tool/system_errors.h"
 
 namespace bz::lig {
 
 namespace {
+
+constexpr const char* kToolVersion = BZ_VERSION;
 
 constexpr const char* kUsage =
     "Kullanım: balkovan-lig [--dir KLASÖR] [--format text|csv|json|html] KOMUT [...]\n"
@@ -34,9 +39,11 @@ constexpr const char* kUsage =
     "\n"
     "LİG, BALKOVAN.DAT içindeki kayıt numarası ya da ligin adıdır.\n"
     "Genel seçenekler:\n"
-    "  --dir KLASÖR    dosyaları bu klasörde arar (yoksa çalışılan klasörde)\n"
+    "  --dir KLASÖR    dosyaları bu klasörde arar (verilmezse BALKOVAN_DATA\n"
+    "                  klasöründe, o da yoksa çalışılan klasörde)\n"
     "  --format BİÇİM  text (öntanımlı), csv, json ya da html\n"
-    "  --help          bu yardım; KOMUT --help o komutun yardımı\n"
+    "  --help, -h      bu yardım; KOMUT --help o komutun yardımı\n"
+    "  --version, -V   sürüm\n"
     "Hata olursa stderr'e tek satır yazılır ve çıkış durumu 2 olur.\n";
 
 const std::map<std::string, std::string>& CommandHelp() {
@@ -118,6 +125,7 @@ struct CommandLine {
   std::optional<std::string> dir;
   Format format = Format::Text;
   bool help = false;
+  bool version = false;
   std::string command;
   std::vector<std::string> arguments;
   std::map<std::string, std::string> options;  // option -> value ("" for a flag)
@@ -132,6 +140,8 @@ CommandLine Parse(const std::vector<std::string>& args) {
     if (optionsEnd || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
       if (!optionsEnd && arg == "-h") {
         line.help = true;
+      } else if (!optionsEnd && arg == "-V") {
+        line.version = true;
       } else if (!optionsEnd && arg.size() > 1 && arg[0] == '-' &&
                  arg.find_first_not_of("0123456789", 1) != std::string::npos) {
         // A negative number such as "-1" is no option but an argument, which
@@ -160,6 +170,8 @@ CommandLine Parse(const std::vector<std::string>& args) {
     };
     if (arg == "--help") {
       line.help = true;
+    } else if (arg == "--version") {
+      line.version = true;
     } else if (arg == "--dir") {
       line.dir = takeValue();
     } else if (arg == "--format") {
@@ -185,7 +197,7 @@ CommandLine Parse(const std::vector<std::string>& args) {
       pending.emplace_back(arg, value);
     }
   }
-  if (line.help) return line;
+  if (line.help || line.version) return line;
   if (line.command.empty()) throw ToolError("komut eksik (balkovan-lig --help)");
   const auto options = CommandOptions().find(line.command);
   if (options == CommandOptions().end()) {
@@ -211,9 +223,33 @@ CommandLine Parse(const std::vector<std::string>& args) {
   return line;
 }
 
-std::string Execute(const CommandLine& line) {
-  if (line.dir && ::chdir(line.dir->c_str()) != 0) {
-    throw ToolError("\"" + *line.dir + "\" klasörüne geçilemedi: " + std::strerror(errno));
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The working directory's full name, for a message.
+std::string CurrentFolder() {
+  std::vector<char> name(4096);
+  while (::getcwd(name.data(), name.size()) == nullptr) {
+    if (errno != ERANGE) return ".";
+    name.resize(name.size() * 2);
+  }
+  return name.data();
+}
+
+std::string Execute(const CommandLine& line, const char* dataFolder) {
+  // The folder of the files: --dir, else BALKOVAN_DATA as the launcher takes
+  // it (set and not empty), else the working directory.
+  const bool fromEnvironment = !line.dir && dataFolder != nullptr && *dataFolder != '\0';
+  const std::optional<std::string> folder = line.dir ? line.dir
+                                            : fromEnvironment
+                                                ? std::optional<std::string>(dataFolder)
+                                                : std::nullopt;
+  // The folder named in a message, with its word: "klasörü", "klasöründe".
+  const auto named = [&](const std::string& name, const char* word) {
+    return fromEnvironment ? "BALKOVAN_DATA " + std::string(word) + " (" + Quoted(name) + ")"
+                           : Quoted(name) + " " + word;
+  };
+  if (folder && ::chdir(folder->c_str()) != 0) {
+    throw ToolError(named(*folder, "klasörü") + " açılamadı: " + SystemReason(errno));
   }
   const auto option = [&](const char* name) -> std::optional<std::string> {
     const auto found = line.options.find(name);
@@ -221,12 +257,6 @@ std::string Execute(const CommandLine& line) {
     return found->second;
   };
   // The numbers are checked before any file is read.
-  std::optional<int> week;
-  if (line.command == "week") {
-    week = static_cast<int>(ParseNumber("hafta", line.arguments[1], 1, 32767));
-  } else if (const auto text = option("--week")) {
-    week = static_cast<int>(ParseNumber("--week", *text, 1, 32767));
-  }
   ForecastOptions forecast;
   if (const auto text = option("--seasons")) {
     forecast.seasons = static_cast<std::int64_t>(ParseNumber("--seasons", *text, 1, 10000000));
@@ -241,9 +271,22 @@ std::string Execute(const CommandLine& line) {
     forecast.seed = (std::uint64_t{device()} << 32) | device();
   }
 
-  const std::vector<LeagueRecord> registry = ReadRegistry();
+  std::vector<LeagueRecord> registry;
+  try {
+    registry = ReadRegistry();
+  } catch (const MissingFileError&) {
+    throw ToolError(Quoted(kRegistryFileName) + " dosyası " + named(CurrentFolder(), "klasöründe") +
+                    " bulunamadı (başka bir klasör için --dir KLASÖR)");
+  }
   if (line.command == "leagues") return Render(LeaguesReport(registry), line.format);
   const LeagueData league = LoadLeague(registry, FindLeague(registry, line.arguments[0]));
+  // A week's range is the league's.
+  std::optional<int> week;
+  if (line.command == "week") {
+    week = WeekOf(league, line.arguments[1]);
+  } else if (const auto text = option("--week")) {
+    week = WeekOf(league, *text);
+  }
   Report report;
   if (line.command == "teams") {
     report = TeamsReport(league);
@@ -259,22 +302,36 @@ std::string Execute(const CommandLine& line) {
 
 }  // namespace
 
-int Run(const std::vector<std::string>& args, std::string& out, std::string& err) {
+int Run(const std::vector<std::string>& args, std::string& out, std::string& err,
+        const char* dataFolder) {
+  const auto fail = [&](const std::string& message) {
+    out.clear();
+    // One line, and nothing a terminal would act on: names in the message
+    // come from files that another program may have written.
+    err = std::string(kToolName) + ": " + Printable(message) + "\n";
+    return 2;
+  };
   try {
     const CommandLine line = Parse(args);
+    if (line.version) {
+      out = std::string(kToolName) + " (BALKOVAN ZEV) " + kToolVersion + "\n";
+      return 0;
+    }
     if (line.help) {
       const auto help = CommandHelp().find(line.command);
       out = help != CommandHelp().end() ? help->second : kUsage;
       return 0;
     }
-    out = Execute(line);
+    out = Execute(line, dataFolder);
     return 0;
+  } catch (const FileError& error) {
+    return fail(Quoted(error.File()) + ": " + TurkishReason(error.Reason()));
+  } catch (const std::system_error& error) {
+    return fail(SystemReason(error.code().value()));
+  } catch (const std::bad_alloc&) {
+    return fail(SystemReason(ENOMEM));
   } catch (const std::exception& error) {
-    out.clear();
-    // One line, and nothing a terminal would act on: names in the message
-    // come from files that another program may have written.
-    err = std::string(kToolName) + ": " + Printable(error.what()) + "\n";
-    return 2;
+    return fail(error.what());
   }
 }
 

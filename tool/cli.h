@@ -1,7 +1,7 @@
 #pragma once
 // The league tool's command line: balkovan-lig [--dir DIR] [--format F]
-// COMMAND [ARGUMENTS] [OPTIONS]. Reads the data files of the working
-// directory (or of --dir) and writes none.
+// COMMAND [ARGUMENTS] [OPTIONS]. Reads the data files of --dir, else of the
+// folder BALKOVAN_DATA names, else of the working directory, and writes none.
 
 #include <string>
 #include <vector>
@@ -12,7 +12,9 @@ inline constexpr const char* kToolName = "balkovan-lig";
 
 // Runs one command line (args without the program name). What the command
 // prints goes to out only when it succeeded; a failure leaves one line in err
-// and gives exit status 2. --dir changes the process's working directory.
-int Run(const std::vector<std::string>& args, std::string& out, std::string& err);
+// and gives exit status 2. dataFolder is BALKOVAN_DATA's value (null when it
+// is not set). Choosing a folder changes the process's working directory.
+int Run(const std::vector<std::string>& args, std::string& out, std::string& err,
+        const char* dataFolder = nullptr);
 
 }  // namespace bz::lig

@@ -1,6 +1,7 @@
 #include "tool/commands.h"
 
 #include <algorithm>
+#include <charconv>
 #include <numeric>
 
 #include "core/kit_colors.h"
@@ -25,6 +26,15 @@ KitColors KitOf(const TeamRecord& team) {
   return {KitColorCode(team.Color1), KitColorCode(team.Color2)};
 }
 
+// The kit of team record n, when the team file holds it.
+std::optional<KitColors> KitOfTeam(const LeagueData& league, int teamNo) {
+  if (teamNo < 1 || static_cast<std::size_t>(teamNo) > league.Teams.size()) return std::nullopt;
+  return KitOf(league.Teams[static_cast<std::size_t>(teamNo) - 1]);
+}
+
+// A team's record number beside its name, for a program reading the JSON form.
+Column TeamNoColumn(std::string key) { return {"", std::move(key), true, Shown::JsonOnly}; }
+
 Report ReportFor(const LeagueData& league, std::string title) {
   Report report;
   report.league = league.Name;
@@ -45,14 +55,16 @@ std::vector<StandingsMatch> StandingsMatches(const LeagueData& league) {
   return matches;
 }
 
+// The refusal of a week outside 1 .. WeekTotal, whichever way it was given.
+ToolError WeekOutside(const LeagueData& league, const std::string& given) {
+  const int total = league.WeekTotal();
+  return ToolError(total == 0 ? "ligin maç dosyasında hafta yok"
+                              : "hafta 1 ile " + Plain(total) + " arasında olmalı: " + given);
+}
+
 // Weeks 1 .. WeekTotal; anything else is refused.
 void CheckWeek(const LeagueData& league, int week) {
-  const int total = league.WeekTotal();
-  if (week < 1 || week > total) {
-    throw ToolError(total == 0
-                        ? "ligin maç dosyasında hafta yok"
-                        : "hafta 1 ile " + Plain(total) + " arasında olmalı: " + Plain(week));
-  }
+  if (week < 1 || week > league.WeekTotal()) throw WeekOutside(league, Plain(week));
 }
 
 std::string Score(int home, int away) { return Plain(home) + "-" + Plain(away); }
@@ -62,6 +74,20 @@ Cell Percent(std::int64_t count, std::int64_t seasons) {
 }
 
 }  // namespace
+
+int WeekOf(const LeagueData& league, const std::string& given) {
+  const std::size_t digits = given.starts_with('-') ? 1 : 0;
+  if (given.size() == digits ||
+      given.find_first_not_of("0123456789", digits) != std::string::npos) {
+    throw ToolError("hafta bir tam sayı olmalı: \"" + given + "\"");
+  }
+  int week = 0;
+  const auto result = std::from_chars(given.data(), given.data() + given.size(), week);
+  if (result.ec != std::errc() || week < 1 || week > league.WeekTotal()) {
+    throw WeekOutside(league, given);
+  }
+  return week;
+}
 
 Report LeaguesReport(const std::vector<LeagueRecord>& registry) {
   Report report;
@@ -85,8 +111,8 @@ Report LeaguesReport(const std::vector<LeagueRecord>& registry) {
 
 Report TeamsReport(const LeagueData& league) {
   Report report = ReportFor(league, "Takımlar");
-  report.columns = {{"No", "no", true},
-                    {"Takım", "name", false},
+  report.columns = {{"No", "teamNo", true},
+                    {"Takım", "team", false},
                     {"Renk 1", "color1", false},
                     {"Renk 2", "color2", false},
                     {"Kaleci", "keeper", true},
@@ -95,7 +121,6 @@ Report TeamsReport(const LeagueData& league) {
                     {"Forvet", "attack", true},
                     {"Gol Atma Katsayısı", "scoreFactor", true},
                     {"Gol Yeme Katsayısı", "concedeFactor", true}};
-  report.kitColumn = 1;
   for (std::size_t i = 0; i < league.Teams.size(); ++i) {
     const TeamRecord& t = league.Teams[i];
     report.rows.push_back({static_cast<std::int64_t>(i + 1), Trim(t.TeamName),
@@ -103,7 +128,7 @@ Report TeamsReport(const LeagueData& league) {
                            std::int64_t{t.Defence}, std::int64_t{t.Midfield},
                            std::int64_t{t.Attack}, Fraction{t.ScoreFactor, 3},
                            Fraction{t.ConcedeFactor, 3}});
-    report.colors.push_back(KitOf(t));
+    report.kits[1].push_back(KitOf(t));
   }
   return report;
 }
@@ -129,19 +154,20 @@ Report TableReport(const LeagueData& league, bool predictions, std::optional<int
   if (week) title += " - " + Plain(*week) + ". hafta sonu";
   Report report = ReportFor(league, title);
   report.week = week;
-  report.columns = {{"Sıra", "rank", true},         {"Takımlar", "team", false},
-                    {"O", "played", true},          {"G", "won", true},
-                    {"B", "drawn", true},           {"M", "lost", true},
-                    {"A", "goalsFor", true},        {"Y", "goalsAgainst", true},
-                    {"AV", "goalDifference", true}, {"P", "points", true}};
-  report.kitColumn = 1;
+  report.columns = {{"Sıra", "rank", true},      TeamNoColumn("teamNo"),
+                    {"Takımlar", "team", false}, {"O", "played", true},
+                    {"G", "won", true},          {"B", "drawn", true},
+                    {"M", "lost", true},         {"A", "goalsFor", true},
+                    {"Y", "goalsAgainst", true}, {"AV", "goalDifference", true},
+                    {"P", "points", true}};
   std::int64_t rank = 0;
   for (const int team : standings.Rank.Order) {
     const TeamTotals& t = standings.Totals[static_cast<std::size_t>(team) - 1];
     const TeamRecord& record = league.Teams[static_cast<std::size_t>(team) - 1];
-    report.rows.push_back({++rank, Trim(record.TeamName), t.Played, t.Won, t.Drawn, t.Lost,
-                           t.GoalsFor, t.GoalsAgainst, t.GoalDifference(), t.Points});
-    report.colors.push_back(KitOf(record));
+    report.rows.push_back({++rank, std::int64_t{team}, Trim(record.TeamName), t.Played, t.Won,
+                           t.Drawn, t.Lost, t.GoalsFor, t.GoalsAgainst, t.GoalDifference(),
+                           t.Points});
+    report.kits[2].push_back(KitOf(record));
   }
   return report;
 }
@@ -150,21 +176,36 @@ Report FixtureReport(const LeagueData& league, std::optional<int> week) {
   if (week) CheckWeek(league, *week);
   Report report = ReportFor(league, week ? Plain(*week) + ". Hafta Maçları" : "Fikstür");
   report.week = week;
+  // People read a score as "2-1"; a program gets its two numbers, null for a
+  // match not played or without a prediction.
+  const auto goals = [](bool given, int n) { return given ? Cell{std::int64_t{n}} : Cell{}; };
   report.columns = {{"Hafta", "week", true},
+                    TeamNoColumn("homeNo"),
                     {"Ev Sahibi", "home", false},
+                    TeamNoColumn("awayNo"),
                     {"Konuk", "away", false},
-                    {"Sonuç", "result", false},
-                    {"Tahmin", "prediction", false}};
+                    {"Sonuç", "result", false, Shown::NotInJson},
+                    {"Tahmin", "prediction", false, Shown::NotInJson},
+                    {"", "homeGoals", true, Shown::JsonOnly},
+                    {"", "awayGoals", true, Shown::JsonOnly},
+                    {"", "homeGuess", true, Shown::JsonOnly},
+                    {"", "awayGuess", true, Shown::JsonOnly}};
+  report.groupColumn = 0;
   for (std::size_t i = 0; i < league.Matches.size(); ++i) {
     const int w = league.WeekOfRecord(i);
     if (week && w != *week) continue;
     const MatchRecord& m = league.Matches[i];
     // A record with neither a pairing nor a score is an empty slot.
     if (m.State < 0 && m.HomeTeam == 0 && m.AwayTeam == 0) continue;
-    report.rows.push_back({std::int64_t{w}, league.TeamLabel(m.HomeTeam),
-                           league.TeamLabel(m.AwayTeam),
-                           m.State > 0 ? Cell{Score(m.HomeGoals, m.AwayGoals)} : Cell{},
-                           m.State >= 0 ? Cell{Score(m.HomeGuess, m.AwayGuess)} : Cell{}});
+    const bool played = m.State > 0, guessed = m.State >= 0;
+    report.rows.push_back({std::int64_t{w}, std::int64_t{m.HomeTeam}, league.TeamLabel(m.HomeTeam),
+                           std::int64_t{m.AwayTeam}, league.TeamLabel(m.AwayTeam),
+                           played ? Cell{Score(m.HomeGoals, m.AwayGoals)} : Cell{},
+                           guessed ? Cell{Score(m.HomeGuess, m.AwayGuess)} : Cell{},
+                           goals(played, m.HomeGoals), goals(played, m.AwayGoals),
+                           goals(guessed, m.HomeGuess), goals(guessed, m.AwayGuess)});
+    report.kits[2].push_back(KitOfTeam(league, m.HomeTeam));
+    report.kits[4].push_back(KitOfTeam(league, m.AwayTeam));
   }
   return report;
 }
@@ -193,14 +234,11 @@ Report ForecastReport(const LeagueData& league, const ForecastOptions& options) 
       ReportFor(league, "Sezon Tahmini (" + Plain(options.seasons) + " sezon, " +
                             Plain(static_cast<std::int64_t>(input.Unplayed.size())) +
                             " oynanmamış maç, tohum " + std::to_string(options.seed) + ")");
-  report.columns = {{"Takım", "team", false},
-                    {"Birinci %", "first", true},
-                    {"İlk Üç %", "topThree", true},
-                    {"Son Üç %", "lastThree", true},
-                    {"Beklenen Puan", "expectedPoints", true}};
-  report.kitColumn = 0;
+  report.columns = {TeamNoColumn("teamNo"),          {"Takım", "team", false},
+                    {"Birinci %", "first", true},    {"İlk Üç %", "topThree", true},
+                    {"Son Üç %", "lastThree", true}, {"Beklenen Puan", "expectedPoints", true}};
   report.extra = {{"seasons", options.seasons},
-                  {"seed", std::to_string(options.seed)},
+                  {"seed", Unsigned{options.seed}},
                   {"unplayed", static_cast<std::int64_t>(input.Unplayed.size())}};
 
   // Most expected points first; equal ones in record order.
@@ -213,10 +251,11 @@ Report ForecastReport(const LeagueData& league, const ForecastOptions& options) 
     const ForecastResult::Counts& counts = result.Tally[i];
     const TeamRecord& record = league.Teams[static_cast<std::size_t>(result.Teams[i]) - 1];
     report.rows.push_back(
-        {Trim(record.TeamName), Percent(counts.First, result.Seasons),
-         Percent(counts.TopThree, result.Seasons), Percent(counts.LastThree, result.Seasons),
+        {std::int64_t{result.Teams[i]}, Trim(record.TeamName),
+         Percent(counts.First, result.Seasons), Percent(counts.TopThree, result.Seasons),
+         Percent(counts.LastThree, result.Seasons),
          Fraction{static_cast<double>(counts.PointsSum) / static_cast<double>(result.Seasons), 2}});
-    report.colors.push_back(KitOf(record));
+    report.kits[1].push_back(KitOf(record));
   }
   return report;
 }

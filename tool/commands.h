@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "data/records.h"
@@ -11,6 +12,11 @@
 #include "tool/report.h"
 
 namespace bz::lig {
+
+// The week `given` names: a whole number from 1 to the league's last week.
+// Anything else is a ToolError in the words of the reports' own check, so that
+// `week` and `table --week` refuse the same weeks alike.
+int WeekOf(const LeagueData& league, const std::string& given);
 
 Report LeaguesReport(const std::vector<LeagueRecord>& registry);
 Report TeamsReport(const LeagueData& league);

@@ -6,11 +6,11 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 
 #include "core/number_text.h"
 #include "data/files.h"
 #include "platform/text/text.h"
+#include "tool/system_errors.h"
 
 namespace bz::lig {
 
@@ -100,12 +100,12 @@ std::vector<std::byte> ReadRecordFile(const std::string& name, int recordLength,
                                       std::int64_t maxRecords) {
   // The listing decides, as it does for the program: a name that only
   // another letter case matches is no such file.
-  if (!FileExists(name)) throw ToolError(Quoted(name) + " dosyası bulunamadı");
+  if (!FileExists(name)) throw MissingFileError(Quoted(name) + " dosyası bulunamadı");
   Descriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.Get() < 0) throw ToolError(Quoted(name) + " dosyası açılamadı: " + std::strerror(errno));
+  if (fd.Get() < 0) throw ToolError(Quoted(name) + " dosyası açılamadı: " + SystemReason(errno));
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0) {
-    throw ToolError(Quoted(name) + " dosyası okunamadı: " + std::strerror(errno));
+    throw ToolError(Quoted(name) + " dosyası okunamadı: " + SystemReason(errno));
   }
   if (!S_ISREG(st.st_mode)) throw ToolError(Quoted(name) + " bir dosya değil");
   CheckWholeRecords(name, st.st_size, recordLength, maxRecords);
@@ -114,7 +114,7 @@ std::vector<std::byte> ReadRecordFile(const std::string& name, int recordLength,
   while (done < bytes.size()) {
     const ssize_t got = ::read(fd.Get(), bytes.data() + done, bytes.size() - done);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw ToolError(Quoted(name) + " dosyası okunamadı: " + std::strerror(errno));
+    if (got < 0) throw ToolError(Quoted(name) + " dosyası okunamadı: " + SystemReason(errno));
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
   }
@@ -134,7 +134,8 @@ int FindLeague(const std::vector<LeagueRecord>& registry, const std::string& giv
   if (IsNumber(given)) {
     const int n = std::stoi(given);
     if (n < 1 || n > count) {
-      throw ToolError("lig bulunamadı: " + given + " (kayıtlı lig sayısı " + Plain(count) + ")");
+      throw ToolError("lig bulunamadı: " + given + " (kayıtlı lig sayısı " + Plain(count) +
+                      "; ligler: balkovan-lig leagues)");
     }
     return n;
   }
@@ -149,7 +150,8 @@ int FindLeague(const std::vector<LeagueRecord>& registry, const std::string& giv
       if (TurkishUpper(Trim(registry[n - 1].Title)) == upper) found.push_back(n);
     }
   }
-  if (found.empty()) throw ToolError("lig bulunamadı: " + given);
+  if (found.empty())
+    throw ToolError("lig bulunamadı: " + given + " (ligler: balkovan-lig leagues)");
   if (found.size() > 1) {
     std::string numbers;
     for (const int n : found) numbers += (numbers.empty() ? "" : ", ") + Plain(n);

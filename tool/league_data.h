@@ -21,6 +21,12 @@ class ToolError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file the tool needs is not in the folder.
+class MissingFileError : public ToolError {
+ public:
+  using ToolError::ToolError;
+};
+
 // One league with everything its files hold.
 struct LeagueData {
   int LeagueNo = 0;  // registry record number
@@ -43,7 +49,8 @@ struct LeagueData {
 };
 
 // The bytes of a file in the working directory, read without creating or
-// changing anything. Refuses a missing file, anything but a regular file, and
+// changing anything. Refuses a missing file (a MissingFileError), anything but
+// a regular file, and
 // a length that is no whole number of records or more than maxRecords.
 std::vector<std::byte> ReadRecordFile(const std::string& name, int recordLength,
                                       std::int64_t maxRecords);

@@ -1,19 +1,24 @@
-// balkovan-lig: the command-line league tool. Reads the data files of the
-// folder it runs in (or of --dir), prints tables, writes no file.
+// balkovan-lig: the command-line league tool. Reads the data files of --dir,
+// of the folder BALKOVAN_DATA names or of the folder it runs in, prints
+// tables, writes no file.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tool/cli.h"
+#include "tool/system_errors.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::string out, err;
-  int status = bz::lig::Run(args, out, err);
+  int status = bz::lig::Run(args, out, err, std::getenv("BALKOVAN_DATA"));
   if (!out.empty() &&
       (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)) {
-    err = std::string(bz::lig::kToolName) + ": çıktı yazılamadı\n";
+    err = std::string(bz::lig::kToolName) + ": çıktı yazılamadı: " + bz::lig::SystemReason(errno) +
+          "\n";
     status = 2;
   }
   if (!err.empty()) std::fputs(err.c_str(), stderr);

@@ -43,6 +43,7 @@ std::string CellText(const Cell& cell) {
   if (const auto* text = std::get_if<std::string>(&cell)) return Printable(*text);
   if (const auto* number = std::get_if<std::int64_t>(&cell)) return Plain(*number);
   if (const auto* fraction = std::get_if<Fraction>(&cell)) return FractionText(*fraction);
+  if (const auto* number = std::get_if<Unsigned>(&cell)) return std::to_string(number->value);
   return "";
 }
 
@@ -160,11 +161,13 @@ std::string JsonValue(const Cell& cell) {
     const std::string text = FractionText(*fraction);
     return text.empty() ? "null" : text;
   }
+  if (const auto* number = std::get_if<Unsigned>(&cell)) return std::to_string(number->value);
   return "null";
 }
 
 std::string RenderJson(const Report& report) {
-  std::string out = "{\n  \"league\": " + JsonString(report.league) +
+  std::string out = "{\n  \"version\": " + Plain(kJsonVersion) +
+                    ",\n  \"league\": " + JsonString(report.league) +
                     ",\n  \"title\": " + JsonString(report.title) +
                     ",\n  \"week\": " + (report.week ? Plain(*report.week) : "null") + ",\n";
   for (const auto& [name, value] : report.extra) {
@@ -227,13 +230,14 @@ th { color: #0000a0; text-align: left; border-bottom: 2px solid #0000a0; }
 th, td { padding: 0.2em 0.6em; }
 td { border-bottom: 1px solid #ccc; }
 .n { text-align: right; }
+.group th { color: #f00000; border-bottom: 1px solid #f00000; padding-top: 0.8em; }
 .kit { display: inline-block; width: 0.8em; height: 0.8em; border: 1px solid #000;
        margin-right: 0.15em; vertical-align: middle; }
 @page { size: A4; margin: 15mm; }
 @media print {
   body { margin: 0; }
   * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
-  tr { break-inside: avoid; }
+  tr, tbody { break-inside: avoid; }
 }
 )";
 
@@ -243,26 +247,63 @@ std::string RenderHtml(const Report& report) {
   out += "<style>\n" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
   out += "<h1>" + Html(report.league) + "</h1>\n<h2>" + Html(report.title) + "</h2>\n";
   out += "<table>\n<thead><tr>";
-  for (const Column& column : report.columns) {
-    out += column.numeric ? "<th class=\"n\">" : "<th>";
-    out += Html(column.title) + "</th>";
+  for (std::size_t c = 0; c < report.columns.size(); ++c) {
+    if (report.groupColumn == c) continue;
+    out += report.columns[c].numeric ? "<th class=\"n\">" : "<th>";
+    out += Html(report.columns[c].title) + "</th>";
   }
-  out += "</tr></thead>\n<tbody>\n";
+  out += "</tr></thead>\n";
+  if (!report.groupColumn) out += "<tbody>\n";
+  std::optional<std::string> group;  // the value of the run of rows being printed
   for (std::size_t r = 0; r < report.rows.size(); ++r) {
-    out += "<tr>";
     const auto& row = report.rows[r];
+    const auto text = [&](std::size_t c) { return c < row.size() ? CellText(row[c]) : ""; };
+    if (report.groupColumn && text(*report.groupColumn) != group) {
+      if (group) out += "</tbody>\n";
+      group = text(*report.groupColumn);
+      out += "<tbody>\n<tr class=\"group\"><th colspan=\"" +
+             Plain(static_cast<std::int64_t>(report.columns.size()) - 1) + "\">" +
+             Html(*group + ". " + report.columns[*report.groupColumn].title) + "</th></tr>\n";
+    }
+    out += "<tr>";
     for (std::size_t c = 0; c < report.columns.size(); ++c) {
+      if (report.groupColumn == c) continue;
       out += report.columns[c].numeric ? "<td class=\"n\">" : "<td>";
-      if (report.kitColumn == c && r < report.colors.size()) {
-        for (const std::uint32_t code : {report.colors[r].first, report.colors[r].second}) {
+      if (const auto kits = report.kits.find(c);
+          kits != report.kits.end() && r < kits->second.size() && kits->second[r]) {
+        for (const std::uint32_t code : {kits->second[r]->first, kits->second[r]->second}) {
           out += "<span class=\"kit\" style=\"background:" + CssColor(code) + "\"></span>";
         }
       }
-      out += Html(c < row.size() ? CellText(row[c]) : "") + "</td>";
+      out += Html(text(c)) + "</td>";
     }
     out += "</tr>\n";
   }
-  out += "</tbody>\n</table>\n</body>\n</html>\n";
+  if (!report.groupColumn || group) out += "</tbody>\n";
+  out += "</table>\n</body>\n</html>\n";
+  return out;
+}
+
+// The report with the columns one form prints: the JSON form's, or the
+// others'.
+Report ShownIn(const Report& report, bool json) {
+  const Shown left = json ? Shown::NotInJson : Shown::JsonOnly;
+  Report out = report;
+  out.columns.clear();
+  out.rows.assign(report.rows.size(), {});
+  out.kits.clear();
+  out.groupColumn.reset();
+  for (std::size_t c = 0; c < report.columns.size(); ++c) {
+    if (report.columns[c].shown == left) continue;
+    const std::size_t to = out.columns.size();
+    out.columns.push_back(report.columns[c]);
+    for (std::size_t r = 0; r < report.rows.size(); ++r) {
+      out.rows[r].push_back(c < report.rows[r].size() ? report.rows[r][c] : Cell{});
+    }
+    if (const auto kits = report.kits.find(c); kits != report.kits.end())
+      out.kits[to] = kits->second;
+    if (report.groupColumn == c) out.groupColumn = to;
+  }
   return out;
 }
 
@@ -285,17 +326,18 @@ std::string Printable(const std::string& text) {
 }
 
 std::string Render(const Report& report, Format format) {
+  const Report shown = ShownIn(report, format == Format::Json);
   switch (format) {
     case Format::Csv:
-      return RenderCsv(report);
+      return RenderCsv(shown);
     case Format::Json:
-      return RenderJson(report);
+      return RenderJson(shown);
     case Format::Html:
-      return RenderHtml(report);
+      return RenderHtml(shown);
     case Format::Text:
       break;
   }
-  return RenderText(report);
+  return RenderText(shown);
 }
 
 }  // namespace bz::lig

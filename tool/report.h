@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -13,25 +14,37 @@ namespace bz::lig {
 
 enum class Format { Text, Csv, Json, Html };
 
-// A cell: a text, a whole number, a fraction (printed with `decimals` places)
-// or nothing.
+// A cell: a text, a whole number, a fraction (printed with `decimals` places),
+// a number beyond int64 (a seed) or nothing.
 struct Fraction {
   double value = 0.0;
   int decimals = 1;
 };
-using Cell = std::variant<std::monostate, std::string, std::int64_t, Fraction>;
+struct Unsigned {
+  std::uint64_t value = 0;
+};
+using Cell = std::variant<std::monostate, std::string, std::int64_t, Fraction, Unsigned>;
+
+// The forms a column is printed in: a score reads "2-1" to a person and is two
+// numbers to a program, a team number is of use to a program alone.
+enum class Shown { Everywhere, JsonOnly, NotInJson };
 
 struct Column {
   std::string title;     // shown to the user (text, CSV, HTML)
   std::string key;       // the JSON name
   bool numeric = false;  // right-aligned in text and HTML
+  Shown shown = Shown::Everywhere;
 };
 
-// The two kit colours a row is drawn with in HTML (0xBBGGRR colour numbers).
+// The two kit colours a team is drawn with in HTML (0xBBGGRR colour numbers).
 struct KitColors {
   std::uint32_t first = 0xFFFFFF;
   std::uint32_t second = 0xFFFFFF;
 };
+
+// The version of the JSON form's shape, in its envelope: it changes when a key
+// is taken away or changes its meaning, not when one is added.
+inline constexpr int kJsonVersion = 1;
 
 struct Report {
   std::string league;       // league name, the first line of every form
@@ -39,9 +52,13 @@ struct Report {
   std::optional<int> week;  // the week the table stands at, when it has one
   std::vector<Column> columns;
   std::vector<std::vector<Cell>> rows;
-  // HTML draws each row's kit colours in front of this column's cell.
-  std::optional<std::size_t> kitColumn;
-  std::vector<KitColors> colors;  // per row, when kitColumn is set
+  // HTML draws kit colours in front of the cells of these columns:
+  // kits[c][r] in front of row r's cell of column c, none where it is empty.
+  std::map<std::size_t, std::vector<std::optional<KitColors>>> kits;
+  // HTML prints the rows in runs of equal values of this column, each run
+  // headed by the value and the column's title ("3. Hafta"), without the
+  // column itself.
+  std::optional<std::size_t> groupColumn;
   // Further values for JSON only (name, value), such as the seed of a forecast.
   std::vector<std::pair<std::string, Cell>> extra;
 };

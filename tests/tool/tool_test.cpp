@@ -3,15 +3,23 @@
 // no output, and that no run ever writes a file.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "core/standings.h"
 #include "tests/support/work_dir.h"
 #include "tests/tool/tool_league.h"
 #include "tool/cli.h"
+#include "tool/system_errors.h"
 
 namespace bz {
 namespace {
@@ -185,6 +193,33 @@ TEST_F(ToolTest, HtmlPageCarriesLeagueWeekAndKitColours) {
       << page;
 }
 
+TEST_F(ToolTest, HtmlFixtureIsGroupedByWeekWithBothTeamsKits) {
+  SmallLeague().Write();
+  const std::string page = Ok({"--format", "html", "fixture", "1"});
+  // One heading a week, in order; the week is not repeated in its rows.
+  std::size_t at = 0;
+  for (const char* week : {"1. Hafta", "2. Hafta", "3. Hafta"}) {
+    const std::size_t heading = page.find(
+        std::string("<tbody>\n<tr class=\"group\"><th colspan=\"4\">") + week + "</th></tr>\n");
+    EXPECT_NE(heading, std::string::npos) << week << "\n" << page;
+    EXPECT_GT(heading, at) << week;
+    at = heading;
+  }
+  EXPECT_NE(page.find("<thead><tr><th>Ev Sahibi</th><th>Konuk</th><th>Sonuç</th><th>Tahmin</th>"
+                      "</tr></thead>"),
+            std::string::npos)
+      << page;
+  // Ankara (Kırmızı, Beyaz) - Bursa (Yeşil, Siyah) 2-0.
+  EXPECT_NE(page.find("<tr><td><span class=\"kit\" style=\"background:#f00000\"></span>"
+                      "<span class=\"kit\" style=\"background:#ffffff\"></span>Ankara</td>"
+                      "<td><span class=\"kit\" style=\"background:#00b080\"></span>"
+                      "<span class=\"kit\" style=\"background:#000000\"></span>Bursa</td>"
+                      "<td>2-0</td><td>0-0</td></tr>"),
+            std::string::npos)
+      << page;
+  EXPECT_EQ(Ok({"--format", "html", "week", "1", "2"}).find("1. Hafta"), std::string::npos);
+}
+
 TEST_F(ToolTest, CsvAndJsonKeepTurkishLettersAndEscapeWhatTheyMust) {
   ToolLeague league = SmallLeague();
   league.teams[0].TeamName = "Şile, \"Gençler\"";
@@ -203,12 +238,76 @@ TEST_F(ToolTest, CsvAndJsonKeepTurkishLettersAndEscapeWhatTheyMust) {
   const std::string json = Ok({"table", "1", "--format", "json"});
   EXPECT_NE(json.find("\"league\": \"Süper Lig\""), std::string::npos);
   EXPECT_NE(json.find("\"week\": 2,"), std::string::npos);
-  EXPECT_NE(json.find("{\"rank\": 2, \"team\": \"Şile, \\\"Gençler\\\"\", \"played\": 2, "
-                      "\"won\": 1, \"drawn\": 0, \"lost\": 1, \"goalsFor\": 2, "
-                      "\"goalsAgainst\": 1, \"goalDifference\": 1, \"points\": 3}"),
-            std::string::npos)
+  EXPECT_NE(
+      json.find("{\"rank\": 2, \"teamNo\": 1, \"team\": \"Şile, \\\"Gençler\\\"\", \"played\": 2, "
+                "\"won\": 1, \"drawn\": 0, \"lost\": 1, \"goalsFor\": 2, "
+                "\"goalsAgainst\": 1, \"goalDifference\": 1, \"points\": 3}"),
+      std::string::npos)
       << json;
   EXPECT_NE(json.find("\"team\": \"Bu\\u0001rsa\""), std::string::npos) << json;
+}
+
+TEST_F(ToolTest, JsonGivesScoresAndTeamNumbersAsNumbers) {
+  SmallLeague().Write();
+  EXPECT_EQ(
+      Ok({"week", "1", "3", "--format", "json"}),
+      "{\n"
+      "  \"version\": 1,\n"
+      "  \"league\": \"Süper Lig\",\n"
+      "  \"title\": \"3. Hafta Maçları\",\n"
+      "  \"week\": 3,\n"
+      "  \"rows\": [\n"
+      "    {\"week\": 3, \"homeNo\": 1, \"home\": \"Ankara\", \"awayNo\": 4, \"away\": \"Düzce\", "
+      "\"homeGoals\": null, \"awayGoals\": null, \"homeGuess\": 2, \"awayGuess\": 2},\n"
+      "    {\"week\": 3, \"homeNo\": 2, \"home\": \"Bursa\", \"awayNo\": 3, \"away\": \"Çorum\", "
+      "\"homeGoals\": null, \"awayGoals\": null, \"homeGuess\": null, \"awayGuess\": null}\n"
+      "  ]\n"
+      "}\n");
+  EXPECT_NE(Ok({"fixture", "1", "--format", "json"})
+                .find("{\"week\": 1, \"homeNo\": 1, \"home\": \"Ankara\", \"awayNo\": 2, "
+                      "\"away\": \"Bursa\", \"homeGoals\": 2, \"awayGoals\": 0, \"homeGuess\": 0, "
+                      "\"awayGuess\": 0}"),
+            std::string::npos);
+  const std::string forecast = Ok(
+      {"forecast", "1", "--seasons", "10", "--seed", "18446744073709551615", "--format", "json"});
+  EXPECT_NE(forecast.find("\n  \"seed\": 18446744073709551615,\n"), std::string::npos) << forecast;
+  EXPECT_NE(forecast.find("{\"teamNo\": 1, \"team\": \"Ankara\", \"first\": "), std::string::npos)
+      << forecast;
+  EXPECT_NE(Ok({"teams", "1", "--format", "json"})
+                .find("{\"teamNo\": 3, \"team\": \"Çorum\", \"color1\": \"Lacivert\""),
+            std::string::npos);
+}
+
+// The man page's JSON section names every key each command gives: those of a
+// command's rows in its paragraph, those of the envelope in the section.
+TEST_F(ToolTest, ManPageDocumentsEveryKeyOfTheJsonForm) {
+  SmallLeague().Write();
+  std::ifstream file(BZ_SOURCE_DIR "/tool/balkovan-lig.1");
+  const std::string page{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const std::size_t sectionStart = page.find("\n.SH JSON BİÇİMİ\n");
+  ASSERT_NE(sectionStart, std::string::npos);
+  const std::string section = page.substr(sectionStart, page.find("\n.SH ", sectionStart + 1));
+  const std::regex key("\"([A-Za-z]+)\": ");
+  for (const char* command : {"leagues", "teams", "table", "fixture", "forecast"}) {
+    const std::string name = command;
+    std::size_t from = section.find("\n.TP\n.B " + name + "\n");
+    if (from == std::string::npos) from = section.find("\n.TP\n.BR " + name + " ");
+    ASSERT_NE(from, std::string::npos) << command;
+    const std::string paragraph = section.substr(from, section.find("\n.TP", from + 1) - from);
+    std::vector<std::string> args = {name};
+    if (name != "leagues") args.push_back("1");
+    args.insert(args.end(), {"--format", "json"});
+    std::istringstream lines(Ok(args));
+    for (std::string line; std::getline(lines, line);) {
+      const bool row = line.starts_with("    {");
+      for (std::sregex_iterator k(line.begin(), line.end(), key), end; k != end; ++k) {
+        const std::string bold = "\\fB" + (*k)[1].str() + "\\fR";
+        EXPECT_TRUE(paragraph.find(bold) != std::string::npos ||
+                    (!row && section.find("\n.B " + (*k)[1].str() + "\n") != std::string::npos))
+            << command << ": " << (*k)[1];
+      }
+    }
+  }
 }
 
 TEST_F(ToolTest, HelpForTheToolAndEachCommand) {
@@ -232,6 +331,106 @@ TEST_F(ToolTest, DirReadsTheFilesOfAnotherFolder) {
             "No,Takım,Renk 1,Renk 2,Kaleci,Defans,Orta Saha,Forvet,Gol Atma Katsayısı,"
             "Gol Yeme Katsayısı");
   EXPECT_NE(out.find("\n3,Çorum,Lacivert,Sarı,0,0,0,0,1.000,1.000\n"), std::string::npos) << out;
+}
+
+// ---- The folder of the files and the version ---------------------------------------
+
+// The tool as a program, started by the shell in the working directory:
+// status, and what it wrote on stdout and stderr together.
+Outcome RunProgram(const std::string& command) {
+  Outcome o;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) {
+    ADD_FAILURE() << "cannot start " << command;
+    return o;
+  }
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) o.out.append(buf, n);
+  o.status = WEXITSTATUS(::pclose(pipe));
+  return o;
+}
+
+// A league of its own name in a folder of the working directory.
+void LeagueIn(const std::string& folder, const std::string& title) {
+  const auto here = std::filesystem::current_path();
+  std::filesystem::create_directories(folder);
+  std::filesystem::current_path(folder);
+  ToolLeague league;
+  league.title = title;
+  league.teams = ToolTeams(2);
+  league.matches = RoundRobin(2, 1);
+  league.Write();
+  std::filesystem::current_path(here);
+}
+
+TEST_F(ToolTest, FolderIsDirElseBalkovanDataElseTheWorkingDirectory) {
+  LeagueIn(".", "Buradaki Lig");
+  LeagueIn("veri", "Verideki Lig");
+  LeagueIn("diger", "Diğer Lig");
+  struct Case {
+    std::vector<std::string> args;
+    const char* dataFolder;  // BALKOVAN_DATA
+    const char* league;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"leagues"}, nullptr, "Buradaki Lig"},
+           {{"leagues"}, "", "Buradaki Lig"},  // set but empty: as the launcher takes it
+           {{"leagues"}, "veri", "Verideki Lig"},
+           {{"--dir", "diger", "leagues"}, "veri", "Diğer Lig"},
+       }) {
+    std::string out, err;
+    EXPECT_EQ(lig::Run(c.args, out, err, c.dataFolder), 0) << err;
+    std::filesystem::current_path(dir_.Path());
+    EXPECT_NE(out.find(c.league), std::string::npos) << c.league << "\n" << out;
+  }
+  // The program takes BALKOVAN_DATA from its environment, and answers its
+  // version in any folder.
+  const std::string program = BZ_TOOL_PROGRAM;
+  const Outcome leagues = RunProgram("BALKOVAN_DATA=veri " + program + " leagues");
+  EXPECT_EQ(leagues.status, 0) << leagues.out;
+  EXPECT_NE(leagues.out.find("Verideki Lig"), std::string::npos) << leagues.out;
+  EXPECT_EQ(RunProgram("BALKOVAN_DATA=yok " + program + " --version").out,
+            "balkovan-lig (BALKOVAN ZEV) " BZ_VERSION "\n");
+}
+
+TEST_F(ToolTest, AMissingRegistryNamesTheFolderLookedInAndDir) {
+  std::filesystem::create_directory("bos");
+  const std::string here = std::filesystem::current_path().string();
+  struct Case {
+    std::vector<std::string> args;
+    const char* dataFolder;
+    std::string says;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"leagues"},
+            nullptr,
+            "\"BALKOVAN.DAT\" dosyası \"" + here +
+                "\" klasöründe bulunamadı (başka bir klasör için --dir KLASÖR)"},
+           {{"teams", "1"},
+            "bos",
+            "\"BALKOVAN.DAT\" dosyası BALKOVAN_DATA klasöründe (\"" + here +
+                "/bos\") bulunamadı (başka bir klasör için --dir KLASÖR)"},
+           {{"--dir", "bos", "leagues"},
+            "yok",
+            "\"BALKOVAN.DAT\" dosyası \"" + here +
+                "/bos\" klasöründe bulunamadı (başka bir klasör için --dir KLASÖR)"},
+           {{"leagues"},
+            "yok",
+            "BALKOVAN_DATA klasörü (\"yok\") açılamadı: böyle bir dosya ya da klasör yok"},
+       }) {
+    std::string out, err;
+    EXPECT_EQ(lig::Run(c.args, out, err, c.dataFolder), 2);
+    std::filesystem::current_path(dir_.Path());
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "balkovan-lig: " + c.says + "\n");
+  }
+}
+
+TEST_F(ToolTest, VersionNamesTheToolAndTheProgram) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"-V"}, {"table", "1", "--version"}}) {
+    EXPECT_EQ(Ok(args), "balkovan-lig (BALKOVAN ZEV) " BZ_VERSION "\n");
+  }
 }
 
 // ---- Bad input -----------------------------------------------------------------
@@ -265,20 +464,51 @@ TEST_P(BadInputTest, OneLineOnStderrStatusTwoNoOutput) {
   EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
   EXPECT_EQ(o.err.rfind("balkovan-lig: ", 0), 0u) << o.err;
   EXPECT_NE(o.err.find(GetParam().says), std::string::npos) << o.err;
+  for (const int error : {ENOENT, ENOTDIR, ENAMETOOLONG, ELOOP, EACCES}) {
+    EXPECT_EQ(o.err.find(std::strerror(error)), std::string::npos) << o.err;
+  }
+}
+
+TEST_F(ToolTest, WeekAndTableWeekRefuseTheSameWeeksInTheSameWords) {
+  SmallLeague().Write();
+  for (const char* week : {"0", "-1", "4", "99999999999", "-99999999999"}) {
+    const Outcome alone = Run({"week", "1", week});
+    const Outcome table = Run({"table", "1", "--week", week});
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_EQ(table.status, 2);
+    EXPECT_EQ(alone.err,
+              std::string("balkovan-lig: hafta 1 ile 3 arasında olmalı: ") + week + "\n");
+    EXPECT_EQ(table.err, alone.err);
+  }
+}
+
+TEST(ToolSystemReason, IsTurkishForTheCommonReasonsAndNamesAnyOther) {
+  EXPECT_EQ(lig::SystemReason(EACCES), "erişim izni yok");
+  EXPECT_EQ(lig::SystemReason(ENOSPC), "aygıtta yer kalmadı");
+  // The file layer's errors carry the C library's words.
+  EXPECT_EQ(lig::TurkishReason(std::strerror(EROFS)), "dosya sistemi yalnızca okunabilir");
+  EXPECT_EQ(lig::TurkishReason("kısa okuma"), "kısa okuma");
+  EXPECT_EQ(lig::SystemReason(EXDEV),
+            std::string(std::strerror(EXDEV)) + " (sistem hatası " + std::to_string(EXDEV) + ")");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tool, BadInputTest,
     ::testing::Values(
-        BadCase{"WrongLeagueNumber", {"table", "2"}, Keep, "lig bulunamadı: 2"},
+        BadCase{"WrongLeagueNumber",
+                {"table", "2"},
+                Keep,
+                "lig bulunamadı: 2 (kayıtlı lig sayısı 1; ligler: balkovan-lig leagues)"},
         BadCase{"LeagueNumberZero", {"table", "0"}, Keep, "lig bulunamadı: 0"},
         BadCase{"NegativeLeagueNumber", {"teams", "-1"}, Keep, "lig bulunamadı: -1"},
-        BadCase{"NegativeWeek", {"week", "1", "-2"}, Keep, "hafta 1 ile 32767"},
-        BadCase{"WrongLeagueName", {"teams", "Yok Lig"}, Keep, "lig bulunamadı: Yok Lig"},
+        BadCase{"WrongLeagueName",
+                {"teams", "Yok Lig"},
+                Keep,
+                "lig bulunamadı: Yok Lig (ligler: balkovan-lig leagues)"},
         BadCase{"NoRegistry",
                 {"leagues"},
                 [](const ToolLeague&) { std::filesystem::remove(kRegistryFileName); },
-                "\"BALKOVAN.DAT\" dosyası bulunamadı"},
+                "klasöründe bulunamadı (başka bir klasör için --dir KLASÖR)"},
         BadCase{"MissingTeamFile",
                 {"table", "1"},
                 [](const ToolLeague& l) { std::filesystem::remove(l.TeamFileName()); },
@@ -320,12 +550,11 @@ INSTANTIATE_TEST_SUITE_P(
                   WriteBytes(kRegistryFileName, bytes);
                 },
                 "bu klasörde bir dosya değil"},
-        BadCase{"WeekMinusOne", {"table", "1", "--week", "-1"}, Keep, "--week 1 ile 32767"},
-        BadCase{"WeekBeyondTheSeason",
-                {"table", "1", "--week", "4"},
+        BadCase{"WeekNotANumber", {"week", "1", "2x"}, Keep, "hafta bir tam sayı olmalı: \"2x\""},
+        BadCase{"WeekOptionNotANumber",
+                {"table", "1", "--week", "1.5"},
                 Keep,
-                "hafta 1 ile 3 arasında olmalı: 4"},
-        BadCase{"WeekNotANumber", {"week", "1", "2x"}, Keep, "hafta 1 ile 32767"},
+                "hafta bir tam sayı olmalı: \"1.5\""},
         BadCase{"SeasonsZero", {"forecast", "1", "--seasons", "0"}, Keep, "--seasons 1 ile"},
         BadCase{"SeedTooLarge",
                 {"forecast", "1", "--seed", "18446744073709551616"},
@@ -340,8 +569,31 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"MissingArgument", {"week", "1"}, Keep, "week komutu 2 argüman ister"},
         BadCase{"OptionWithoutValue", {"table", "1", "--week"}, Keep, "--week bir değer ister"},
         BadCase{"UnknownFormat", {"--format", "pdf", "leagues"}, Keep, "bilinmeyen biçim"},
+        // The system's reasons, in Turkish.
+        BadCase{"MissingFolder",
+                {"--dir", "yok", "leagues"},
+                Keep,
+                "\"yok\" klasörü açılamadı: böyle bir dosya ya da klasör yok"},
+        BadCase{"FolderIsAFile",
+                {"--dir", "SUPER.TAK", "leagues"},
+                Keep,
+                "\"SUPER.TAK\" klasörü açılamadı: bir klasör değil"},
+        BadCase{"FolderNameTooLong",
+                {"--dir", std::string(300, 'k'), "leagues"},
+                Keep,
+                "klasörü açılamadı: ad çok uzun"},
         BadCase{
-            "MissingFolder", {"--dir", "yok", "leagues"}, Keep, "\"yok\" klasörüne geçilemedi"}),
+            "FolderLinkedToItself",
+            {"--dir", "halka", "leagues"},
+            [](const ToolLeague&) { std::filesystem::create_directory_symlink("halka", "halka"); },
+            "\"halka\" klasörü açılamadı: sembolik bağlar bir döngü oluşturuyor"},
+        BadCase{"RegistryLinkedToNothing",
+                {"leagues"},
+                [](const ToolLeague&) {
+                  std::filesystem::remove(kRegistryFileName);
+                  std::filesystem::create_symlink("YOK.DAT", kRegistryFileName);
+                },
+                "\"BALKOVAN.DAT\" dosyası açılamadı: böyle bir dosya ya da klasör yok"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Forecast ------------------------------------------------------------------
@@ -351,11 +603,11 @@ std::map<std::string, std::string> FirstPlaces(const std::string& json) {
   std::map<std::string, std::string> chances;
   std::istringstream lines(json);
   for (std::string line; std::getline(lines, line);) {
-    const auto team = line.find("{\"team\": \"");
+    const auto team = line.find("\"team\": \"");
     if (team == std::string::npos) continue;
-    const auto nameEnd = line.find('"', team + 10);
+    const auto nameEnd = line.find('"', team + 9);
     const auto first = line.find("\"first\": ", nameEnd);
-    chances[line.substr(team + 10, nameEnd - team - 10)] =
+    chances[line.substr(team + 9, nameEnd - team - 9)] =
         line.substr(first + 9, line.find(',', first) - first - 9);
   }
   return chances;
