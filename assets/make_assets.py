@@ -13,9 +13,14 @@ Writes, next to this script:
                            noise and many "ooo" voices swelling and falling;
                            16-bit PCM, mono, 22050 Hz
 
-Needs Python 3 and ImageMagick's convert; the fonts come from
-fonts-dejavu-core (or fonts-liberation). Every output is the same on every
-run: the noise has a fixed seed and the PNG files carry no time stamps.
+and in packaging/icons the desktop icon, the crest on a square without a
+background: tr.balkovan.zev.svg (scalable, its letters drawn as lines, so it
+needs no font) and tr.balkovan.zev-N.png for N = 48, 64, 128 and 256.
+
+Needs Python 3, ImageMagick's convert and rsvg-convert (librsvg2-bin); the
+fonts come from fonts-dejavu-core (or fonts-liberation). Every output is the
+same on every run: the noise has a fixed seed and the PNG files carry no time
+stamps.
 
     python3 assets/make_assets.py
 """
@@ -149,6 +154,105 @@ def make_logo(font):
             *star(11 * s, 44 * s, 6 * s), *star(87 * s, 44 * s, 6 * s),
             "-filter", "Triangle", "-resize", "98x69!",
             "-alpha", "off", "-type", "TrueColor", *PNG_OPTIONS, "PNG24:" + out("logo.png"))
+
+
+# --- The desktop icon -------------------------------------------------------
+
+ICON_NAME = "tr.balkovan.zev"
+ICON_SIZES = (48, 64, 128, 256)
+
+
+def icon_svg():
+    """The crest of the logo on a 98 x 98 square, in SVG.
+
+    The same shield, ball and stars as make_logo, one unit to one of the
+    logo's pixels, moved down to the middle of the square. "BZ" is drawn with
+    strokes instead of a font, so that every renderer shows the same letters.
+    """
+    navy, red, gold = "#0b2a7a", "#d01010", "#f2c200"
+    dy = (98 - 69) / 2
+    left, right, top, bottom = 22, 76, 2 + dy, 67 + dy
+    mid = (left + right) / 2
+    shoulder = 38 + dy
+    shield = (f"M {left},{top + 4} L {left + 4},{top} L {right - 4},{top} L {right},{top + 4} "
+              f"L {right},{shoulder} Q {right},{bottom - 10} {mid},{bottom} "
+              f"Q {left},{bottom - 10} {left},{shoulder} Z")
+
+    bx, by, br = mid, 25 + dy, 17
+    up = -math.pi / 2
+    inner, fork, outer, patch = 0.33 * br, 0.6 * br, 1.0 * br, 0.33 * br
+
+    def at(radius, angle):
+        return bx + radius * math.cos(angle), by + radius * math.sin(angle)
+
+    def polygon(pts, fill, extra=""):
+        return f'<polygon points="{points(pts)}" fill="{fill}"{extra}/>'
+
+    patches = []
+    for k in range(5):
+        b = up + math.pi / 5 + k * 2 * math.pi / 5
+        px, py = at(outer, b)
+        patches.append(polygon(pentagon(px, py, patch, b + math.pi), "black"))
+    seams = []
+    for k in range(5):
+        a = up + k * 2 * math.pi / 5
+        lines = [(at(inner, a), at(fork, a))]
+        lines += [(at(fork, a), at(outer - patch, a + side * math.pi / 5)) for side in (-1, 1)]
+        for p, q in lines:
+            seams.append(f'<line x1="{p[0]:.2f}" y1="{p[1]:.2f}" x2="{q[0]:.2f}" y2="{q[1]:.2f}"/>')
+
+    def star(cx, cy, r):
+        pts = [(cx + (r if k % 2 == 0 else r * 0.42) * math.cos(up + k * math.pi / 5),
+                cy + (r if k % 2 == 0 else r * 0.42) * math.sin(up + k * math.pi / 5))
+               for k in range(10)]
+        return polygon(pts, gold, f' stroke="{navy}" stroke-width="0.8"')
+
+    # "B" and "Z", 11 units high and 2.6 wide in their strokes, under the band.
+    t, b_ = 49.3 + dy, 59.7 + dy
+    m = (t + b_) / 2
+    bl, zl = mid - 9.6, mid + 1.2
+    letters = (f"M {bl:.2f},{t:.2f} V {b_:.2f} "
+               f"M {bl:.2f},{t:.2f} H {bl + 4.4:.2f} A 2.6 2.6 0 0 1 {bl + 4.4:.2f},{m:.2f} "
+               f"H {bl:.2f} M {bl:.2f},{m:.2f} H {bl + 4.9:.2f} "
+               f"A 2.6 2.6 0 0 1 {bl + 4.9:.2f},{b_:.2f} H {bl:.2f} "
+               f"M {zl:.2f},{t:.2f} H {zl + 7.6:.2f} L {zl + 0.4:.2f},{b_:.2f} H {zl + 8:.2f}")
+
+    return "\n".join([
+        '<svg xmlns="http://www.w3.org/2000/svg" width="98" height="98" viewBox="0 0 98 98">',
+        f'  <clipPath id="ball"><circle cx="{bx}" cy="{by}" r="{br}"/></clipPath>',
+        f'  <path d="{shield}" fill="{navy}" stroke="{red}" stroke-width="2.4"/>',
+        f'  <rect x="{left + 1.2}" y="{44 + dy}" width="{right - left - 2.4:.1f}" height="3" '
+        f'fill="{red}"/>',
+        f'  <circle cx="{bx}" cy="{by}" r="{br}" fill="white"/>',
+        '  <g clip-path="url(#ball)">',
+        "    " + polygon(pentagon(bx, by, inner, up), "black"),
+        *("    " + p for p in patches),
+        '    <g stroke="black" stroke-width="0.9">',
+        *("      " + line for line in seams),
+        "    </g>",
+        "  </g>",
+        f'  <circle cx="{bx}" cy="{by}" r="{br}" fill="none" stroke="black" stroke-width="0.9"/>',
+        f'  <path d="{letters}" fill="none" stroke="white" stroke-width="2.6" '
+        'stroke-linejoin="miter" stroke-linecap="butt"/>',
+        "  " + star(11, 20 + dy, 9), "  " + star(87, 20 + dy, 9),
+        "  " + star(11, 44 + dy, 6), "  " + star(87, 44 + dy, 6),
+        "</svg>",
+        "",
+    ])
+
+
+def make_icons():
+    folder = os.path.join(HERE, "..", "packaging", "icons")
+    os.makedirs(folder, exist_ok=True)
+    svg = os.path.join(folder, ICON_NAME + ".svg")
+    with open(svg, "w", encoding="ascii") as f:
+        f.write(icon_svg())
+    for size in ICON_SIZES:
+        png = os.path.join(folder, f"{ICON_NAME}-{size}.png")
+        subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", png, svg],
+                       check=True)
+        # The same bytes on every run, and no more than the picture.
+        convert(png, *PNG_OPTIONS, "PNG32:" + png)
 
 
 # --- The title banners ----------------------------------------------------
@@ -334,11 +438,14 @@ def make_sound():
 def main():
     if shutil.which("convert") is None:
         sys.exit("make_assets: ImageMagick's convert is missing (install imagemagick)")
+    if shutil.which("rsvg-convert") is None:
+        sys.exit("make_assets: rsvg-convert is missing (install librsvg2-bin)")
     font = bold_font()
     make_logo(font)
     make_banner(font, "#0030d0", "banner_blue.png")
     make_banner(font, "#d00000", "banner_red.png")
     make_arrows()
+    make_icons()
     make_sound()
 
 

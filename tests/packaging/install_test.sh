@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
-# What cmake --install places for a desktop: the launcher, the desktop entry,
-# the icon it names, the metainfo (valid for AppStream) and the tool's man
-# page, all under the prefix.
+# What cmake --install places for a desktop and for Debian: the launcher, the
+# desktop entry, the icon it names in every size, the metainfo (valid for
+# AppStream), the man pages, the tool's bash completion, the copyright file
+# and the changelog, all under the prefix.
 #
-#   install_test.sh BUILD_DIR
+#   install_test.sh BUILD_DIR VERSION
 set -euo pipefail
-build=${1:?usage: install_test.sh BUILD_DIR}
+build=${1:?usage: install_test.sh BUILD_DIR VERSION}
+version=${2:?usage: install_test.sh BUILD_DIR VERSION}
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "FAIL: $*"; exit 1; }
 id=tr.balkovan.zev
+icons=share/icons/hicolor
 for file in bin/balkovan bin/balkovan-zev bin/balkovan-lig lib/balkovan/libbz_sound.so \
             share/balkovan/golgol.wav share/applications/$id.desktop \
-            share/metainfo/$id.metainfo.xml share/icons/hicolor/128x128/apps/$id.png \
-            share/man/man1/balkovan-lig.1.gz; do
+            share/metainfo/$id.metainfo.xml $icons/scalable/apps/$id.svg \
+            share/bash-completion/completions/balkovan-lig \
+            share/doc/balkovan-zev/copyright share/doc/balkovan-zev/changelog.gz; do
   [ -e "$prefix/$file" ] || fail "cmake --install did not place $file"
 done
 [ -x "$prefix/bin/balkovan-zev" ] || fail "the launcher is not executable"
@@ -24,11 +28,21 @@ desktop=$prefix/share/applications/$id.desktop
 desktop-file-validate "$desktop" || fail "desktop entry does not validate"
 grep -qx "Icon=$id" "$desktop" || fail "desktop entry names another icon"
 grep -qx "Exec=balkovan-zev" "$desktop" || fail "desktop entry starts something else"
-file "$prefix/share/icons/hicolor/128x128/apps/$id.png" | grep -q 'PNG image data, 128 x 128' ||
-  fail "icon is no 128 x 128 PNG"
+for size in 48 64 128 256; do
+  file "$prefix/$icons/${size}x$size/apps/$id.png" | grep -q "PNG image data, $size x $size" ||
+    fail "no $size x $size PNG icon"
+done
+file "$prefix/$icons/scalable/apps/$id.svg" | grep -q 'SVG' || fail "scalable icon is no SVG"
 appstreamcli validate --no-net --strict "$prefix/share/metainfo/$id.metainfo.xml" ||
   fail "metainfo does not validate"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
   "$prefix/share/metainfo/$id.metainfo.xml" || fail "metainfo launches another desktop entry"
-man -l "$prefix/share/man/man1/balkovan-lig.1.gz" >/dev/null 2>&1 || fail "man page does not format"
+for page in balkovan balkovan-zev balkovan-lig; do
+  warnings=$(man -l --warnings "$prefix/share/man/man1/$page.1.gz" 2>&1 >/dev/null) ||
+    fail "man page $page does not format"
+  [ -z "$warnings" ] || fail "man page $page: $warnings"
+done
+zcat "$prefix/share/doc/balkovan-zev/changelog.gz" >"$prefix/changelog"
+dpkg-parsechangelog -l "$prefix/changelog" -S Version | grep -qx "$version" ||
+  fail "the changelog's version is not the program's"
 echo "ok"
