@@ -22,6 +22,22 @@ class FileError : public std::runtime_error {
   std::string reason_;
 };
 
+// A change that has landed (the new file carries its name, whole) but whose
+// last step failed (flushing the folder, removing a temporary second name):
+// it is there now, and may not survive a power cut. Reason() is the system's.
+class ChangeNotDurable : public FileError {
+ public:
+  using FileError::FileError;
+  // What the user is told: that the change was saved, and what may happen.
+  std::string Message() const;
+};
+
+// The reason every write through a symbolic link is refused with: data files
+// are written only as plain files of the folder itself.
+inline constexpr const char* kLinkRefusal =
+    "Bu ad bir sembolik bağlantı (başka bir yerdeki dosyayı gösteriyor); bağlantı üzerinden "
+    "kayıt yapılmaz.";
+
 namespace detail {
 struct WriteUndo;
 }  // namespace detail
@@ -33,7 +49,11 @@ struct WriteUndo;
 //
 // A file that exists but cannot be opened for writing (no permission, a
 // read-only medium) is opened for reading: reads work, and every write is
-// refused with the reason the open for writing failed.
+// refused with the reason the open for writing failed. A symbolic link is
+// never written through: a link to a file opens for reading only, and a link
+// to nothing is refused (nothing is created at its target).
+//
+// Every write holds the folder's write lock (FolderWriteLock) while it runs.
 //
 // A write that fails part-way puts back what it covered and gives back what it
 // added, so the file holds its old bytes. When even that fails the error says
@@ -134,15 +154,24 @@ std::string FindFileIgnoringCase(const std::string& name);
 // True when the working directory lists a file whose name equals this one
 // ignoring letter case.
 bool FileExistsIgnoringCase(const std::string& name);
-// Deletes a file; a missing one is an error.
+// Deletes a file (a symbolic link itself, not what it points to); a missing
+// one is an error.
 void DeleteFile(const std::string& name);
+// Deletes whatever the folder holds under the name, a dangling link too;
+// nothing there is no error.
+void RemoveIfPresent(const std::string& name);
 // Renames temp over target in one step, then flushes the folder, so that at
-// every moment one whole file of the target's name exists.
+// every moment one whole file of the target's name exists. temp gets the
+// target's permission bits first, and its group where the user may set it,
+// so that a shared file stays shared. When only the folder's flush fails the
+// change has landed: the error is a ChangeNotDurable.
 void ReplaceFile(const std::string& temp, const std::string& target);
 // Gives temp the target's name in one step that never replaces a file (a
 // second name for it, then the temporary name removed), then flushes the
 // folder: at every moment the target's name is missing or carries the whole
 // file. False, and nothing changed, when something carries that name already.
+// A failure once the target carries the file (removing the temporary name,
+// flushing the folder) is a ChangeNotDurable.
 // The steps fail in tests as "rename", "delete" and "syncdir".
 bool PublishFile(const std::string& temp, const std::string& target);
 

@@ -39,6 +39,8 @@ void FormManager::Dispatch(const std::function<void()>& event) {
     } running(depth_);
     try {
       event();
+    } catch (const ChangeNotDurable& error) {
+      ShowFileWarning(error.Message());
     } catch (const FileError& error) {
       ShowFileError(error.File(), error.Reason());
     } catch (const EndRequest&) {
@@ -60,12 +62,15 @@ void FormManager::DispatchFromQt(const std::function<void()>& event) {
 }
 
 void FormManager::ShowFileError(const std::string& file, const std::string& reason) {
+  ShowFileWarning("\"" + file + "\" dosyası kullanılamadı.\r" + reason);
+}
+
+void FormManager::ShowFileWarning(const std::string& text) {
   // A handler that failed half-way may have left the hourglass up.
   const std::vector<Form*> forms = zorder_;
   for (Form* form : forms)
     if (form->MousePointer() == Pointer::Hourglass) form->SetMousePointer(Pointer::Default);
-  ui_.MsgBox(Message{"\"" + file + "\" dosyası kullanılamadı.\r" + reason, "! DOSYA HATASI !",
-                     MsgIcon::Warning, MsgButtons::Ok});
+  ui_.MsgBox(Message{text, "! DOSYA HATASI !", MsgIcon::Warning, MsgButtons::Ok});
 }
 
 void FormManager::EndNow() {
