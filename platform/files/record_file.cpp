@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,7 @@ std::set<std::pair<std::string, std::string>>& Failures() {
 }
 
 bool syncsSkipped = false;
+std::map<std::string, std::chrono::milliseconds> syncDelays;
 
 bool Injected(const char* step, const std::string& fileName) {
   auto& failures = Failures();
@@ -481,6 +483,10 @@ void RecordFile::Sync() {
   if (fd_ < 0) throw FileError(name_, "file is not open");
   CheckInjected("sync", name_);
   Prepare();
+  if (!syncDelays.empty()) {
+    const auto delay = syncDelays.find(name_);
+    if (delay != syncDelays.end()) std::this_thread::sleep_for(delay->second);
+  }
   if (syncsSkipped) return;
   while (::fsync(fd_) != 0) {
     if (errno != EINTR) ThrowErrno(name_, errno);
@@ -507,6 +513,17 @@ void DeleteFile(const std::string& name) {
   const auto key = UndoKeyOf(name);
   if (::unlink(name.c_str()) != 0) ThrowErrno(name, errno);
   ForgetUndo(key);
+}
+
+void RequireReplaceable(const std::string& name) {
+  if (Injected("openwrite", name)) throw FileError(name, InjectedReason("openwrite"));
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) throw FileError(name, kLinkRefusal);
+    if (::access(name.c_str(), W_OK) != 0) ThrowErrno(name, errno);
+  }
+  // The new file is made and named in the folder: it must take changes.
+  if (::access(FolderOf(name).c_str(), W_OK | X_OK) != 0) ThrowErrno(name, errno);
 }
 
 void RemoveIfPresent(const std::string& name) {
@@ -618,6 +635,14 @@ void FailStep(const std::string& step, const std::string& fileName) {
 void ClearFailures() { Failures().clear(); }
 
 void SkipSyncs(bool skip) { syncsSkipped = skip; }
+
+void DelaySyncs(const std::string& fileName, std::chrono::milliseconds delay) {
+  if (delay.count() > 0) {
+    syncDelays[fileName] = delay;
+  } else {
+    syncDelays.erase(fileName);
+  }
+}
 
 }  // namespace testing
 

@@ -3,6 +3,7 @@
 // operations the program needs. Every failure throws FileError, which names the
 // file and the system's reason; the forms layer shows it to the user.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -154,6 +155,11 @@ std::string FindFileIgnoringCase(const std::string& name);
 // True when the working directory lists a file whose name equals this one
 // ignoring letter case.
 bool FileExistsIgnoringCase(const std::string& name);
+// Throws the FileError that a replace of this file (a rewrite through a
+// temporary file) would end with, before any step is taken: the name is a
+// symbolic link, the file may only be read, or the folder may not be changed.
+// For asking the user only about a change that can be made.
+void RequireReplaceable(const std::string& name);
 // Deletes a file (a symbolic link itself, not what it points to); a missing
 // one is an error.
 void DeleteFile(const std::string& name);
@@ -189,6 +195,9 @@ void FailStep(const std::string& step, const std::string& fileName);
 void ClearFailures();
 // For benchmarks: Sync returns at once while set.
 void SkipSyncs(bool skip);
+// For tests of two writers at once: every flush of the named file takes this
+// much longer (zero: no delay).
+void DelaySyncs(const std::string& fileName, std::chrono::milliseconds delay);
 }  // namespace testing
 
 }  // namespace bz

@@ -272,8 +272,7 @@ void LeagueEditor::Command7_Click() {
       // Leaves new-record mode for the last record; nothing is deleted.
       s.NewLeagueMode = false;
       LeagueRecNo = s.LeagueCount;
-    } else if (MsgBox(Padded(LeagueRecNo) + ". kayıtı silmek istiyormusunuz?", MsgIcon::Question,
-                      MsgButtons::YesNo, kProgramTitle) == MsgResult::Yes) {
+    } else if (AskDelete()) {
       SetMousePointer(Pointer::Hourglass);
       try {
         DeleteLeague(LeagueRecNo, s.LeagueCount, program_.LeagueBuf);
@@ -302,6 +301,12 @@ void LeagueEditor::Command7_Click() {
 
 // After a delete the editor shows the record that followed the deleted one, the
 // new last record, or a new record when none is left.
+bool LeagueEditor::AskDelete() {
+  RequireReplaceable(kRegistryFileName);
+  return MsgBox(Padded(LeagueRecNo) + ". kayıtı silmek istiyormusunuz?", MsgIcon::Question,
+                MsgButtons::YesNo, kProgramTitle) == MsgResult::Yes;
+}
+
 void LeagueEditor::RecountAfterDelete() {
   SharedState& s = program_.state;
   {
