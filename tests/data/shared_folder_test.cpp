@@ -57,7 +57,7 @@ pid_t StartWriter(const std::function<void()>& writer) {
     try {
       writer();
     } catch (const FileError& error) {
-      status = error.Reason() == kFolderBusyReason ? kBusy : kOtherError;
+      status = dynamic_cast<const FolderBusy*>(&error) != nullptr ? kBusy : kOtherError;
     }
     ::_exit(status);
   }

@@ -8,6 +8,7 @@
 #include "core/number_text.h"
 #include "data/files.h"
 #include "platform/text/text.h"
+#include "platform/files/folder_lock.h"
 #include "windows/program.h"
 
 namespace bz {
@@ -236,6 +237,9 @@ void LeagueEditor::Command6_Click() {
 
   const std::string title = Trim(Text1.Text());
   {
+    // Counting and appending are one step for every other writer, so that a
+    // league another copy appended meanwhile is not written over.
+    FolderWriteLock lock;
     LeagueRegistry reg;
     int count = static_cast<int>(reg.RecordCount());
     // A new record, or any record of an empty registry, is appended. The
