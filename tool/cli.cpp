@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <map>
@@ -300,17 +301,29 @@ std::string Execute(const CommandLine& line, const char* dataFolder) {
   return Render(report, line.format);
 }
 
+// The whole message of a failure, as bytes: what() would end at a NUL.
+std::string MessageOf(const std::exception& error) {
+  if (const auto* tool = dynamic_cast<const ToolError*>(&error)) return tool->Message();
+  if (const auto* saved = dynamic_cast<const ChangeNotDurable*>(&error)) {
+    std::string message = saved->Message();
+    std::replace(message.begin(), message.end(), '\r', ' ');
+    return message;
+  }
+  if (const auto* file = dynamic_cast<const FileError*>(&error)) {
+    return Quoted(file->File()) + ": " + TurkishReason(file->Reason());
+  }
+  // The errors of the standard library, in the system's words.
+  if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
+    return SystemReason(system->code().value());
+  }
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return SystemReason(ENOMEM);
+  return error.what();
+}
+
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::string& out, std::string& err,
         const char* dataFolder) {
-  const auto fail = [&](const std::string& message) {
-    out.clear();
-    // One line, and nothing a terminal would act on: names in the message
-    // come from files that another program may have written.
-    err = std::string(kToolName) + ": " + Printable(message) + "\n";
-    return 2;
-  };
   try {
     const CommandLine line = Parse(args);
     if (line.version) {
@@ -324,14 +337,13 @@ int Run(const std::vector<std::string>& args, std::string& out, std::string& err
     }
     out = Execute(line, dataFolder);
     return 0;
-  } catch (const FileError& error) {
-    return fail(Quoted(error.File()) + ": " + TurkishReason(error.Reason()));
-  } catch (const std::system_error& error) {
-    return fail(SystemReason(error.code().value()));
-  } catch (const std::bad_alloc&) {
-    return fail(SystemReason(ENOMEM));
   } catch (const std::exception& error) {
-    return fail(error.what());
+    out.clear();
+    // One line, and nothing a terminal would act on: names in the message
+    // come from the command line and from files that another program may
+    // have written.
+    err = std::string(kToolName) + ": " + Escaped(MessageOf(error)) + "\n";
+    return 2;
   }
 }
 

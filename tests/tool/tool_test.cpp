@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -467,6 +468,11 @@ TEST_P(BadInputTest, OneLineOnStderrStatusTwoNoOutput) {
   for (const int error : {ENOENT, ENOTDIR, ENAMETOOLONG, ELOOP, EACCES}) {
     EXPECT_EQ(o.err.find(std::strerror(error)), std::string::npos) << o.err;
   }
+  // Nothing a terminal would act on.
+  EXPECT_EQ(std::count_if(o.err.begin(), o.err.end(),
+                          [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }),
+            1)
+      << o.err;
 }
 
 TEST_F(ToolTest, WeekAndTableWeekRefuseTheSameWeeksInTheSameWords) {
@@ -490,6 +496,16 @@ TEST(ToolSystemReason, IsTurkishForTheCommonReasonsAndNamesAnyOther) {
   EXPECT_EQ(lig::TurkishReason("kısa okuma"), "kısa okuma");
   EXPECT_EQ(lig::SystemReason(EXDEV),
             std::string(std::strerror(EXDEV)) + " (sistem hatası " + std::to_string(EXDEV) + ")");
+}
+
+// Puts a data file name into league 1's registry record, as another program
+// might have written it.
+void StoreDataFileName(const std::string& name) {
+  auto bytes = ReadBytes(kRegistryFileName);
+  std::string field = name;
+  field.resize(20, ' ');
+  std::copy(field.begin(), field.end(), bytes.begin() + 40);
+  WriteBytes(kRegistryFileName, bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -555,6 +571,29 @@ INSTANTIATE_TEST_SUITE_P(
                 {"table", "1", "--week", "1.5"},
                 Keep,
                 "hafta bir tam sayı olmalı: \"1.5\""},
+        // What the line quotes is shown whole, with the bytes a terminal would
+        // act on (or cannot show) escaped.
+        BadCase{"FileNameWithANulByte",
+                {"teams", "1"},
+                [](const ToolLeague&) { StoreDataFileName(std::string("SU\0PER.DAT", 10)); },
+                "\"SU\\x00PER.DAT\" bu klasörde bir dosya değil"},
+        BadCase{"ArgumentWithATerminalControl",
+                {"table",
+                 "x\x9b"
+                 "2J"},
+                Keep,
+                "lig bulunamadı: x\\x9b2J"},
+        BadCase{"ArgumentWithAnEncodedC1Control",
+                {"table",
+                 "x\xc2\x9b"
+                 "2J"},
+                Keep,
+                "lig bulunamadı: x\\xc2\\x9b2J"},
+        BadCase{"ArgumentOfNoUtf8",
+                {"teams", "\xff\xfeLig \xc3"},
+                Keep,
+                "lig bulunamadı: \\xff\\xfeLig \\xc3"},
+
         BadCase{"SeasonsZero", {"forecast", "1", "--seasons", "0"}, Keep, "--seasons 1 ile"},
         BadCase{"SeedTooLarge",
                 {"forecast", "1", "--seed", "18446744073709551616"},
