@@ -55,8 +55,8 @@ struct LeagueData {
 
 // The bytes of a file in the working directory, read without creating or
 // changing anything. Refuses a missing file (a MissingFileError), anything but
-// a regular file, and
-// a length that is no whole number of records or more than maxRecords.
+// a regular file, and a length that is no whole number of records or more
+// than maxRecords.
 std::vector<std::byte> ReadRecordFile(const std::string& name, int recordLength,
                                       std::int64_t maxRecords);
 
