@@ -1,7 +1,7 @@
 #pragma once
 // The season forecast: every unplayed match of a season played many times
 // with the automatic result model, and how often each team ends in each
-// place. Teams equal on points, goal difference and goals for share their
+// place. Teams level on everything the table's rule compares share their
 // places by lot, unless nothing is left to play (the table then stands). Season s draws from a
 // generator of its own, seeded from the seed and s, so the outcome depends on the seed alone and
 // not on how many threads share the seasons.
@@ -51,6 +51,10 @@ struct ForecastInput {
   std::vector<int> TeamNos;        // TeamNo of each team record: who is ranked
   std::vector<GoalFactors> Factors;
   std::vector<Pairing> Unplayed;
+  TieBreak Rule = TieBreak::Goals;
+  // The played matches, which the head-to-head rule reads besides the
+  // totals (only for that rule).
+  std::vector<Game> PlayedGames;
 };
 
 struct ForecastResult {
