@@ -236,20 +236,22 @@ std::string TurkishFolded(std::string_view utf8) {
   return out;
 }
 
-bool TurkishLess(std::string_view a, std::string_view b) {
+std::vector<std::uint32_t> TurkishSortKey(std::string_view text) {
   // The weights of every character, then (after a 0, below every weight)
   // their lower-case letters, then the characters themselves.
-  const auto key = [](std::string_view text) {
-    const std::vector<char32_t> points = CodePoints(text);
-    std::vector<std::uint32_t> weights;
-    for (const char32_t c : points) weights.push_back(PrimaryWeight(c));
-    weights.push_back(0);
-    for (const char32_t c : points) weights.push_back(TurkishLower(c));
-    weights.push_back(0);
-    weights.insert(weights.end(), points.begin(), points.end());
-    return weights;
-  };
-  return key(a) < key(b);
+  const std::vector<char32_t> points = CodePoints(text);
+  std::vector<std::uint32_t> key;
+  key.reserve(3 * points.size() + 2);
+  for (const char32_t c : points) key.push_back(PrimaryWeight(c));
+  key.push_back(0);
+  for (const char32_t c : points) key.push_back(TurkishLower(c));
+  key.push_back(0);
+  key.insert(key.end(), points.begin(), points.end());
+  return key;
+}
+
+bool TurkishLess(std::string_view a, std::string_view b) {
+  return TurkishSortKey(a) < TurkishSortKey(b);
 }
 
 std::string AsciiCapitals(std::string_view utf8) {

@@ -5,6 +5,7 @@
 // refused. Names are compared and ordered as Turkish is: letter case by the
 // Turkish rules (I ı, İ i), and the alphabet a b c ç d e f g ğ h ı i j ... z.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,6 +37,8 @@ std::string TurkishFolded(std::string_view utf8);
 // before letters, blanks and signs before digits; then accents, then letter
 // case decide.
 bool TurkishLess(std::string_view a, std::string_view b);
+// The key by which TurkishLess orders: a < b exactly when key(a) < key(b).
+std::vector<std::uint32_t> TurkishSortKey(std::string_view text);
 
 // The letters and digits of a text as ASCII capitals, accented letters as
 // their base letter ("Süper Lig 2024" gives "SUPERLIG2024"); everything else
