@@ -191,7 +191,6 @@ std::vector<char32_t> CodePoints(std::string_view text) {
 
 RecordText ToRecordText(std::string_view utf8, std::size_t width) {
   RecordText result;
-  std::size_t count = 0;
   for (std::size_t i = 0; i < utf8.size();) {
     const std::size_t start = i;
     const char32_t c = NextCodePoint(utf8, i);
@@ -200,20 +199,23 @@ RecordText ToRecordText(std::string_view utf8, std::size_t width) {
       result.Refusal = "denetim karakteri var";
     } else if (InCodePage(c)) {
       result.Text += original;
-      ++count;
     } else if (IsCombiningMark(c)) {
       // An accent written apart from its letter: the letter stays bare.
       result.Changes.emplace_back(original, "");
     } else if (const char base = BaseLetter(c)) {
       result.Text += base;
       result.Changes.emplace_back(original, std::string(1, base));
-      ++count;
     } else {
       result.Refusal = "\"" + original + "\" harfi 1254 kod sayfasında yok";
     }
     if (!result.Refusal.empty()) return result;
   }
-  if (count > width) {
+  // What is left may begin or end with a blank, where an accent stood alone.
+  result.Text = Trim(result.Text);
+  const std::size_t count = CharCount(result.Text);
+  if (count == 0) {
+    result.Refusal = "harfleri dönüşünce boş kalıyor";
+  } else if (count > width) {
     result.Refusal = Plain(static_cast<std::int64_t>(count)) + " harf, en çok " +
                      Plain(static_cast<std::int64_t>(width)) + " olabilir";
   }

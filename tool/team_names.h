@@ -18,11 +18,12 @@ struct RecordText {
   // Each letter that became its base letter, with that letter ("ř", "r").
   std::vector<std::pair<std::string, std::string>> Changes;
   // Why the text cannot be stored (empty when it can): a character without
-  // a place in the code page, or more characters than width.
+  // a place in the code page, nothing left, or more characters than width.
   std::string Refusal;
 };
 
-// The text as a field of `width` bytes of code page 1254 holds it.
+// The text as a field of `width` bytes of code page 1254 holds it, without
+// blanks at its ends.
 RecordText ToRecordText(std::string_view utf8, std::size_t width);
 
 // "ř → r, ł → l": the changes of a RecordText for a message.
