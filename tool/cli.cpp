@@ -29,8 +29,10 @@ constexpr const char* kUsage =
     "                                puan cetveli\n"
     "  fixture LİG                   bütün haftaların eşleşmeleri ve skorları\n"
     "  week LİG N                    bir haftanın eşleşmeleri ve skorları\n"
-    "  forecast LİG [--seasons K] [--seed S] [--threads T]\n"
+    "  forecast LİG [--seasons K] [--seed S] [--threads T] [--model M]\n"
     "                                sezonun geri kalanının tahmini\n"
+    "  odds LİG [--week N] [--model results|strengths]\n"
+    "                                oynanmamış maçların olasılıkları\n"
     "\n"
     "LİG, BALKOVAN.DAT içindeki kayıt numarası ya da ligin adıdır.\n"
     "Genel seçenekler:\n"
@@ -66,15 +68,32 @@ const std::map<std::string, std::string>& CommandHelp() {
        "N. haftanın eşleşmelerini, sonuçlarını ve tahminlerini verir.\n"},
       {"forecast",
        "Kullanım: balkovan-lig forecast LİG [--seasons K] [--seed S] [--threads T]\n"
-       "Oynanmamış her maçı, takımların gol katsayılarından programın otomatik\n"
-       "sonuç kuralıyla K kez oynar ve her takımın birinci, ilk üç ve son üç\n"
-       "bitirme olasılığını ve beklenen puanını verir.\n"
+       "                                [--model results|strengths]\n"
+       "Oynanmamış her maçı K kez oynar ve her takımın birinci, ilk üç ve son üç\n"
+       "bitirme olasılığını ve beklenen puanını verir. Başlık hangi modelin\n"
+       "kullanıldığını söyler.\n"
+       "  --model M     results: skorlar oynanmış maçlara uydurulan gol modelinden\n"
+       "                çekilir; strengths: programın otomatik sonuç kuralıyla,\n"
+       "                takımların gol katsayılarından. Verilmezse ligin\n"
+       "                eşleşmelerindeki her takım en az 3 maç oynamışsa results,\n"
+       "                yoksa strengths. Oynanmış maç yoksa strengths kullanılır\n"
        "  --seasons K   oynanacak sezon sayısı (1..10000000, öntanımlı 10000)\n"
        "  --seed S      rastgele sayıların tohumu (0..18446744073709551615); aynı\n"
        "                tohum aynı sonucu verir. Verilmezse biri seçilir ve\n"
        "                başlıkta yazılır\n"
        "  --threads T   kullanılacak çekirdek sayısı (öntanımlı hepsi); sonuç\n"
        "                buna bağlı değildir\n"},
+      {"odds",
+       "Kullanım: balkovan-lig odds LİG [--week N] [--model results|strengths]\n"
+       "Oynanmamış her maçın ev sahibi galibiyeti, beraberlik ve konuk galibiyeti\n"
+       "olasılığını (yüzde, toplamı 100) ve iki tarafın beklenen gollerini verir.\n"
+       "  --week N      yalnızca N. haftanın maçları (yoksa sezonun geri kalanı)\n"
+       "  --model M     results: oynanmış maçlara uydurulan gol modeli (Poisson,\n"
+       "                ev sahibi avantajı, her takımın hücum ve savunma gücü,\n"
+       "                Dixon-Coles düşük skor düzeltmesi); strengths: programın\n"
+       "                otomatik sonuç kuralı. Verilmezse forecast'taki kural\n"
+       "                geçerlidir. Oynanmış maç yoksa strengths kullanılır ve\n"
+       "                başlıkta söylenir\n"},
   };
   return help;
 }
@@ -87,7 +106,8 @@ const std::map<std::string, std::map<std::string, bool>>& CommandOptions() {
       {"table", {{"--week", true}, {"--predictions", false}}},
       {"fixture", {}},
       {"week", {}},
-      {"forecast", {{"--seasons", true}, {"--seed", true}, {"--threads", true}}},
+      {"forecast", {{"--seasons", true}, {"--seed", true}, {"--threads", true}, {"--model", true}}},
+      {"odds", {{"--week", true}, {"--model", true}}},
   };
   return options;
 }
@@ -95,7 +115,8 @@ const std::map<std::string, std::map<std::string, bool>>& CommandOptions() {
 // Arguments other than the options: how many each command takes.
 const std::map<std::string, std::size_t>& CommandArguments() {
   static const std::map<std::string, std::size_t> arguments = {
-      {"leagues", 0}, {"teams", 1}, {"table", 1}, {"fixture", 1}, {"week", 2}, {"forecast", 1},
+      {"leagues", 0}, {"teams", 1},    {"table", 1}, {"fixture", 1},
+      {"week", 2},    {"forecast", 1}, {"odds", 1},
   };
   return arguments;
 }
@@ -241,6 +262,14 @@ std::string Execute(const CommandLine& line) {
     forecast.seed = (std::uint64_t{device()} << 32) | device();
   }
 
+  std::optional<MatchModel> model;
+  if (const auto text = option("--model")) {
+    if (*text != "results" && *text != "strengths")
+      throw ToolError("bilinmeyen model: \"" + *text + "\" (results ya da strengths)");
+    model = *text == "results" ? MatchModel::Results : MatchModel::Strengths;
+  }
+  forecast.model = model;
+
   const std::vector<LeagueRecord> registry = ReadRegistry();
   if (line.command == "leagues") return Render(LeaguesReport(registry), line.format);
   const LeagueData league = LoadLeague(registry, FindLeague(registry, line.arguments[0]));
@@ -251,6 +280,8 @@ std::string Execute(const CommandLine& line) {
     report = TableReport(league, option("--predictions").has_value(), week);
   } else if (line.command == "fixture" || line.command == "week") {
     report = FixtureReport(league, week);
+  } else if (line.command == "odds") {
+    report = OddsReport(league, week, model);
   } else {
     report = ForecastReport(league, forecast);
   }

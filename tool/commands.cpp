@@ -45,7 +45,14 @@ std::vector<StandingsMatch> StandingsMatches(const LeagueData& league) {
   return matches;
 }
 
-// Weeks 1 .. WeekTotal; anything else is refused.
+std::string Score(int home, int away) { return Plain(home) + "-" + Plain(away); }
+
+Cell Percent(std::int64_t count, std::int64_t seasons) {
+  return Fraction{100.0 * static_cast<double>(count) / static_cast<double>(seasons), 1};
+}
+
+}  // namespace
+
 void CheckWeek(const LeagueData& league, int week) {
   const int total = league.WeekTotal();
   if (week < 1 || week > total) {
@@ -54,14 +61,6 @@ void CheckWeek(const LeagueData& league, int week) {
                         : "hafta 1 ile " + Plain(total) + " arasında olmalı: " + Plain(week));
   }
 }
-
-std::string Score(int home, int away) { return Plain(home) + "-" + Plain(away); }
-
-Cell Percent(std::int64_t count, std::int64_t seasons) {
-  return Fraction{100.0 * static_cast<double>(count) / static_cast<double>(seasons), 1};
-}
-
-}  // namespace
 
 Report LeaguesReport(const std::vector<LeagueRecord>& registry) {
   Report report;
@@ -187,11 +186,16 @@ Report ForecastReport(const LeagueData& league, const ForecastOptions& options) 
       input.Unplayed.push_back({m.HomeTeam, m.AwayTeam});
     }
   }
+  const LeagueModel model = ChooseModel(league, options.model);
+  if (model.Model == MatchModel::Results) {
+    for (const Pairing& match : input.Unplayed)
+      input.Samplers.emplace_back(ScoreChances(model.Fit, match.HomeTeam - 1, match.AwayTeam - 1));
+  }
   const ForecastResult result = RunForecast(input, options.seasons, options.seed, options.threads);
 
   Report report =
-      ReportFor(league, "Sezon Tahmini (" + Plain(options.seasons) + " sezon, " +
-                            Plain(static_cast<std::int64_t>(input.Unplayed.size())) +
+      ReportFor(league, "Sezon Tahmini - " + model.Name + " (" + Plain(options.seasons) +
+                            " sezon, " + Plain(static_cast<std::int64_t>(input.Unplayed.size())) +
                             " oynanmamış maç, tohum " + std::to_string(options.seed) + ")");
   report.columns = {{"Takım", "team", false},
                     {"Birinci %", "first", true},
@@ -199,9 +203,11 @@ Report ForecastReport(const LeagueData& league, const ForecastOptions& options) 
                     {"Son Üç %", "lastThree", true},
                     {"Beklenen Puan", "expectedPoints", true}};
   report.kitColumn = 0;
-  report.extra = {{"seasons", options.seasons},
-                  {"seed", std::to_string(options.seed)},
-                  {"unplayed", static_cast<std::int64_t>(input.Unplayed.size())}};
+  report.extra = {
+      {"model", std::string(model.Model == MatchModel::Results ? "results" : "strengths")},
+      {"seasons", options.seasons},
+      {"seed", std::to_string(options.seed)},
+      {"unplayed", static_cast<std::int64_t>(input.Unplayed.size())}};
 
   // Most expected points first; equal ones in record order.
   std::vector<std::size_t> order(result.Teams.size());

@@ -8,9 +8,13 @@
 
 #include "data/records.h"
 #include "tool/league_data.h"
+#include "tool/odds.h"
 #include "tool/report.h"
 
 namespace bz::lig {
+
+// Weeks 1 .. WeekTotal; anything else is refused.
+void CheckWeek(const LeagueData& league, int week);
 
 Report LeaguesReport(const std::vector<LeagueRecord>& registry);
 Report TeamsReport(const LeagueData& league);
@@ -26,7 +30,8 @@ Report FixtureReport(const LeagueData& league, std::optional<int> week);
 struct ForecastOptions {
   std::int64_t seasons = 10000;
   std::uint64_t seed = 0;
-  int threads = 0;  // 0: every core
+  int threads = 0;                  // 0: every core
+  std::optional<MatchModel> model;  // none: the default rule of ChooseModel
 };
 Report ForecastReport(const LeagueData& league, const ForecastOptions& options);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/auto_result.h"
+#include "core/goals_model.h"
 #include "core/standings.h"
 
 namespace bz::lig {
@@ -51,6 +52,9 @@ struct ForecastInput {
   std::vector<int> TeamNos;        // TeamNo of each team record: who is ranked
   std::vector<GoalFactors> Factors;
   std::vector<Pairing> Unplayed;
+  // The scores of each unplayed pairing, as Unplayed, when the results model
+  // plays them; empty: the automatic result of the Factors plays them.
+  std::vector<ScoreSampler> Samplers;
 };
 
 struct ForecastResult {
