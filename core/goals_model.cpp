@@ -16,6 +16,8 @@ namespace {
 constexpr double kAnchor = 1e-4;
 // The correction factor is kept this far from 0, where the likelihood ends.
 constexpr double kMinTau = 1e-9;
+// Rho stays within this bound (1 - Rho is the factor of a 1-1 draw).
+constexpr double kRhoLimit = 0.99;
 
 // Positions in the parameter vector.
 constexpr int kMean = 0;
@@ -80,14 +82,14 @@ double At(const Eigen::VectorXd& theta, int index) { return index < 0 ? 0.0 : th
 
 class Fit {
  public:
-  Fit(std::vector<FitMatch> matches, int parameters, double pull)
-      : matches_(std::move(matches)), n_(parameters), pull_(pull) {}
+  Fit(std::vector<FitMatch> matches, int parameters, double pull, double rhoPull)
+      : matches_(std::move(matches)), n_(parameters), pull_(pull), rhoPull_(rhoPull) {}
 
   // The objective to minimise: minus the weighted log likelihood (without
   // the terms that do not depend on the parameters) plus the pulls; infinity
   // where a correction factor is not positive.
   double Objective(const Eigen::VectorXd& theta) const {
-    if (!(std::fabs(theta[kRho]) < 1.0)) return kInfinity;
+    if (!(std::fabs(theta[kRho]) <= kRhoLimit)) return kInfinity;
     double f = Penalty(theta);
     for (const FitMatch& m : matches_) {
       const double e1 =
@@ -109,6 +111,8 @@ class Fit {
     g[kHome] += kAnchor * theta[kHome];
     h(kMean, kMean) += kAnchor;
     h(kHome, kHome) += kAnchor;
+    g[kRho] += rhoPull_ * theta[kRho];
+    h(kRho, kRho) += rhoPull_;
     for (int i = kFirstRating; i < n_; ++i) {
       g[i] += pull_ * theta[i];
       h(i, i) += pull_;
@@ -156,18 +160,22 @@ class Fit {
  private:
   static constexpr double kInfinity = std::numeric_limits<double>::infinity();
   double Penalty(const Eigen::VectorXd& theta) const {
-    double f = 0.5 * kAnchor * (theta[kMean] * theta[kMean] + theta[kHome] * theta[kHome]);
+    double f = 0.5 * kAnchor * (theta[kMean] * theta[kMean] + theta[kHome] * theta[kHome]) +
+               0.5 * rhoPull_ * theta[kRho] * theta[kRho];
     for (int i = kFirstRating; i < n_; ++i) f += 0.5 * pull_ * theta[i] * theta[i];
     return f;
   }
   std::vector<FitMatch> matches_;
   int n_;
   double pull_;
+  double rhoPull_;
 };
 
 // Newton's method with a backtracking line search. Where the Hessian is not
 // positive definite (away from the optimum the correction's terms can make it
-// so) it is shifted along its diagonal until it is.
+// so) it is shifted along its diagonal until it is. A step that would take
+// Rho past its bound stops it at the bound, so that the other parameters go
+// on converging when few matches push Rho to an end.
 int Minimise(const Fit& fit, Eigen::VectorXd& theta, int maxIterations) {
   const int n = static_cast<int>(theta.size());
   double f = fit.Objective(theta);
@@ -196,9 +204,10 @@ int Minimise(const Fit& fit, Eigen::VectorXd& theta, int maxIterations) {
     double t = 1.0;
     bool moved = false;
     for (int halvings = 0; halvings < 50; ++halvings, t *= 0.5) {
-      const Eigen::VectorXd next = theta + t * step;
+      Eigen::VectorXd next = theta + t * step;
+      next[kRho] = std::clamp(next[kRho], -kRhoLimit, kRhoLimit);
       const double fNext = fit.Objective(next);
-      if (fNext <= f + 1e-4 * t * g.dot(step)) {
+      if (fNext < f && fNext <= f + 1e-4 * g.dot(next - theta)) {
         theta = next;
         f = fNext;
         moved = true;
@@ -267,7 +276,7 @@ GoalsModel FitGoalsModel(int teamCount, std::span<const GoalsMatch> matches,
   const double awayAverage = std::max(awayGoals / weights, 0.05);
   theta[kMean] = std::log(awayAverage);
   theta[kHome] = std::log(homeAverage / awayAverage);
-  const Fit fit(std::move(fitMatches), parameters, options.Pull);
+  const Fit fit(std::move(fitMatches), parameters, options.Pull, options.RhoPull);
   model.Iterations = Minimise(fit, theta, options.MaxIterations);
 
   model.Mean = theta[kMean];

@@ -11,8 +11,8 @@
 // The fit maximises the likelihood of the played matches, each weighted,
 // less Pull / 2 times the sum of the squared ratings: a Gaussian pull of every
 // attack and defence towards the league's average, 0, so that a team with a
-// few matches gets no extreme rating. Mean is the goals of an average team
-// away against an average team, on the log scale.
+// few matches gets no extreme rating (and RhoPull / 2 times Rho squared). Mean is the goals of an
+// average team away against an average team, on the log scale.
 //
 // Teams are indexes 0 .. teamCount - 1.
 
@@ -37,6 +37,8 @@ struct GoalsFitOptions {
   // 1 / Pull. Near 0 the fit is plain maximum likelihood; infinity holds every
   // rating at 0, every team equal.
   double Pull = 4.0;
+  // The same for Rho, towards 0 (no correction).
+  double RhoPull = 0.0;
   int MaxIterations = 100;
 };
 

@@ -213,7 +213,7 @@ TEST_F(ToolTest, CsvAndJsonKeepTurkishLettersAndEscapeWhatTheyMust) {
 
 TEST_F(ToolTest, HelpForTheToolAndEachCommand) {
   EXPECT_NE(Ok({"--help"}).find("Kullanım: balkovan-lig"), std::string::npos);
-  for (const char* command : {"leagues", "teams", "table", "fixture", "week", "forecast"}) {
+  for (const char* command : {"leagues", "teams", "table", "fixture", "week", "forecast", "odds"}) {
     EXPECT_NE(Ok({command, "--help"}).find(std::string("balkovan-lig ") + command),
               std::string::npos)
         << command;
@@ -331,6 +331,19 @@ INSTANTIATE_TEST_SUITE_P(
                 {"forecast", "1", "--seed", "18446744073709551616"},
                 Keep,
                 "--seed 0 ile"},
+        BadCase{"UnknownModel",
+                {"odds", "1", "--model", "elo"},
+                Keep,
+                "bilinmeyen model: \"elo\" (results ya da strengths)"},
+        BadCase{"ForecastModelWithoutValue",
+                {"forecast", "1", "--model"},
+                Keep,
+                "--model bir değer ister"},
+        BadCase{"OddsWeekBeyondTheSeason",
+                {"odds", "1", "--week", "9"},
+                Keep,
+                "hafta 1 ile 3 arasında olmalı: 9"},
+        BadCase{"OddsWithoutLeague", {"odds"}, Keep, "odds komutu 1 argüman ister"},
         BadCase{"UnknownCommand", {"tabel", "1"}, Keep, "bilinmeyen komut: \"tabel\""},
         BadCase{"NoCommand", {}, Keep, "komut eksik"},
         BadCase{"OptionOfAnotherCommand",
