@@ -38,15 +38,30 @@ bool EveryTeamHasPlayed(const LeagueData& league, int matches) {
 
 }  // namespace
 
-std::vector<GoalsMatch> PlayedGoalsMatches(const LeagueData& league, int lastWeek) {
+std::vector<GoalsMatch> PlayedGoalsMatches(const LeagueData& league, int lastWeek,
+                                           double halfLifeWeeks) {
   std::vector<GoalsMatch> matches;
+  std::vector<int> weeks;
   for (const MatchRecord& record : league.Matches) {
     const StandingsMatch m = StandingsFields(record);
     if (m.State <= 0 || !InFile(league, m.HomeTeam) || !InFile(league, m.AwayTeam)) continue;
     if (lastWeek > 0 && m.Week > lastWeek) continue;
     matches.push_back({m.HomeTeam - 1, m.AwayTeam - 1, m.HomeGoals, m.AwayGoals, 1.0});
+    weeks.push_back(m.Week);
+  }
+  if (halfLifeWeeks > 0.0 && !weeks.empty()) {
+    const int last = *std::max_element(weeks.begin(), weeks.end());
+    for (std::size_t i = 0; i < matches.size(); ++i)
+      matches[i].Weight = std::exp2(-(last - weeks[i]) / halfLifeWeeks);
   }
   return matches;
+}
+
+GoalsModel FitResultsModel(const LeagueData& league, int lastWeek,
+                           const ResultsModelOptions& options) {
+  return FitGoalsModel(static_cast<int>(league.Teams.size()),
+                       PlayedGoalsMatches(league, lastWeek, options.HalfLifeWeeks),
+                       {.Pull = options.Pull, .RhoPull = options.RhoPull});
 }
 
 MatchOdds LeagueModel::Odds(int homeTeam, int awayTeam) const {
@@ -61,8 +76,7 @@ LeagueModel ChooseModel(const LeagueData& league, std::optional<MatchModel> aske
     model.Factors.push_back({t.ScoreFactor, t.ConcedeFactor});
   model.Name = "güç modeli";
   if (asked == MatchModel::Strengths) return model;
-  const std::vector<GoalsMatch> played = PlayedGoalsMatches(league);
-  if (played.empty()) {
+  if (PlayedGoalsMatches(league).empty()) {
     model.Name += " (oynanmış maç yok)";
     return model;
   }
@@ -71,8 +85,7 @@ LeagueModel ChooseModel(const LeagueData& league, std::optional<MatchModel> aske
     return model;
   }
   try {
-    model.Fit =
-        FitGoalsModel(static_cast<int>(league.Teams.size()), played, {.Pull = kResultsModelPull});
+    model.Fit = FitResultsModel(league);
   } catch (const std::length_error&) {
     model.Name += " (sonuç modeli en çok " + Plain(kMaxRatedTeams) + " takımı ölçer)";
     return model;

@@ -21,14 +21,27 @@ enum class MatchModel { Results, Strengths };
 // pairings has played this many matches.
 inline constexpr int kDefaultModelMatches = 3;
 
-// How strongly the results model pulls each rating towards the league's
-// average (GoalsFitOptions::Pull), chosen by bench/odds_quality.
-inline constexpr double kResultsModelPull = 4.0;
+// How the results model is fitted. The values the tool uses were chosen by
+// bench/odds_quality, which also measures the others.
+struct ResultsModelOptions {
+  double Pull = 4.0;     // GoalsFitOptions::Pull
+  double RhoPull = 0.0;  // GoalsFitOptions::RhoPull
+  // A match of the week halfLife weeks before the last one played weighs half
+  // as much as one of that week; 0 weighs every match alike.
+  double HalfLifeWeeks = 0.0;
+};
+inline constexpr ResultsModelOptions kResultsModel{};
 
 // The played matches of a league as the fit takes them, team record t as
 // index t - 1: every match with State > 0 of two teams of the team file, of
-// weeks up to lastWeek when it is above 0.
-std::vector<GoalsMatch> PlayedGoalsMatches(const LeagueData& league, int lastWeek = 0);
+// weeks up to lastWeek when it is above 0, weighted by their weeks.
+std::vector<GoalsMatch> PlayedGoalsMatches(const LeagueData& league, int lastWeek = 0,
+                                           double halfLifeWeeks = 0.0);
+
+// The results model of the league's played matches (of weeks up to lastWeek
+// when it is above 0).
+GoalsModel FitResultsModel(const LeagueData& league, int lastWeek = 0,
+                           const ResultsModelOptions& options = kResultsModel);
 
 // The model a command plays with, ready to use.
 struct LeagueModel {
