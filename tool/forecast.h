@@ -1,6 +1,7 @@
 #pragma once
-// The season forecast: every unplayed match of a season played many times
-// with the automatic result model, and how often each team ends in each
+// The season forecast: every unplayed match of a season played many times,
+// with the automatic result of the teams' strengths or with scores drawn from
+// the goals model of the played matches, and how often each team ends in each
 // place. Teams equal on points, goal difference and goals for share their
 // places by lot, unless nothing is left to play (the table then stands). Season s draws from a
 // generator of its own, seeded from the seed and s, so the outcome depends on the seed alone and
