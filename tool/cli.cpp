@@ -266,7 +266,7 @@ std::string Execute(const CommandLine& line) {
   if (const auto text = option("--model")) {
     if (*text != "results" && *text != "strengths")
       throw ToolError("bilinmeyen model: \"" + *text + "\" (results ya da strengths)");
-    model = *text == "results" ? MatchModel::Results : MatchModel::Strengths;
+    model = *text == ModelKey(MatchModel::Results) ? MatchModel::Results : MatchModel::Strengths;
   }
   forecast.model = model;
 

@@ -45,12 +45,6 @@ std::vector<StandingsMatch> StandingsMatches(const LeagueData& league) {
   return matches;
 }
 
-std::string Score(int home, int away) { return Plain(home) + "-" + Plain(away); }
-
-Cell Percent(std::int64_t count, std::int64_t seasons) {
-  return Fraction{100.0 * static_cast<double>(count) / static_cast<double>(seasons), 1};
-}
-
 }  // namespace
 
 void CheckWeek(const LeagueData& league, int week) {
@@ -61,6 +55,16 @@ void CheckWeek(const LeagueData& league, int week) {
                         : "hafta 1 ile " + Plain(total) + " arasında olmalı: " + Plain(week));
   }
 }
+
+namespace {
+
+std::string Score(int home, int away) { return Plain(home) + "-" + Plain(away); }
+
+Cell Percent(std::int64_t count, std::int64_t seasons) {
+  return Fraction{100.0 * static_cast<double>(count) / static_cast<double>(seasons), 1};
+}
+
+}  // namespace
 
 Report LeaguesReport(const std::vector<LeagueRecord>& registry) {
   Report report;
@@ -203,11 +207,10 @@ Report ForecastReport(const LeagueData& league, const ForecastOptions& options) 
                     {"Son Üç %", "lastThree", true},
                     {"Beklenen Puan", "expectedPoints", true}};
   report.kitColumn = 0;
-  report.extra = {
-      {"model", std::string(model.Model == MatchModel::Results ? "results" : "strengths")},
-      {"seasons", options.seasons},
-      {"seed", std::to_string(options.seed)},
-      {"unplayed", static_cast<std::int64_t>(input.Unplayed.size())}};
+  report.extra = {{"model", std::string(ModelKey(model.Model))},
+                  {"seasons", options.seasons},
+                  {"seed", std::to_string(options.seed)},
+                  {"unplayed", static_cast<std::int64_t>(input.Unplayed.size())}};
 
   // Most expected points first; equal ones in record order.
   std::vector<std::size_t> order(result.Teams.size());

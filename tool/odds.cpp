@@ -138,8 +138,7 @@ Report OddsReport(const LeagueData& league, std::optional<int> week,
                     {"Konuk %", "awayWin", true},
                     {"Beklenen Ev Golü", "homeGoals", true},
                     {"Beklenen Konuk Golü", "awayGoals", true}};
-  report.extra = {
-      {"model", std::string(model.Model == MatchModel::Results ? "results" : "strengths")}};
+  report.extra = {{"model", std::string(ModelKey(model.Model))}};
   for (std::size_t i = 0; i < league.Matches.size(); ++i) {
     const MatchRecord& m = league.Matches[i];
     const int w = league.WeekOfRecord(i);

@@ -17,6 +17,11 @@ namespace bz::lig {
 
 enum class MatchModel { Results, Strengths };
 
+// The model's name on the command line and in JSON: "results", "strengths".
+inline const char* ModelKey(MatchModel model) {
+  return model == MatchModel::Results ? "results" : "strengths";
+}
+
 // Without --model, the results model once every team of the league's
 // pairings has played this many matches.
 inline constexpr int kDefaultModelMatches = 3;
