@@ -23,7 +23,10 @@ void SpreadUniform(double low, double width, std::array<double, kGoalLimit>& cha
   }
   const double high = low + width;
   double inside = 0.0;
-  for (int k = std::max(0, static_cast<int>(std::floor(low))); k < kGoalLimit && k < high; ++k) {
+  // Counted from the first whole number the interval reaches, compared as a
+  // double: coefficients gone wild on file give values no int holds.
+  const double first = std::clamp(std::floor(low), 0.0, double{kGoalLimit});
+  for (int k = static_cast<int>(first); k < kGoalLimit && k < high; ++k) {
     const double part = std::min(high, k + 1.0) - std::max(low, double(k));
     if (part > 0.0) {
       chance[static_cast<std::size_t>(k)] += part / width;
