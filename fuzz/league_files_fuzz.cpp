@@ -72,8 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // The default model, and the results model even where the default would
   // not fit it.
-  RenderAll(bz::lig::ForecastReport(league, {3, data[3], 1, std::nullopt}));
-  RenderAll(bz::lig::ForecastReport(league, {3, data[3], 1, bz::lig::MatchModel::Results}));
+  const bz::TieBreak rule = data[3] & 0x80 ? bz::TieBreak::HeadToHead : bz::TieBreak::Goals;
+  RenderAll(bz::lig::ForecastReport(league, {3, data[3], 1, rule, std::nullopt}));
+  RenderAll(bz::lig::ForecastReport(league, {3, data[3], 1, rule, bz::lig::MatchModel::Results}));
   RenderAll(bz::lig::OddsReport(league, std::nullopt, bz::lig::MatchModel::Results));
   return 0;
 }

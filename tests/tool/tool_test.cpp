@@ -85,7 +85,7 @@ TEST_F(ToolTest, TableRanksByPointsDifferenceGoalsAndRecordOrder) {
   // Ankara and Bursa have 3 points each; Ankara's goal difference is larger.
   EXPECT_EQ(Ok({"table", "1"}),
             "Süper Lig\n"
-            "Puan Cetveli - 2. hafta sonu\n"
+            "Puan Cetveli - 2. hafta sonu (eşitlikte genel averaj)\n"
             "\n"
             "Sıra  Takımlar  O  G  B  M  A  Y  AV  P\n"
             "---------------------------------------\n"
@@ -176,7 +176,8 @@ TEST_F(ToolTest, HtmlPageCarriesLeagueWeekAndKitColours) {
   const std::string page = Ok({"--format", "html", "table", "1"});
   EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
   EXPECT_NE(page.find("<h1>A&amp;B &lt;Lig&gt;</h1>"), std::string::npos);
-  EXPECT_NE(page.find("<h2>Puan Cetveli - 2. hafta sonu</h2>"), std::string::npos);
+  EXPECT_NE(page.find("<h2>Puan Cetveli - 2. hafta sonu (eşitlikte genel averaj)</h2>"),
+            std::string::npos);
   EXPECT_NE(page.find("@media print"), std::string::npos);
   // Çorum wears Lacivert (0, 0, 160) and Sarı (240, 240, 0).
   EXPECT_NE(page.find("<span class=\"kit\" style=\"background:#0000a0\"></span>"
@@ -434,7 +435,9 @@ TEST_F(ToolTest, ForecastDependsOnTheSeedAloneNotOnTheThreads) {
   EXPECT_EQ(Ok(args), one);
   EXPECT_EQ(Ok({"forecast", "1", "--seasons", "999", "--seed", "42", "--threads", "7"}), one);
   EXPECT_NE(Ok({"forecast", "1", "--seasons", "999", "--seed", "43"}), one);
-  EXPECT_NE(one.find("(999 sezon, 29 oynanmamış maç, tohum 42)"), std::string::npos) << one;
+  EXPECT_NE(one.find("(999 sezon, 29 oynanmamış maç, tohum 42, eşitlikte genel averaj)"),
+            std::string::npos)
+      << one;
 }
 
 }  // namespace
