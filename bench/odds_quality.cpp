@@ -79,8 +79,9 @@ Model GoalsModelOf(bz::lig::ResultsModelOptions options) {
   };
 }
 
-const Model kEqualTeams = GoalsModelOf({.Pull = std::numeric_limits<double>::infinity()});
-const Model kPlainMaximumLikelihood = GoalsModelOf({.Pull = 1e-6, .RhoPull = 0.0});
+const Model kEqualTeams =
+    GoalsModelOf({.Fit = {.Pull = std::numeric_limits<double>::infinity(), .RhoPull = 0.0}});
+const Model kPlainMaximumLikelihood = GoalsModelOf({.Fit = {.Pull = 1e-6, .RhoPull = 0.0}});
 const Model kResults = GoalsModelOf(bz::lig::kResultsModel);
 const Model kStrengths = [](const LeagueData& league, int) -> Predictor {
   return [&league](int home, int away) {
@@ -122,6 +123,10 @@ std::vector<Season> ImportSeasons(const std::filesystem::path& folder) {
       Season season{name, bz::lig::LoadLeague(registry, static_cast<int>(registry.size()))};
       for (const bz::MatchRecord& m : season.league.Matches) {
         if (m.State > 0) season.lastWeek = std::max(season.lastWeek, int{m.Week});
+      }
+      if (season.lastWeek <= 10) {
+        std::printf("%-14s played up to week %d: scored in the early cuts only\n", name.c_str(),
+                    season.lastWeek);
       }
       seasons.push_back(std::move(season));
     }
@@ -175,7 +180,7 @@ int main(int argc, char** argv) {
       {"ML Dixon-Coles", kPlainMaximumLikelihood},
       {"results", kResults}};
   const std::vector<int> cuts = {10, 19, 27};
-  std::printf("\nRPS of the matches after each cut (matches scored in brackets)\n");
+  std::printf("\nRPS of the matches played after each cut (their number under "games")\n");
   std::printf("%-14s %4s %6s", "season", "cut", "games");
   for (const auto& [name, model] : models) std::printf(" %15s", name);
   std::printf("\n");
@@ -197,16 +202,15 @@ int main(int argc, char** argv) {
 
   // What the options of the results model do.
   std::printf("\nResults model options, mean RPS per cut (10, 19, 27) and over all\n");
-  for (const double halfLife : {0.0, 10.0, 20.0, 40.0}) {
-    for (const double rhoPull : {0.0, 50.0}) {
-      for (const double pull : {1.0, 2.0, 4.0, 8.0, 16.0, 32.0}) {
+  for (const double halfLife : {0.0, 20.0, 40.0}) {
+    for (const double rhoPull : {0.0, 50.0, 200.0}) {
+      for (const double pull : {2.0, 4.0, 6.0, 8.0, 12.0, 16.0}) {
         char label[80];
         std::snprintf(label, sizeof label, "pull %4.0f rho pull %3.0f half-life %2.0f", pull,
                       rhoPull, halfLife);
-        PrintMeans(
-            label,
-            MeanByCut(seasons, cuts,
-                      GoalsModelOf({.Pull = pull, .RhoPull = rhoPull, .HalfLifeWeeks = halfLife})));
+        PrintMeans(label, MeanByCut(seasons, cuts,
+                                    GoalsModelOf({.Fit = {.Pull = pull, .RhoPull = rhoPull},
+                                                  .HalfLifeWeeks = halfLife})));
       }
     }
   }

@@ -32,13 +32,16 @@ struct GoalsMatch {
   double Weight = 1.0;
 };
 
+// The default pulls are those that bench/odds_quality found best on real
+// seasons: a pull of 6 (a rating's prior standard deviation about 0.4) among
+// 2 to 16, and a light pull of Rho, which helped a little after round 10.
 struct GoalsFitOptions {
   // The pull's precision: the ratings' prior is Gaussian with variance
   // 1 / Pull. Near 0 the fit is plain maximum likelihood; infinity holds every
   // rating at 0, every team equal.
-  double Pull = 4.0;
+  double Pull = 6.0;
   // The same for Rho, towards 0 (no correction).
-  double RhoPull = 0.0;
+  double RhoPull = 50.0;
   int MaxIterations = 100;
 };
 

@@ -60,8 +60,7 @@ std::vector<GoalsMatch> PlayedGoalsMatches(const LeagueData& league, int lastWee
 GoalsModel FitResultsModel(const LeagueData& league, int lastWeek,
                            const ResultsModelOptions& options) {
   return FitGoalsModel(static_cast<int>(league.Teams.size()),
-                       PlayedGoalsMatches(league, lastWeek, options.HalfLifeWeeks),
-                       {.Pull = options.Pull, .RhoPull = options.RhoPull});
+                       PlayedGoalsMatches(league, lastWeek, options.HalfLifeWeeks), options.Fit);
 }
 
 MatchOdds LeagueModel::Odds(int homeTeam, int awayTeam) const {

@@ -26,11 +26,11 @@ inline const char* ModelKey(MatchModel model) {
 // pairings has played this many matches.
 inline constexpr int kDefaultModelMatches = 3;
 
-// How the results model is fitted. The values the tool uses were chosen by
-// bench/odds_quality, which also measures the others.
+// How the results model is fitted: the fit's own defaults and every match
+// weighed alike. bench/odds_quality measured the weighting of recent weeks
+// too; half-lives of 20 and 40 weeks made every cut worse.
 struct ResultsModelOptions {
-  double Pull = 4.0;     // GoalsFitOptions::Pull
-  double RhoPull = 0.0;  // GoalsFitOptions::RhoPull
+  GoalsFitOptions Fit;
   // A match of the week halfLife weeks before the last one played weighs half
   // as much as one of that week; 0 weighs every match alike.
   double HalfLifeWeeks = 0.0;

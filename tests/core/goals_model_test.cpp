@@ -57,7 +57,7 @@ TEST(GoalsModelTest, FitRecoversTheRatingsOfSeasonsDrawnFromThem) {
   // home advantage and the level, 0.05 for the correction.
   const GoalsModel truth = KnownModel(20);
   const std::vector<GoalsMatch> matches = DrawSeasons(truth, 30, 2024);
-  const GoalsModel fit = FitGoalsModel(20, matches, {.Pull = 4.0});
+  const GoalsModel fit = FitGoalsModel(20, matches);
   EXPECT_LT(fit.Iterations, 30);
   EXPECT_NEAR(fit.HomeAdvantage, truth.HomeAdvantage, 0.04);
   EXPECT_NEAR(fit.Mean, truth.Mean, 0.04);
@@ -75,7 +75,7 @@ TEST(GoalsModelTest, PullKeepsAFewMatchesFromGivingExtremeRatings) {
   // defence that grows without end, the pull a moderate one.
   std::vector<GoalsMatch> matches = {{0, 1, 4, 0, 1.0}, {2, 0, 0, 4, 1.0}, {0, 3, 4, 0, 1.0},
                                      {1, 2, 1, 1, 1.0}, {3, 1, 2, 1, 1.0}, {2, 3, 1, 2, 1.0}};
-  const GoalsModel pulled = FitGoalsModel(4, matches, {.Pull = 4.0});
+  const GoalsModel pulled = FitGoalsModel(4, matches);
   const GoalsModel plain = FitGoalsModel(4, matches, {.Pull = 1e-6});
   EXPECT_GT(pulled.Attack[0], 0.1);
   EXPECT_LT(pulled.Attack[0], 1.0);
