@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
       {"ML Dixon-Coles", kPlainMaximumLikelihood},
       {"results", kResults}};
   const std::vector<int> cuts = {10, 19, 27};
-  std::printf("\nRPS of the matches played after each cut (their number under "games")\n");
+  std::printf("\nRPS of the matches played after each cut (their number under \"games\")\n");
   std::printf("%-14s %4s %6s", "season", "cut", "games");
   for (const auto& [name, model] : models) std::printf(" %15s", name);
   std::printf("\n");
