@@ -4,7 +4,8 @@
 // same way for each season); and the forecast on every core against one core.
 // And the whole forecast command on a 20-team league half played, with the
 // results model (fitted to the 190 played matches) against the strengths
-// model, both on one core. The ratios are printed at the end.
+// model, both on one core, and the fit alone. The ratios are printed at the
+// end.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,8 @@
 #include "tests/tool/tool_league.h"
 #include "tool/cli.h"
 #include "tool/forecast.h"
+#include "tool/league_data.h"
+#include "tool/odds.h"
 
 namespace {
 
@@ -99,8 +102,13 @@ struct HalfPlayedLeague {
   bz::ToolLeague league;
 };
 
-void ForecastCommand(benchmark::State& state, const char* model) {
+const HalfPlayedLeague& League() {
   static const HalfPlayedLeague league;
+  return league;
+}
+
+void ForecastCommand(benchmark::State& state, const char* model) {
+  League();
   for (auto _ : state) {
     std::string out, err;
     if (bz::lig::Run({"forecast", "1", "--model", model, "--seasons", "10000", "--seed", "7",
@@ -117,6 +125,18 @@ void BM_ForecastStrengthsModel(benchmark::State& state) { ForecastCommand(state,
 BENCHMARK(BM_ForecastResultsModel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ForecastStrengthsModel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The fit alone, from the league as the tool loads it.
+void BM_FitResultsModel(benchmark::State& state) {
+  League();
+  const auto registry = bz::lig::ReadRegistry();
+  const bz::lig::LeagueData league = bz::lig::LoadLeague(registry, 1);
+  for (auto _ : state) {
+    const bz::GoalsModel model = bz::lig::FitResultsModel(league);
+    benchmark::DoNotOptimize(model.Attack.data());
+  }
+}
+BENCHMARK(BM_FitResultsModel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,6 +149,8 @@ int main(int argc, char** argv) {
                       "BM_ForecastOneCore/real_time", "BM_ForecastAllCores/real_time");
   reporter.PrintRatio("forecast --model results / --model strengths",
                       "BM_ForecastResultsModel/real_time", "BM_ForecastStrengthsModel/real_time");
+  reporter.PrintRatio("fit of the results model / forecast --model strengths",
+                      "BM_FitResultsModel/real_time", "BM_ForecastStrengthsModel/real_time");
   benchmark::Shutdown();
   return 0;
 }
