@@ -22,11 +22,9 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "core/auto_result_odds.h"
 #include "core/goals_model.h"
 #include "tests/support/work_dir.h"
 #include "tool/cli.h"
@@ -84,11 +82,8 @@ const Model kEqualTeams =
 const Model kPlainMaximumLikelihood = GoalsModelOf({.Fit = {.Pull = 1e-6, .RhoPull = 0.0}});
 const Model kResults = GoalsModelOf(bz::lig::kResultsModel);
 const Model kStrengths = [](const LeagueData& league, int) -> Predictor {
-  return [&league](int home, int away) {
-    const bz::TeamRecord& h = league.Teams[static_cast<std::size_t>(home) - 1];
-    const bz::TeamRecord& a = league.Teams[static_cast<std::size_t>(away) - 1];
-    return bz::AutoResultOdds({h.ScoreFactor, h.ConcedeFactor}, {a.ScoreFactor, a.ConcedeFactor});
-  };
+  const bz::lig::LeagueModel model = bz::lig::ChooseModel(league, bz::lig::MatchModel::Strengths);
+  return [model](int home, int away) { return model.Odds(home, away); };
 };
 
 // The cuts of a season that leave played matches after them.

@@ -9,10 +9,11 @@
 //   1-0: 1 + rate(away) Rho               1-1: 1 - Rho
 //
 // The fit maximises the likelihood of the played matches, each weighted,
-// less Pull / 2 times the sum of the squared ratings: a Gaussian pull of every
+// less Pull / 2 times the sum of the squared ratings (a Gaussian pull of every
 // attack and defence towards the league's average, 0, so that a team with a
-// few matches gets no extreme rating (and RhoPull / 2 times Rho squared). Mean is the goals of an
-// average team away against an average team, on the log scale.
+// few matches gets no extreme rating) and less RhoPull / 2 times Rho squared.
+// Mean is the log of the goals of an average team away against an average
+// team.
 //
 // Teams are indexes 0 .. teamCount - 1.
 
@@ -69,8 +70,8 @@ GoalsModel FitGoalsModel(int teamCount, std::span<const GoalsMatch> matches,
                          const GoalsFitOptions& options = {});
 
 // The chance of every score of a pairing with home goals and away goals each
-// 0 .. kGridGoals - 1, scaled to add up to 1 (what lies beyond is a few in a
-// million even for a rate of 5).
+// 0 .. kGridGoals - 1, scaled to add up to 1 (what lies beyond is less than
+// one in ten thousand even for a rate of 5).
 inline constexpr int kGridGoals = 16;
 struct ScoreGrid {
   std::array<double, kGridGoals * kGridGoals> Chance{};  // home * kGridGoals + away
