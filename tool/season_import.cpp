@@ -152,13 +152,14 @@ std::vector<TeamRecord> TeamRecords(const SeasonLeague& league, int leagueNo) {
   return teams;
 }
 
-// Removes the files an import made before it failed; what cannot be removed
-// is named in the message.
+// Removes the files an import made before it failed (those of the names
+// that exist: the lock kept anyone else from making them); what cannot be
+// removed is named in the message.
 std::string RemoveMade(const std::vector<std::string>& made) {
   std::string left;
   for (const std::string& file : made) {
     try {
-      DeleteFile(file);
+      if (FileExists(file)) DeleteFile(file);
     } catch (const FileError&) {
       left += (left.empty() ? "" : ", ") + Quoted(file);
     }
@@ -168,93 +169,117 @@ std::string RemoveMade(const std::vector<std::string>& made) {
              : "; yapılan " + left + " kaldırılamadı, hiçbir lig onu kullanmıyor ve silinebilir";
 }
 
+// Makes a file that does not exist, whole, under its name; its name goes to
+// made first, so that a failure after it got the name removes it again.
+void MakeFile(const std::string& name, int recordLength, const std::vector<std::byte>& bytes,
+              std::vector<std::string>& made) {
+  made.push_back(name);
+  if (!CreateThroughTemp(name, recordLength,
+                         [&bytes](RecordFile& temp) { temp.WriteRange(1, bytes); })) {
+    made.pop_back();  // someone else's
+    throw ToolError(Quoted(name) + " dosyası var");
+  }
+}
+
+// Appends the league's record to the registry, flushed to disk. An error of
+// closing the registry after that is told as a warning: the league is whole.
+void AppendRecord(const LeagueRecord& record, int leagueNo, std::vector<std::string>& made,
+                  std::vector<std::string>& notes) {
+  // An empty registry that this open makes is taken away with the rest.
+  if (!LeagueRegistryExists()) made.push_back(kRegistryFileName);
+  LeagueRegistry file;
+  if (file.RecordCount() != leagueNo - 1) {
+    throw ToolError(Quoted(kRegistryFileName) + " okunurken değişti; yeniden deneyin");
+  }
+  file.Save(leagueNo, record);
+  made.clear();
+  try {
+    file.Close();
+  } catch (const FileError& error) {
+    notes.push_back(std::string("uyarı: lig kaydedildi, ama ") + FileFailure(error).what());
+  }
+}
+
+struct NewLeague {
+  std::string dataFileName;
+  int leagueNo = 0;
+};
+
+// Under the folder's lock: the data file name, the two files and the record.
+NewLeague WriteLeague(const SeasonLeague& league, const std::string& title,
+                      const ImportOptions& options, std::vector<std::string>& made,
+                      std::vector<std::string>& notes) {
+  const std::vector<LeagueRecord> registry = RegistryIfAny();
+  if (registry.size() >= 32767) throw ToolError("lig kaydı dolu: 32767 lig var");
+  NewLeague written;
+  written.leagueNo = static_cast<int>(registry.size()) + 1;
+  std::string& dataFileName = written.dataFileName;
+  if (options.dataFileName) {
+    dataFileName = *options.dataFileName;
+    if (const std::string why = Taken(registry, dataFileName); !why.empty()) {
+      throw ToolError("--file " + Quoted(dataFileName) + " kullanılamaz: " + why);
+    }
+  } else {
+    dataFileName = DerivedFileName(registry, title);
+  }
+  // A registry that can only be read takes no record: found out before any
+  // file is made.
+  if (LeagueRegistryExists()) {
+    RecordFile file;
+    if (file.OpenExisting(kRegistryFileName, LeagueRecord::kSize)) file.RequireWritable();
+  }
+  MakeFile(TeamFileOf(dataFileName), TeamRecord::kSize,
+           Encoded(TeamRecords(league, written.leagueNo)), made);
+  MakeFile(MatchFileOf(dataFileName), MatchRecord::kSize, Encoded(league.Matches), made);
+  // The record last: until it is on disk no league names the files.
+  LeagueRecord record;
+  record.Title = title;
+  record.DataFileName = dataFileName;
+  record.NumTeams = static_cast<std::int16_t>(league.Teams.size());
+  record.TypeCode = static_cast<std::int16_t>(league.Legs == 2 ? 0 : 1);
+  AppendRecord(record, written.leagueNo, made, notes);
+  return written;
+}
+
 }  // namespace
 
 Report ImportSeason(const Season& season, const std::string& seasonPath,
                     const ImportOptions& options, std::vector<std::string>& warnings) {
-  SeasonLeague league = LeagueOfSeason(season, seasonPath);
-  std::vector<std::string> notes = std::move(league.Warnings);
+  const SeasonLeague league = LeagueOfSeason(season, seasonPath);
+  std::vector<std::string> notes = league.Warnings;
   const std::string title = TitleOf(season, seasonPath, options, notes);
   if (options.dataFileName) CheckGivenFileName(*options.dataFileName);
 
-  std::vector<std::string> made;
+  NewLeague written;
   try {
     FolderWriteLock lock;
-    const std::vector<LeagueRecord> registry = RegistryIfAny();
-    if (registry.size() >= 32767) throw ToolError("lig kaydı dolu: 32767 lig var");
-    std::string dataFileName;
-    if (options.dataFileName) {
-      dataFileName = *options.dataFileName;
-      if (const std::string why = Taken(registry, dataFileName); !why.empty()) {
-        throw ToolError("--file " + Quoted(dataFileName) + " kullanılamaz: " + why);
-      }
-    } else {
-      dataFileName = DerivedFileName(registry, title);
-    }
-    const std::string teamFile = TeamFileOf(dataFileName);
-    const std::string matchFile = MatchFileOf(dataFileName);
-    const int leagueNo = static_cast<int>(registry.size()) + 1;
-    // A registry that can only be read takes no record: found out before
-    // any file is made.
-    if (!registry.empty() || LeagueRegistryExists()) {
-      RecordFile file;
-      if (file.OpenExisting(kRegistryFileName, LeagueRecord::kSize)) file.RequireWritable();
-    }
-
-    const std::vector<std::byte> teamBytes = Encoded(TeamRecords(league, leagueNo));
-    const std::vector<std::byte> matchBytes = Encoded(league.Matches);
-    for (const auto& [file, length, bytes] :
-         {std::tuple{&teamFile, TeamRecord::kSize, &teamBytes},
-          std::tuple{&matchFile, MatchRecord::kSize, &matchBytes}}) {
-      if (!CreateThroughTemp(*file, length,
-                             [bytes](RecordFile& temp) { temp.WriteRange(1, *bytes); })) {
-        throw ToolError(Quoted(*file) + " dosyası var");
-      }
-      made.push_back(*file);
-    }
-    // The record last: until it is on disk no league names the files.
-    LeagueRecord record;
-    record.Title = title;
-    record.DataFileName = dataFileName;
-    record.NumTeams = static_cast<std::int16_t>(league.Teams.size());
-    record.TypeCode = static_cast<std::int16_t>(league.Legs == 2 ? 0 : 1);
-    const bool registryNew = !LeagueRegistryExists();
+    std::vector<std::string> made;
     try {
-      LeagueRegistry file;
-      if (file.RecordCount() != leagueNo - 1) {
-        throw ToolError("lig kaydı okunurken değişti; yeniden deneyin");
-      }
-      file.Save(leagueNo, record);
-      file.Close();
-    } catch (...) {
-      // An empty registry made by this open is taken away with the rest.
-      if (registryNew && FileExists(kRegistryFileName)) made.push_back(kRegistryFileName);
-      throw;
+      written = WriteLeague(league, title, options, made, notes);
+    } catch (const FileError& error) {
+      throw ToolError(FileFailure(error).what() + RemoveMade(made));
+    } catch (const ToolError& error) {
+      throw ToolError(error.what() + RemoveMade(made));
     }
-    made.clear();
-
-    Report report;
-    report.league = title;
-    report.title = "İçe Aktarılan Lig";
-    report.columns = {{"No", "no", true},
-                      {"Dosya Adı", "file", false},
-                      {"Takım Sayısı", "teams", true},
-                      {"Hafta Sayısı", "weeks", true},
-                      {"Maç Sayısı", "matches", true},
-                      {"Oynanmış Maç", "played", true}};
-    const std::int64_t weeks = static_cast<std::int64_t>(league.Legs) *
-                               (static_cast<std::int64_t>(league.Teams.size()) - 1);
-    report.rows.push_back(
-        {std::int64_t{leagueNo}, dataFileName, static_cast<std::int64_t>(league.Teams.size()),
-         weeks, static_cast<std::int64_t>(league.Matches.size()), std::int64_t{league.Played}});
-    warnings = std::move(notes);
-    return report;
   } catch (const FileError& error) {
-    const ToolError failure = FileFailure(error);
-    throw ToolError(failure.what() + RemoveMade(made));
-  } catch (const ToolError& error) {
-    throw ToolError(error.what() + RemoveMade(made));
+    throw FileFailure(error);  // the lock
   }
+
+  Report report;
+  report.league = title;
+  report.title = "İçe Aktarılan Lig";
+  report.columns = {{"No", "no", true},
+                    {"Dosya Adı", "file", false},
+                    {"Takım Sayısı", "teams", true},
+                    {"Hafta Sayısı", "weeks", true},
+                    {"Maç Sayısı", "matches", true},
+                    {"Oynanmış Maç", "played", true}};
+  const auto teams = static_cast<std::int64_t>(league.Teams.size());
+  report.rows.push_back(
+      {std::int64_t{written.leagueNo}, written.dataFileName, teams, league.Legs * (teams - 1),
+       static_cast<std::int64_t>(league.Matches.size()), std::int64_t{league.Played}});
+  warnings = std::move(notes);
+  return report;
 }
 
 namespace {
