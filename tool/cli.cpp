@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <random>
 
+#include "platform/files/record_file.h"
 #include "tool/commands.h"
 #include "tool/league_data.h"
 #include "tool/season.h"
@@ -33,7 +35,9 @@ constexpr const char* kUsage =
     "  fixture LİG                   bütün haftaların eşleşmeleri ve skorları\n"
     "  week LİG N                    bir haftanın eşleşmeleri ve skorları\n"
     "  forecast LİG [--seasons K] [--seed S] [--threads T] [--tiebreak KURAL]\n"
-    "                                sezonun geri kalanının tahmini\n"
+    "               [--model M]      sezonun geri kalanının tahmini\n"
+    "  odds LİG [--week N] [--model results|strengths]\n"
+    "                                oynanmamış maçların olasılıkları\n"
     "  import DOSYA [--title AD] [--file AD.DAT]\n"
     "                                bir sezon dosyasından yeni lig\n"
     "  update LİG DOSYA [--force]    sezon dosyasının sonuçlarını lige yazar\n"
@@ -83,9 +87,15 @@ const std::map<std::string, std::string>& CommandHelp() {
        "N. haftanın eşleşmelerini, sonuçlarını ve tahminlerini verir.\n"},
       {"forecast",
        "Kullanım: balkovan-lig forecast LİG [--seasons K] [--seed S] [--threads T]\n"
-       "Oynanmamış her maçı, takımların gol katsayılarından programın otomatik\n"
-       "sonuç kuralıyla K kez oynar ve her takımın birinci, ilk üç ve son üç\n"
-       "bitirme olasılığını ve beklenen puanını verir.\n"
+       "                     [--tiebreak goals|head-to-head] [--model results|strengths]\n"
+       "Oynanmamış her maçı K kez oynar ve her takımın birinci, ilk üç ve son üç\n"
+       "bitirme olasılığını ve beklenen puanını verir. Başlık hangi modelin\n"
+       "kullanıldığını söyler.\n"
+       "  --model M     results: skorlar oynanmış maçlara uydurulan gol modelinden\n"
+       "                çekilir; strengths: programın otomatik sonuç kuralıyla,\n"
+       "                takımların gol katsayılarından. Verilmezse ligin\n"
+       "                eşleşmelerindeki her takım en az 3 maç oynamışsa results,\n"
+       "                yoksa strengths. Oynanmış maç yoksa strengths kullanılır\n"
        "  --seasons K   oynanacak sezon sayısı (1..10000000, öntanımlı 10000)\n"
        "  --seed S      rastgele sayıların tohumu (0..18446744073709551615); aynı\n"
        "                tohum aynı sonucu verir. Verilmezse biri seçilir ve\n"
@@ -120,6 +130,17 @@ const std::map<std::string, std::string>& CommandHelp() {
        "  --force   çakışan sonuçların yerine dosyadakileri yazar\n"
        "Eşleşmeler, tahminler ve takım dosyası hiç değişmez. Çıkış durumu: her şey\n"
        "uygulandıysa 0, çakışma ya da ligde bulunmayan maç kaldıysa 1, hata 2.\n"},
+      {"odds",
+       "Kullanım: balkovan-lig odds LİG [--week N] [--model results|strengths]\n"
+       "Oynanmamış her maçın ev sahibi galibiyeti, beraberlik ve konuk galibiyeti\n"
+       "olasılığını (yüzde, toplamı 100) ve iki tarafın beklenen gollerini verir.\n"
+       "  --week N      yalnızca N. haftanın maçları (yoksa sezonun geri kalanı)\n"
+       "  --model M     results: oynanmış maçlara uydurulan gol modeli (Poisson,\n"
+       "                ev sahibi avantajı, her takımın hücum ve savunma gücü,\n"
+       "                Dixon-Coles düşük skor düzeltmesi); strengths: programın\n"
+       "                otomatik sonuç kuralı. Verilmezse forecast'taki kural\n"
+       "                geçerlidir. Oynanmış maç yoksa strengths kullanılır ve\n"
+       "                başlıkta söylenir\n"},
   };
   return help;
 }
@@ -133,7 +154,12 @@ const std::map<std::string, std::map<std::string, bool>>& CommandOptions() {
       {"fixture", {}},
       {"week", {}},
       {"forecast",
-       {{"--seasons", true}, {"--seed", true}, {"--threads", true}, {"--tiebreak", true}}},
+       {{"--seasons", true},
+        {"--seed", true},
+        {"--threads", true},
+        {"--tiebreak", true},
+        {"--model", true}}},
+      {"odds", {{"--week", true}, {"--model", true}}},
       {"import", {{"--title", true}, {"--file", true}}},
       {"update", {{"--force", false}}},
   };
@@ -143,8 +169,8 @@ const std::map<std::string, std::map<std::string, bool>>& CommandOptions() {
 // Arguments other than the options: how many each command takes.
 const std::map<std::string, std::size_t>& CommandArguments() {
   static const std::map<std::string, std::size_t> arguments = {
-      {"leagues", 0}, {"teams", 1},    {"table", 1},  {"fixture", 1},
-      {"week", 2},    {"forecast", 1}, {"import", 1}, {"update", 2},
+      {"leagues", 0},  {"teams", 1}, {"table", 1},  {"fixture", 1}, {"week", 2},
+      {"forecast", 1}, {"odds", 1},  {"import", 1}, {"update", 2},
   };
   return arguments;
 }
@@ -322,8 +348,17 @@ Outcome Execute(const CommandLine& line) {
         UpdateFromSeason(line.arguments[0], *season, option("--force").has_value());
     outcome.out = Render(update.report, line.format);
     outcome.status = update.allApplied ? 0 : 1;
+    outcome.warnings = update.warnings;
     return outcome;
   }
+
+  std::optional<MatchModel> model;
+  if (const auto text = option("--model")) {
+    if (*text != "results" && *text != "strengths")
+      throw ToolError("bilinmeyen model: \"" + *text + "\" (results ya da strengths)");
+    model = *text == ModelKey(MatchModel::Results) ? MatchModel::Results : MatchModel::Strengths;
+  }
+  forecast.model = model;
 
   const std::vector<LeagueRecord> registry = ReadRegistry();
   if (line.command == "leagues") {
@@ -347,11 +382,27 @@ Outcome Execute(const CommandLine& line) {
     report = TableReport(league, option("--predictions").has_value(), week, forecast.rule);
   } else if (fixture) {
     report = FixtureReport(league, week);
+  } else if (line.command == "odds") {
+    report = OddsReport(league, week, model);
   } else {
     report = ForecastReport(league, forecast);
   }
   outcome.out = Render(report, line.format);
   return outcome;
+}
+
+// The whole message of a failure, as bytes: what() would end at a NUL.
+std::string MessageOf(const std::exception& error) {
+  if (const auto* tool = dynamic_cast<const ToolError*>(&error)) return tool->Message();
+  if (const auto* saved = dynamic_cast<const ChangeNotDurable*>(&error)) {
+    std::string message = saved->Message();
+    std::replace(message.begin(), message.end(), '\r', ' ');
+    return message;
+  }
+  if (const auto* file = dynamic_cast<const FileError*>(&error)) {
+    return file->File() + ": " + file->Reason();
+  }
+  return error.what();
 }
 
 }  // namespace
@@ -374,8 +425,9 @@ int Run(const std::vector<std::string>& args, std::string& out, std::string& err
   } catch (const std::exception& error) {
     out.clear();
     // One line, and nothing a terminal would act on: names in the message
-    // come from files that another program may have written.
-    err = std::string(kToolName) + ": " + Printable(error.what()) + "\n";
+    // come from the command line and from files that another program may
+    // have written.
+    err = std::string(kToolName) + ": " + Escaped(MessageOf(error)) + "\n";
     return 2;
   }
 }

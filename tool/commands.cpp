@@ -45,7 +45,8 @@ std::vector<StandingsMatch> StandingsMatches(const LeagueData& league) {
   return matches;
 }
 
-// Weeks 1 .. WeekTotal; anything else is refused.
+}  // namespace
+
 void CheckWeek(const LeagueData& league, int week) {
   const int total = league.WeekTotal();
   if (week < 1 || week > total) {
@@ -54,6 +55,8 @@ void CheckWeek(const LeagueData& league, int week) {
                         : "hafta 1 ile " + Plain(total) + " arasında olmalı: " + Plain(week));
   }
 }
+
+namespace {
 
 std::string Score(int home, int away) { return Plain(home) + "-" + Plain(away); }
 
@@ -250,19 +253,26 @@ Report ForecastReport(const LeagueData& league, const ForecastOptions& options) 
     }
   }
   input.Rule = options.rule;
+  const LeagueModel model = ChooseModel(league, options.model);
+  if (model.Model == MatchModel::Results) {
+    for (const Pairing& match : input.Unplayed)
+      input.Samplers.emplace_back(ScoreChances(model.Fit, match.HomeTeam - 1, match.AwayTeam - 1));
+  }
   const ForecastResult result = RunForecast(input, options.seasons, options.seed, options.threads);
 
-  Report report = ReportFor(league, "Sezon Tahmini (" + Plain(options.seasons) + " sezon, " +
-                                        Plain(static_cast<std::int64_t>(input.Unplayed.size())) +
-                                        " oynanmamış maç, tohum " + std::to_string(options.seed) +
-                                        ", " + TieBreakTitle(options.rule) + ")");
+  Report report =
+      ReportFor(league, "Sezon Tahmini - " + model.Name + " (" + Plain(options.seasons) +
+                            " sezon, " + Plain(static_cast<std::int64_t>(input.Unplayed.size())) +
+                            " oynanmamış maç, tohum " + std::to_string(options.seed) + ", " +
+                            TieBreakTitle(options.rule) + ")");
   report.columns = {{"Takım", "team", false},
                     {"Birinci %", "first", true},
                     {"İlk Üç %", "topThree", true},
                     {"Son Üç %", "lastThree", true},
                     {"Beklenen Puan", "expectedPoints", true}};
   report.kitColumn = 0;
-  report.extra = {{"seasons", options.seasons},
+  report.extra = {{"model", std::string(ModelKey(model.Model))},
+                  {"seasons", options.seasons},
                   {"seed", std::to_string(options.seed)},
                   {"tiebreak", TieBreakName(options.rule)},
                   {"unplayed", static_cast<std::int64_t>(input.Unplayed.size())}};

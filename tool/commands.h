@@ -9,9 +9,13 @@
 #include "core/standings.h"
 #include "data/records.h"
 #include "tool/league_data.h"
+#include "tool/odds.h"
 #include "tool/report.h"
 
 namespace bz::lig {
+
+// Weeks 1 .. WeekTotal; anything else is refused.
+void CheckWeek(const LeagueData& league, int week);
 
 Report LeaguesReport(const std::vector<LeagueRecord>& registry);
 Report TeamsReport(const LeagueData& league);
@@ -43,6 +47,7 @@ struct ForecastOptions {
   std::uint64_t seed = 0;
   int threads = 0;  // 0: every core
   TieBreak rule = TieBreak::Goals;
+  std::optional<MatchModel> model;  // none: the default rule of ChooseModel
 };
 Report ForecastReport(const LeagueData& league, const ForecastOptions& options);
 

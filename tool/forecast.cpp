@@ -38,6 +38,7 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
   for (std::size_t i = 0; i < result.Teams.size(); ++i)
     indexOf[result.Teams[i]] = static_cast<int>(i);
   // The strengths of each pairing, once for all seasons.
+  const bool fitted = !input.Samplers.empty();
   std::vector<AutoStrengths> strengths;
   for (const Pairing& match : input.Unplayed) {
     strengths.push_back(
@@ -56,12 +57,19 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
     Random random(SeasonSeed(seed, s));
     totals = input.Played;
     for (std::size_t m = 0; m < input.Unplayed.size(); ++m) {
-      const float r1 = random.Uniform();
-      const float r2 = random.Uniform();
-      const float r3 = random.Uniform();
-      const AutoValues values = AutoResultValues(strengths[m], r1, r2, r3);
-      const int homeGoals = AutoGoals(values.Home);
-      const int awayGoals = AutoGoals(values.Away);
+      int homeGoals = 0, awayGoals = 0;
+      if (fitted) {
+        const ScoreSampler::Score score = input.Samplers[m].Draw(random.Next());
+        homeGoals = score.Home;
+        awayGoals = score.Away;
+      } else {
+        const float r1 = random.Uniform();
+        const float r2 = random.Uniform();
+        const float r3 = random.Uniform();
+        const AutoValues values = AutoResultValues(strengths[m], r1, r2, r3);
+        homeGoals = AutoGoals(values.Home);
+        awayGoals = AutoGoals(values.Away);
+      }
       if (headToHead) {
         drawn[m].HomeGoals = homeGoals;
         drawn[m].AwayGoals = awayGoals;

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "data/files.h"
+#include "data/replace.h"
 #include "platform/files/record_file.h"
 #include "tests/tool/season_files.h"
 
@@ -17,7 +18,7 @@ namespace {
 // What the folder holds after the failure.
 enum class After {
   Nothing,      // as before the command
-  TempLeft,     // as before, and the temporary file that could not be removed
+  TempLeft,     // as before, and the temporary name that could not be removed
   UndoPending,  // the registry's failed write still to be undone; no new file
   Whole,        // as after the command; the failure came once all was written
 };
@@ -28,6 +29,7 @@ struct FaultCase {
   std::vector<const char*> steps;  // fail together
   std::string file;
   After after;
+  std::string named = {};  // the file the message names, when not file
 };
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
@@ -71,7 +73,7 @@ TEST_P(FaultTest, TellsTheUserAndLeavesNoPartOfAFile) {
 
   for (const char* step : c.steps) testing::FailStep(step, c.file);
   const ToolRun run = RunTool(Command());
-  const std::string told = "balkovan-lig: \"" + c.file +
+  const std::string told = "balkovan-lig: \"" + (c.named.empty() ? c.file : c.named) +
                            "\" dosyası kullanılamadı: injected failure (" + c.steps.front() + ")";
   FolderFiles now = FolderNow();
   switch (c.after) {
@@ -81,9 +83,10 @@ TEST_P(FaultTest, TellsTheUserAndLeavesNoPartOfAFile) {
       EXPECT_EQ(run.out, "");
       EXPECT_EQ(run.err.rfind(told, 0), 0u) << run.err;
       EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+      // A temporary name of this process's own is no part of any file: the
+      // next writer of the process clears it.
       if (c.after == After::TempLeft) {
-        EXPECT_NE(run.err.find("geçici dosyası silinemedi"), std::string::npos) << run.err;
-        EXPECT_EQ(now.erase(kTempFileName), 1u);
+        EXPECT_EQ(now.erase(OwnTempFileName()), 1u);
       }
       EXPECT_EQ(now, before);
       break;
@@ -112,7 +115,7 @@ TEST_P(FaultTest, TellsTheUserAndLeavesNoPartOfAFile) {
   EXPECT_EQ(FolderNow(), done);
 }
 
-const std::string kTemp = kTempFileName;
+const std::string kTemp = OwnTempFileName();
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, FaultTest,
@@ -124,7 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ImportTempShortWrite", false, {"shortwrite"}, kTemp, After::Nothing},
         FaultCase{"ImportTempFlush", false, {"sync"}, kTemp, After::Nothing},
         FaultCase{"ImportTempClose", false, {"close"}, kTemp, After::Nothing},
-        FaultCase{"ImportTempRemoval", false, {"delete"}, kTemp, After::TempLeft},
+        // The team file has its name when the temporary name cannot be taken
+        // away: the import stops and removes it.
+        FaultCase{"ImportTempRemoval", false, {"delete"}, kTemp, After::TempLeft, "LIG.TAK"},
         FaultCase{"ImportTeamFileName", false, {"rename"}, "LIG.TAK", After::Nothing},
         FaultCase{"ImportTeamFileFolderFlush", false, {"syncdir"}, "LIG.TAK", After::Nothing},
         FaultCase{"ImportMatchFileName", false, {"rename"}, "LIG.MAC", After::Nothing},
@@ -152,8 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The rename has put the new match file in place when flushing the folder
-// fails: the user is told, and the file is the whole new one.
-TEST(UpdateFaultTest, AFolderFlushFailingAfterTheRenameLeavesTheWholeNewFile) {
+// fails: the results are written, and the user is told that they may not
+// outlast a power cut.
+TEST(UpdateFaultTest, AFolderFlushFailingAfterTheRenameIsToldAsWritten) {
   TempWorkDir dir;
   WriteText("eski.csv", RoundRobinCsv({"A", "B", "C", "D"}, 2, 1));
   WriteText("yeni.csv", RoundRobinCsv({"A", "B", "C", "D"}, 2, 4));
@@ -162,11 +168,14 @@ TEST(UpdateFaultTest, AFolderFlushFailingAfterTheRenameLeavesTheWholeNewFile) {
   testing::FailStep("syncdir", "LIG.MAC");
   const ToolRun run = RunTool({"update", "1", "yeni.csv"});
   testing::ClearFailures();
-  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("6 sonuç yazıldı"), std::string::npos) << run.out;
   EXPECT_EQ(run.err,
-            "balkovan-lig: \"LIG.MAC\" dosyası kullanılamadı: injected failure (syncdir)\n");
+            "balkovan-lig: uyarı: \"LIG.MAC\" dosyasındaki değişiklik kayıtlandı, ancak diske "
+            "yazıldığı doğrulanamadı (injected failure (syncdir)). Bir elektrik kesintisinde bu "
+            "değişiklik kaybolabilir.\n");
   EXPECT_EQ(ReadBytes("LIG.MAC"), ReadBytes("YENI.MAC"));
-  EXPECT_FALSE(FileExists(kTempFileName));
+  EXPECT_FALSE(FileExists(OwnTempFileName()));
 }
 
 }  // namespace

@@ -502,8 +502,7 @@ TEST_F(ImportTest, AnotherWriterInTheFolderIsWaitedForThenRefused) {
         std::vector<std::string>{"update", "1", "sezon.csv"}}) {
     const ToolRun run = RunTool(args);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err,
-              std::string("balkovan-lig: veri klasörüne yazılamıyor: ") + kFolderBusyReason + "\n");
+    EXPECT_EQ(run.err, std::string("balkovan-lig: ") + kFolderBusyReason + "\n");
   }
   testing::SetLockWait(std::chrono::milliseconds(0));
   ::close(other);
