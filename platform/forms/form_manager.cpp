@@ -45,6 +45,8 @@ void FormManager::Dispatch(const std::function<void()>& event) {
       EndNow();
     }
   }
+  // What the handlers printed decides the scroll bars.
+  for (Form* form : zorder_) form->impl_->SyncScrollBar();
   // The program ends when its last window has closed.
   if (!ended_ && zorder_.empty()) ui_.Quit();
 }
@@ -64,8 +66,9 @@ void FormManager::ShowFileError(const std::string& file, const std::string& reas
   const std::vector<Form*> forms = zorder_;
   for (Form* form : forms)
     if (form->MousePointer() == Pointer::Hourglass) form->SetMousePointer(Pointer::Default);
+  // Over the window the user is working in.
   ui_.MsgBox(Message{"\"" + file + "\" dosyası kullanılamadı.\r" + reason, "! DOSYA HATASI !",
-                     MsgIcon::Warning, MsgButtons::Ok});
+                     MsgIcon::Warning, MsgButtons::Ok, active_});
 }
 
 void FormManager::EndNow() {

@@ -20,8 +20,10 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
 
@@ -184,6 +186,8 @@ BoxState InspectMessageBox(const Message& message) {
   const auto box = MakeMessageBox(message);
   state.title = box->windowTitle().toStdString();
   state.text = box->text().toStdString();
+  if (const QWidget* parent = box->parentWidget())
+    state.parentTitle = parent->windowTitle().toStdString();
   switch (box->icon()) {
     case QMessageBox::Critical:
       state.icon = MsgIcon::Critical;
@@ -303,6 +307,15 @@ void SendWindowActivate(const Form& form) {
   }
 }
 
+void SendWheel(const Form& form, int angleDelta) {
+  QWidget* window = WindowOf(form);
+  if (!window) return;
+  const QPointF centre(window->width() / 2.0, window->height() / 2.0);
+  QWheelEvent wheel(centre, window->mapToGlobal(centre), QPoint(), QPoint(0, angleDelta),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(window, &wheel);
+}
+
 bool ActivateForReal(const Form& form) {
   QWidget* window = WindowOf(form);
   if (!window) return false;
@@ -327,6 +340,9 @@ std::string StyleName() {
 int OptionMarkPixels() {
   return QApplication::style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight);
 }
+
+int ScreenWidth() { return QGuiApplication::primaryScreen()->availableGeometry().width(); }
+int ScreenHeight() { return QGuiApplication::primaryScreen()->availableGeometry().height(); }
 
 std::string DefaultFontFamily() { return QApplication::font().family().toStdString(); }
 double DefaultFontPoints() { return QApplication::font().pointSizeF(); }

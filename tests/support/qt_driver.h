@@ -70,6 +70,7 @@ struct BoxState {
   MsgIcon icon = MsgIcon::None;
   std::vector<std::string> buttons;  // texts as shown, mnemonics removed
   std::string defaultButton;
+  std::string parentTitle = {};  // the title of the window it opens over; "" for none
 };
 BoxState InspectMessageBox(const Message& message);
 // Presses a key ("Return", "Esc") in the next message box that opens, once it
@@ -97,6 +98,9 @@ long long IconKey(const Control& control);
 void SendKey(const Form& form, const std::string& keyName, const std::string& text = "");
 // The same key sent to one control's widget.
 void SendKey(const Control& control, const std::string& keyName, const std::string& text = "");
+// The mouse wheel turned over the window's middle by angleDelta eighths of a
+// degree (120 a notch; negative towards the user, which scrolls down).
+void SendWheel(const Form& form, int angleDelta);
 // The close box; returns whether Qt would close the window.
 bool SendClose(const Form& form);
 // The window system telling that the form's window became active.
@@ -117,6 +121,9 @@ int OptionMarkPixels();
 std::string DefaultFontFamily();
 double DefaultFontPoints();
 bool LocaleIsTurkish();
+// The primary screen's free area, in pixels.
+int ScreenWidth();
+int ScreenHeight();
 bool AssetExists(const std::string& name);  // ":/assets/<name>.png"
 // Handles events until the condition holds or timeoutMs passes; returns the
 // condition.
