@@ -526,20 +526,23 @@ class MenuBarForm : public Form {
  public:
   MenuBarForm(FormManager& manager, Log& log) : Form(manager, "M"), log_(log) {}
   MenuItem item;
+  Menu help;
 
  protected:
   void Design() override {
     SetWindow(WindowSpec{});
     Menu menu = AddMenu("Skor");
     item = AddMenuItem(menu, "Maç Sonucu");
+    help = AddMenu("Yardım");
     item.OnClick = [this] { log_.push_back("item"); };
+    help.OnClick = [this] { log_.push_back("help"); };
   }
 
  private:
   Log& log_;
 };
 
-TEST(QtMenuTest, ChoosingAnItemInTheMenuBarRaisesItsClick) {
+TEST(QtMenuTest, ChoosingAnItemOrAMenuWithoutItemsInTheMenuBarRaisesItsClick) {
   FakeUi ui;
   FormManager forms{ui};
   Log log;
@@ -548,7 +551,8 @@ TEST(QtMenuTest, ChoosingAnItemInTheMenuBarRaisesItsClick) {
   qtdriver::TriggerMenuItem(form.item);
   form.item.SetEnabled(false);
   qtdriver::TriggerMenuItem(form.item);
-  EXPECT_THAT(log, ElementsAre("item"));
+  qtdriver::TriggerMenu(form.help);  // a menu without items: a command of the bar
+  EXPECT_THAT(log, ElementsAre("item", "help"));
   forms.Dispatch([&form] { form.Unload(); });
   qtdriver::FlushDeferredDeletes();
 }
