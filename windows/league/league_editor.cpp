@@ -8,6 +8,7 @@
 #include "core/number_text.h"
 #include "data/files.h"
 #include "platform/text/text.h"
+#include "windows/help.h"
 #include "windows/program.h"
 
 namespace bz {
@@ -35,6 +36,7 @@ void LeagueEditor::Design() {
   window.height = 4275;
   window.border = Border::Sizable;
   SetWindow(window);
+  SetHelp(help::kLeagueEditor);
   SetCaption("Lig Data");
 
   const Font fieldFont{9.75};
