@@ -91,10 +91,11 @@ inline constexpr const char* kScoreWindow =
     "Kayıtla: skoru maç dosyasına yazar.  Kapat: pencereyi kapatır.";
 
 inline constexpr const char* kStandings =
-    "Puan Cetveli: oynanmış maçlardan puan durumu; Maçlar penceresinde Tahmin seçiliyken "
-    "tahminlerden.\r"
+    "Puan Cetveli: oynanmış maçların puan durumu; Maçlar penceresinde Tahmin seçiliyse maç "
+    "tahminlerinden.\r"
     "\r"
-    "Galibiyet 3, beraberlik 1 puan; eşit puanda averaj, sonra atılan gol öne geçer.\r"
+    "Galibiyet 3, beraberlik 1 puan; puanı eşit takımlardan averajı, sonra attığı gol fazla "
+    "olan önde.\r"
     "O: oynanan, G: galibiyet, B: beraberlik, M: mağlubiyet, A: atılan gol, Y: yenilen gol, "
     "P: puan.\r"
     "Page Down, Page Up ve fare tekerleği: pencereye sığmayan cetveli kaydırır.\r"
