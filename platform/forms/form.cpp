@@ -34,6 +34,7 @@ void Form::Impl::Create() {
   printColor = kBlack;
   printFont = Font{};
   metrics.reset();
+  widths.clear();
   repaintAsked = false;
   EnsureKeyPreviewFilter();
   window = new FormWindow(this);
@@ -59,6 +60,7 @@ void Form::Impl::Destroy(bool deferred) {
   }
   menus.clear();
   metrics.reset();
+  widths.clear();
   if (window) {
     window->Release();
     window->hide();

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/forms/forms.h"
@@ -348,10 +349,17 @@ struct Form::Impl {
   // The print font's metrics, made once per font: a report measures and
   // prints hundreds of items.
   const QFontMetrics& Metrics() const {
-    if (!metrics)
+    if (!metrics) {
       metrics =
           window ? QFontMetrics(ToQFont(printFont), window) : QFontMetrics(ToQFont(printFont));
+      lineHeight = metrics->height();
+    }
     return *metrics;
+  }
+  // The height of a printed line, in pixels.
+  int LineHeight() const {
+    Metrics();
+    return lineHeight;
   }
 
   Form& self;
@@ -381,6 +389,10 @@ struct Form::Impl {
   Color printColor = kBlack;
   Font printFont;
   mutable std::optional<QFontMetrics> metrics;  // of printFont, on window
+  mutable int lineHeight = 0;                   // its height, asked once
+  // Widths measured in printFont, in twips: a report measures the same names
+  // and figures again at every redraw, and a measurement lays the text out.
+  mutable std::unordered_map<std::string, int> widths;
   bool repaintAsked = false;
 };
 

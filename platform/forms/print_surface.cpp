@@ -25,6 +25,7 @@ void Form::SetPrintColor(Color color) { impl_->printColor = color; }
 void Form::SetPrintFont(const Font& font) {
   impl_->printFont = font;
   impl_->metrics.reset();
+  impl_->widths.clear();
 }
 
 void Form::Print(const std::string& text, bool stayOnLine) {
@@ -62,10 +63,16 @@ void Form::DrawLine(int x1, int y1, int x2, int y2, Color color) {
 }
 
 int Form::TextWidth(const std::string& text) const {
-  return impl_->Metrics().horizontalAdvance(Q(text)) * 15;
+  auto& widths = impl_->widths;
+  if (const auto known = widths.find(text); known != widths.end()) return known->second;
+  // A bound on what is kept: the texts of a few pages.
+  if (widths.size() >= 4096) widths.clear();
+  const int width = impl_->Metrics().horizontalAdvance(Q(text)) * 15;
+  widths.emplace(text, width);
+  return width;
 }
 
-int Form::TextHeight(const std::string&) const { return impl_->Metrics().height() * 15; }
+int Form::TextHeight(const std::string&) const { return impl_->LineHeight() * 15; }
 
 const std::vector<PrintedItem>& Form::Printed() const { return impl_->printed; }
 
@@ -76,7 +83,7 @@ int Form::Impl::PageHeight() const { return pageBottom > 0 ? pageBottom + kPageM
 
 int Form::Impl::ScrollRange() const { return std::max(0, PageHeight() - clientHeight); }
 
-int Form::Impl::PageStep() const { return std::max(15, clientHeight - Metrics().height() * 15); }
+int Form::Impl::PageStep() const { return std::max(15, clientHeight - LineHeight() * 15); }
 
 void Form::Impl::SyncScrollBar() {
   if (!window) return;
@@ -84,7 +91,7 @@ void Form::Impl::SyncScrollBar() {
   scrollTop = std::clamp(scrollTop, 0, range);
   const bool wanted = range > 0;
   if (!wanted && !scrollBarShown) return;
-  window->SetScrollBar(wanted, Px(range), Px(scrollTop), Px(PageStep()), Metrics().height());
+  window->SetScrollBar(wanted, Px(range), Px(scrollTop), Px(PageStep()), LineHeight());
   if (wanted != scrollBarShown) {
     scrollBarShown = wanted;
     ApplySize();

@@ -42,9 +42,13 @@ constexpr int kColumnStep = 400;
 // Room right of the last column, as the design leaves it.
 constexpr int kRightMargin = 150;
 
-using Figures = std::array<std::int64_t, 7>;
+// A row's seven figures as printed: in padded form.
+using Figures = std::array<std::string, 7>;
 
-int Digits(std::int64_t value) { return static_cast<int>(Plain(value).size()); }
+// The digits of a figure's text, a minus sign counted as one.
+int Digits(const std::string& padded) {
+  return static_cast<int>(padded.size()) - (padded.starts_with(' ') ? 1 : 0);
+}
 
 // Where the table's texts stand. Figures are right-aligned on their units,
 // shifted one DigitWidth right for each digit they have fewer than the
@@ -61,14 +65,14 @@ struct Layout {
   std::array<int, 7> digits{};
   int right = 0;  // where the last column's widest text ends
 
-  int FigureX(std::size_t c, std::int64_t value, int digitWidth) const {
-    return left[c] + (digits[c] - Digits(value)) * digitWidth;
+  int FigureX(std::size_t c, const std::string& figure, int digitWidth) const {
+    return left[c] + (digits[c] - Digits(figure)) * digitWidth;
   }
 };
 
 Layout MeasureLayout(const Form& form, const std::vector<Figures>& rows, int digitWidth) {
   Layout layout;
-  layout.rankDigits = std::max(2, Digits(static_cast<std::int64_t>(rows.size())));
+  layout.rankDigits = std::max(2, static_cast<int>(Plain(std::int64_t(rows.size())).size()));
   layout.names = kNameColumn + (layout.rankDigits - 2) * digitWidth;
   int left = kColumns[0].left + (layout.names - kNameColumn);
   layout.nameWidth = left - layout.names;
@@ -79,7 +83,7 @@ Layout MeasureLayout(const Form& form, const std::vector<Figures>& rows, int dig
     layout.digits[c] = digits;
     int end = left + (digits - 1) * digitWidth + form.TextWidth(kColumns[c].header);
     for (const Figures& row : rows)
-      end = std::max(end, layout.FigureX(c, row[c], digitWidth) + form.TextWidth(Padded(row[c])));
+      end = std::max(end, layout.FigureX(c, row[c], digitWidth) + form.TextWidth(row[c]));
     layout.right = end;
     left = std::max(left + kColumnStep, end);
   }
@@ -238,7 +242,8 @@ void StandingsWindow::PrintTable(const std::string& title, const Table& table) {
   rows.reserve(table.ranking.Order.size());
   for (const int team : table.ranking.Order) {
     const TeamTotals& t = table.totals[team - 1];
-    rows.push_back({t.Played, t.Won, t.Drawn, t.Lost, t.GoalsFor, t.GoalsAgainst, t.Points});
+    rows.push_back({Padded(t.Played), Padded(t.Won), Padded(t.Drawn), Padded(t.Lost),
+                    Padded(t.GoalsFor), Padded(t.GoalsAgainst), Padded(t.Points)});
   }
   const Layout layout = MeasureLayout(*this, rows, DigitWidth);
   // Wide figures widen the window, as far as the screen allows.
@@ -265,20 +270,21 @@ void StandingsWindow::PrintTable(const std::string& title, const Table& table) {
   // Every ranked team, also beyond the 32nd row: none is left out. A name
   // too long for its column is cut where the figures start.
   for (std::size_t r = 1; r <= rows.size(); ++r) {
-    const std::int64_t rank = static_cast<std::int64_t>(r);
+    const std::string rank = Plain(static_cast<std::int64_t>(r));
     SetPrintColor(navy);
-    report::PrintAt(*this, kRankColumn + (layout.rankDigits - Digits(rank)) * DigitWidth,
-                    Plain(rank) + ".", false);
+    report::PrintAt(*this,
+                    kRankColumn + (layout.rankDigits - static_cast<int>(rank.size())) * DigitWidth,
+                    rank + ".", false);
     SetPrintColor(KitColorCode(1));
     report::PrintAt(
         *this, layout.names,
         report::FitText(*this, Trim(table.teams[table.ranking.Order[r - 1] - 1].TeamName),
                         layout.nameWidth),
         false);
-    const Figures& values = rows[r - 1];
-    for (std::size_t c = 0; c < values.size(); ++c)
-      report::PrintAt(*this, layout.FigureX(c, values[c], DigitWidth), Padded(values[c]),
-                      c + 1 == values.size());
+    const Figures& figures = rows[r - 1];
+    for (std::size_t c = 0; c < figures.size(); ++c)
+      report::PrintAt(*this, layout.FigureX(c, figures[c], DigitWidth), figures[c],
+                      c + 1 == figures.size());
   }
   if (IsNormalState()) SetHeight(CurrentY() + 1000);
 }
