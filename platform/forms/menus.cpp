@@ -1,7 +1,7 @@
 // The menu bar of a form. Each menu is a QMenu of the window's QMenuBar and
-// each item a QAction in it (a menu without items is a QAction of the bar); the handles keep their
-// caption, state and handler, and are detached from the Qt objects when the form unloads, like the
-// handles of controls.
+// each item a QAction in it (a menu without items is a QAction of the bar);
+// the handles keep their caption, state and handler, and are detached from the
+// Qt objects when the form unloads, like the handles of controls.
 
 #include <QAction>
 #include <QMenu>

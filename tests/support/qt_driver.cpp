@@ -129,38 +129,12 @@ WindowState Inspect(const Form& form) {
   return state;
 }
 
-std::vector<std::string> WidgetsOutsideTheirParent(const Form& form) {
-  std::vector<std::string> outside;
-  QWidget* window = WindowOf(form);
-  if (!window) return outside;
-  for (QWidget* child : window->findChildren<QWidget*>()) {
-    QWidget* parent = child->parentWidget();
-    // Only the controls themselves: the parts of a combo box or a text box
-    // (its line edit, its list) lie inside it by construction.
-    if (!parent || (parent != window && !qobject_cast<QGroupBox*>(parent))) continue;
-    // A control out of use may lie hidden anywhere.
-    if (!child->isVisibleTo(window)) continue;
-    if (child->isWindow() || parent->rect().contains(child->geometry())) continue;
-    const QRect g = child->geometry();
-    QString text;
-    if (auto* label = qobject_cast<QLabel*>(child)) text = label->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(child)) text = button->text();
-    outside.push_back(QStringLiteral("%1 '%2' %3,%4 %5x%6 in %7x%8")
-                          .arg(QString::fromLatin1(child->metaObject()->className()), text)
-                          .arg(g.x())
-                          .arg(g.y())
-                          .arg(g.width())
-                          .arg(g.height())
-                          .arg(parent->width())
-                          .arg(parent->height())
-                          .toStdString());
-  }
-  return outside;
-}
-
 namespace {
 
-// The controls of a window: its own children and those of its frames.
+// The controls of a window that are in use: its own children and those of
+// its frames (the parts of a combo box or a text box, its line edit and its
+// list, lie inside it by construction), the hidden ones left out, since a
+// control out of use may lie hidden anywhere.
 std::vector<QWidget*> Controls(QWidget* window) {
   std::vector<QWidget*> controls;
   for (QWidget* child : window->findChildren<QWidget*>()) {
@@ -233,6 +207,27 @@ std::string Describe(const QWidget* widget) {
 
 }  // namespace
 
+std::vector<std::string> WidgetsOutsideTheirParent(const Form& form) {
+  std::vector<std::string> outside;
+  QWidget* window = WindowOf(form);
+  if (!window) return outside;
+  for (QWidget* child : Controls(window)) {
+    QWidget* parent = child->parentWidget();
+    if (parent->rect().contains(child->geometry())) continue;
+    const QRect g = child->geometry();
+    outside.push_back(QStringLiteral("%1 '%2' %3,%4 %5x%6 in %7x%8")
+                          .arg(QString::fromLatin1(child->metaObject()->className()), TextOf(child))
+                          .arg(g.x())
+                          .arg(g.y())
+                          .arg(g.width())
+                          .arg(g.height())
+                          .arg(parent->width())
+                          .arg(parent->height())
+                          .toStdString());
+  }
+  return outside;
+}
+
 std::vector<std::string> TextsNotShownWhole(const Form& form) {
   std::vector<std::string> faults;
   QWidget* window = WindowOf(form);
@@ -244,6 +239,8 @@ std::vector<std::string> TextsNotShownWhole(const Form& form) {
   }
   // A label's text under a later control of its container: one that paints
   // its background covers it, a transparent label only with its own text.
+  // Pictures are not counted: the start window's logos hop over its labels,
+  // which show whenever a logo is down.
   for (QWidget* widget : controls) {
     auto* label = qobject_cast<QLabel*>(widget);
     if (!label || label->text().trimmed().isEmpty()) continue;
@@ -453,7 +450,6 @@ int OptionMarkPixels() {
   return QApplication::style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight);
 }
 
-int ScreenWidth() { return QGuiApplication::primaryScreen()->availableGeometry().width(); }
 int ScreenHeight() { return QGuiApplication::primaryScreen()->availableGeometry().height(); }
 
 std::string DefaultFontFamily() { return QApplication::font().family().toStdString(); }

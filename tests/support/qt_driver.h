@@ -127,8 +127,7 @@ int OptionMarkPixels();
 std::string DefaultFontFamily();
 double DefaultFontPoints();
 bool LocaleIsTurkish();
-// The primary screen's free area, in pixels.
-int ScreenWidth();
+// The height of the primary screen's free area, in pixels.
 int ScreenHeight();
 bool AssetExists(const std::string& name);  // ":/assets/<name>.png"
 // Handles events until the condition holds or timeoutMs passes; returns the

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 
 #include "tests/support/qt_driver.h"
@@ -13,16 +15,18 @@
 namespace bz {
 namespace {
 
+// A window, how the user gets to it from the main window, and its help.
 struct HelpCase {
-  Window window;
+  const char* name;
+  std::function<Form&(Program&)> open;
   const char* text;
-  friend void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.window.name; }
+  friend void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class HelpTest : public SeasonTest, public ::testing::WithParamInterface<HelpCase> {};
 
 TEST_P(HelpTest, F10ShowsTheWindowsHelpOverIt) {
-  Form& form = GetParam().window.open(*program);
+  Form& form = GetParam().open(*program);
   ASSERT_TRUE(form.IsActive()) << form.Name();
   ui.messages.clear();  // what the window said on its way up is not the point here
   const int beeps = ui.beeps;
@@ -39,19 +43,59 @@ TEST_P(HelpTest, F10ShowsTheWindowsHelpOverIt) {
   EXPECT_TRUE(form.IsActive());
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, HelpTest, ::testing::ValuesIn([] {
-                           const char* const texts[] = {
-                               help::kMainWindow,    help::kStartWindow,  help::kLeagueEditor,
-                               help::kTeamEditor,    help::kTeamStrength, help::kMatchEditor,
-                               help::kFixtureEditor, help::kScoreWindow,  help::kStandings,
-                               help::kMatchList,     help::kAboutWindow};
-                           std::vector<HelpCase> cases;
-                           const std::vector<Window> windows = EveryWindow();
-                           for (std::size_t i = 0; i < windows.size(); ++i)
-                             cases.push_back({windows[i], texts[i]});
-                           return cases;
-                         }()),
-                         [](const auto& info) { return std::string(info.param.window.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Windows, HelpTest,
+    ::testing::Values(
+        HelpCase{"MainWindow", [](Program& p) -> Form& { return p.Form2; }, help::kMainWindow},
+        HelpCase{"StartWindow",
+                 [](Program& p) -> Form& {
+                   p.forms.Dispatch([&p] { p.Form1.Show(); });
+                   return p.Form1;
+                 },
+                 help::kStartWindow},
+        HelpCase{"LeagueEditor",
+                 [](Program& p) -> Form& {
+                   p.Form2.Command5.Click();
+                   return p.Form3;
+                 },
+                 help::kLeagueEditor},
+        HelpCase{"TeamEditor", [](Program& p) -> Form& { return OpenTeamEditor(p); },
+                 help::kTeamEditor},
+        HelpCase{"TeamStrength",
+                 [](Program& p) -> Form& {
+                   OpenTeamEditor(p).Command5.Click();
+                   return p.Form11;
+                 },
+                 help::kTeamStrength},
+        HelpCase{"MatchEditor", [](Program& p) -> Form& { return OpenMatchEditor(p); },
+                 help::kMatchEditor},
+        HelpCase{"FixtureEditor", [](Program& p) -> Form& { return OpenFixtureEditor(p); },
+                 help::kFixtureEditor},
+        HelpCase{"ScoreWindow",
+                 [](Program& p) -> Form& {
+                   OpenFixtureEditor(p).mnuSonuc.Click();
+                   return p.Form10;
+                 },
+                 help::kScoreWindow},
+        HelpCase{"Standings",
+                 [](Program& p) -> Form& {
+                   OpenMatchEditor(p).Command7.Click();
+                   return p.Form8;
+                 },
+                 help::kStandings},
+        HelpCase{"MatchList",
+                 [](Program& p) -> Form& {
+                   OpenMatchEditor(p).Command5.Click();
+                   return p.Form6;
+                 },
+                 help::kMatchList},
+        HelpCase{"AboutWindow",
+                 [](Program& p) -> Form& {
+                   p.Form2.Command6.Click();
+                   return p.Form7;
+                 },
+                 help::kAboutWindow}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SeasonTest, TheFixtureEditorsYardimMenuShowsItsHelp) {
   FixtureEditor& fixture = OpenFixtureEditor(*program);

@@ -1,11 +1,8 @@
 #pragma once
 // What the tests of every window share: one league of four teams in one leg
 // (3 weeks of 2 matches) whose first week is paired, the program started on
-// it, and each window opened the way a user reaches it.
+// it, and the windows opened the way a user reaches them.
 
-#include <functional>
-#include <ostream>
-#include <string>
 #include <vector>
 
 #include "tests/support/program_test.h"
@@ -25,57 +22,6 @@ inline MatchEditor& OpenMatchEditor(Program& p) {
 inline FixtureEditor& OpenFixtureEditor(Program& p) {
   OpenMatchEditor(p).Command6.Click();
   return p.Form9;
-}
-
-// One window of the program and how the user gets to it from the main window.
-struct Window {
-  const char* name;
-  std::function<Form&(Program&)> open;
-  friend void PrintTo(const Window& w, std::ostream* os) { *os << w.name; }
-};
-
-inline std::vector<Window> EveryWindow() {
-  return {
-      {"MainWindow", [](Program& p) -> Form& { return p.Form2; }},
-      {"StartWindow",
-       [](Program& p) -> Form& {
-         p.forms.Dispatch([&p] { p.Form1.Show(); });
-         return p.Form1;
-       }},
-      {"LeagueEditor",
-       [](Program& p) -> Form& {
-         p.Form2.Command5.Click();
-         return p.Form3;
-       }},
-      {"TeamEditor", [](Program& p) -> Form& { return OpenTeamEditor(p); }},
-      {"TeamStrength",
-       [](Program& p) -> Form& {
-         OpenTeamEditor(p).Command5.Click();
-         return p.Form11;
-       }},
-      {"MatchEditor", [](Program& p) -> Form& { return OpenMatchEditor(p); }},
-      {"FixtureEditor", [](Program& p) -> Form& { return OpenFixtureEditor(p); }},
-      {"ScoreWindow",
-       [](Program& p) -> Form& {
-         OpenFixtureEditor(p).mnuSonuc.Click();
-         return p.Form10;
-       }},
-      {"Standings",
-       [](Program& p) -> Form& {
-         OpenMatchEditor(p).Command7.Click();
-         return p.Form8;
-       }},
-      {"MatchList",
-       [](Program& p) -> Form& {
-         OpenMatchEditor(p).Command5.Click();
-         return p.Form6;
-       }},
-      {"AboutWindow",
-       [](Program& p) -> Form& {
-         p.Form2.Command6.Click();
-         return p.Form7;
-       }},
-  };
 }
 
 class SeasonTest : public ProgramTest {
