@@ -46,6 +46,9 @@ std::vector<std::uint32_t> TurkishSortKey(std::string_view text);
 // is left out.
 std::string AsciiCapitals(std::string_view utf8);
 
+// A code point as UTF-8.
+std::string Utf8Of(char32_t c);
+
 // ASCII letters in lower case, every other byte as it is.
 std::string AsciiLower(std::string_view text);
 
