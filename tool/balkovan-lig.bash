@@ -1,5 +1,6 @@
 # Bash completion of balkovan-lig: its commands, their options, the output
-# forms, folders after --dir and the names of the leagues in the folder the
+# forms, the tie-break rules and the models, folders after --dir, season files
+# for import and update, and the names of the leagues in the folder the
 # command line reads (its --dir, else BALKOVAN_DATA, else the working one).
 
 # The league names of the registry, one a line, as the tool's JSON form gives
@@ -16,12 +17,15 @@ _balkovan_lig_leagues() {
 
 _balkovan_lig() {
   local cur=${COMP_WORDS[COMP_CWORD]}
-  local commands="leagues teams table fixture week forecast"
-  local valued="--dir --format --week --seasons --seed --threads"
+  local commands="leagues teams table fixture week forecast odds import update"
+  local valued="--dir --format --week --seasons --seed --threads --tiebreak --model --title --file"
   local -A options=(
     [leagues]="" [teams]="" [fixture]="" [week]=""
-    [table]="--week --predictions"
-    [forecast]="--seasons --seed --threads"
+    [table]="--week --predictions --tiebreak"
+    [forecast]="--seasons --seed --threads --tiebreak --model"
+    [odds]="--week --model"
+    [import]="--title --file"
+    [update]="--force"
   )
   COMPREPLY=()
 
@@ -44,7 +48,15 @@ _balkovan_lig() {
       mapfile -t COMPREPLY < <(compgen -W "text csv json html" -- "$cur")
       return
       ;;
-    --week | --seasons | --seed | --threads) return ;;
+    --tiebreak)
+      mapfile -t COMPREPLY < <(compgen -W "goals head-to-head" -- "$cur")
+      return
+      ;;
+    --model)
+      mapfile -t COMPREPLY < <(compgen -W "results strengths" -- "$cur")
+      return
+      ;;
+    --week | --seasons | --seed | --threads | --title | --file) return ;;
   esac
 
   # The command, how many of its arguments come before the word, and --dir.
@@ -76,7 +88,12 @@ _balkovan_lig() {
     mapfile -t COMPREPLY < <(compgen -W "--dir --format --help --version ${command:+${options[$command]}}" -- "$cur")
   elif [[ -z $command ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
-  elif [[ $arguments -eq 0 && $command != leagues && " $commands " == *" $command "* ]]; then
+  elif [[ ($command == import && $arguments -eq 0) || ($command == update && $arguments -eq 1) ]]; then
+    # A season file, named from the working directory whatever --dir says.
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+  elif [[ $arguments -eq 0 && $command != leagues && $command != import &&
+    " $commands " == *" $command "* ]]; then
     # League names as one word each, quoted as the word was begun.
     local name quote=${cur:0:1} typed
     [[ $quote == [\"\'] ]] || quote=""

@@ -1,7 +1,8 @@
 #pragma once
 // The league tool's command line: balkovan-lig [--dir DIR] [--format F]
 // COMMAND [ARGUMENTS] [OPTIONS]. Reads the data files of --dir, else of the
-// folder BALKOVAN_DATA names, else of the working directory, and writes none.
+// folder BALKOVAN_DATA names, else of the working directory; only import and
+// update write.
 
 #include <string>
 #include <vector>
@@ -11,9 +12,11 @@ namespace bz::lig {
 inline constexpr const char* kToolName = "balkovan-lig";
 
 // Runs one command line (args without the program name). What the command
-// prints goes to out only when it succeeded; a failure leaves one line in err
-// and gives exit status 2. dataFolder is BALKOVAN_DATA's value (null when it
-// is not set). Choosing a folder changes the process's working directory.
+// prints goes to out when it ran: exit status 0, or 1 when update left
+// something unapplied; warnings of a command that ran are lines in err. A
+// failure leaves out empty and one line in err, and gives exit status 2.
+// dataFolder is BALKOVAN_DATA's value (null when it is not set). Choosing a
+// folder changes the process's working directory.
 int Run(const std::vector<std::string>& args, std::string& out, std::string& err,
         const char* dataFolder = nullptr);
 

@@ -62,12 +62,32 @@ ToolError WeekOutside(const LeagueData& league, const std::string& given) {
                               : "hafta 1 ile " + Plain(total) + " arasında olmalı: " + given);
 }
 
-// Weeks 1 .. WeekTotal; anything else is refused.
+}  // namespace
+
 void CheckWeek(const LeagueData& league, int week) {
   if (week < 1 || week > league.WeekTotal()) throw WeekOutside(league, Plain(week));
 }
 
+namespace {
+
 std::string Score(int home, int away) { return Plain(home) + "-" + Plain(away); }
+
+// The records a fixture lists, in file order with their weeks: every one of
+// the week asked for (or of all weeks) but the empty slots.
+std::vector<std::pair<int, const MatchRecord*>> FixtureRecords(const LeagueData& league,
+                                                               std::optional<int> week) {
+  if (week) CheckWeek(league, *week);
+  std::vector<std::pair<int, const MatchRecord*>> records;
+  for (std::size_t i = 0; i < league.Matches.size(); ++i) {
+    const int w = league.WeekOfRecord(i);
+    if (week && w != *week) continue;
+    const MatchRecord& m = league.Matches[i];
+    // A record with neither a pairing nor a score is an empty slot.
+    if (m.State < 0 && m.HomeTeam == 0 && m.AwayTeam == 0) continue;
+    records.emplace_back(w, &m);
+  }
+  return records;
+}
 
 Cell Percent(std::int64_t count, std::int64_t seasons) {
   return Fraction{100.0 * static_cast<double>(count) / static_cast<double>(seasons), 1};
@@ -133,12 +153,21 @@ Report TeamsReport(const LeagueData& league) {
   return report;
 }
 
-Report TableReport(const LeagueData& league, bool predictions, std::optional<int> lastWeek) {
+std::string TieBreakTitle(TieBreak rule) {
+  return rule == TieBreak::HeadToHead ? "eşitlikte ikili averaj" : "eşitlikte genel averaj";
+}
+
+std::string TieBreakName(TieBreak rule) {
+  return rule == TieBreak::HeadToHead ? "head-to-head" : "goals";
+}
+
+Report TableReport(const LeagueData& league, bool predictions, std::optional<int> lastWeek,
+                   TieBreak rule) {
   if (lastWeek) CheckWeek(league, *lastWeek);
   const StandingsBasis basis = predictions ? StandingsBasis::Predictions : StandingsBasis::Results;
   const std::vector<int> teamNos = TeamNos(league);
   const std::vector<StandingsMatch> matches = StandingsMatches(league);
-  const Standings standings = ComputeStandings(teamNos, matches, basis, lastWeek.value_or(0));
+  const Standings standings = ComputeStandings(teamNos, matches, basis, lastWeek.value_or(0), rule);
 
   // The week the table stands at: the one asked for, else the last week with
   // a match that counts.
@@ -152,8 +181,10 @@ Report TableReport(const LeagueData& league, bool predictions, std::optional<int
   }
   std::string title = predictions ? "Puan Cetveli  [ Maç Tahminlerine Göre ]" : "Puan Cetveli";
   if (week) title += " - " + Plain(*week) + ". hafta sonu";
+  title += " (" + TieBreakTitle(rule) + ")";
   Report report = ReportFor(league, title);
   report.week = week;
+  report.extra = {{"tiebreak", TieBreakName(rule)}};
   report.columns = {{"Sıra", "rank", true},      TeamNoColumn("teamNo"),
                     {"Takımlar", "team", false}, {"O", "played", true},
                     {"G", "won", true},          {"B", "drawn", true},
@@ -173,41 +204,71 @@ Report TableReport(const LeagueData& league, bool predictions, std::optional<int
 }
 
 Report FixtureReport(const LeagueData& league, std::optional<int> week) {
-  if (week) CheckWeek(league, *week);
+  const auto records = FixtureRecords(league, week);
   Report report = ReportFor(league, week ? Plain(*week) + ". Hafta Maçları" : "Fikstür");
   report.week = week;
-  // People read a score as "2-1"; a program gets its two numbers, null for a
-  // match not played or without a prediction.
-  const auto goals = [](bool given, int n) { return given ? Cell{std::int64_t{n}} : Cell{}; };
   report.columns = {{"Hafta", "week", true},
-                    TeamNoColumn("homeNo"),
                     {"Ev Sahibi", "home", false},
-                    TeamNoColumn("awayNo"),
                     {"Konuk", "away", false},
-                    {"Sonuç", "result", false, Shown::NotInJson},
-                    {"Tahmin", "prediction", false, Shown::NotInJson},
-                    {"", "homeGoals", true, Shown::JsonOnly},
-                    {"", "awayGoals", true, Shown::JsonOnly},
-                    {"", "homeGuess", true, Shown::JsonOnly},
-                    {"", "awayGuess", true, Shown::JsonOnly}};
+                    {"Sonuç", "result", false},
+                    {"Tahmin", "prediction", false}};
   report.groupColumn = 0;
-  for (std::size_t i = 0; i < league.Matches.size(); ++i) {
-    const int w = league.WeekOfRecord(i);
-    if (week && w != *week) continue;
-    const MatchRecord& m = league.Matches[i];
-    // A record with neither a pairing nor a score is an empty slot.
-    if (m.State < 0 && m.HomeTeam == 0 && m.AwayTeam == 0) continue;
-    const bool played = m.State > 0, guessed = m.State >= 0;
-    report.rows.push_back({std::int64_t{w}, std::int64_t{m.HomeTeam}, league.TeamLabel(m.HomeTeam),
-                           std::int64_t{m.AwayTeam}, league.TeamLabel(m.AwayTeam),
-                           played ? Cell{Score(m.HomeGoals, m.AwayGoals)} : Cell{},
-                           guessed ? Cell{Score(m.HomeGuess, m.AwayGuess)} : Cell{},
-                           goals(played, m.HomeGoals), goals(played, m.AwayGoals),
-                           goals(guessed, m.HomeGuess), goals(guessed, m.AwayGuess)});
-    report.kits[2].push_back(KitOfTeam(league, m.HomeTeam));
-    report.kits[4].push_back(KitOfTeam(league, m.AwayTeam));
+  for (const auto& [w, m] : records) {
+    report.rows.push_back({std::int64_t{w}, league.TeamLabel(m->HomeTeam),
+                           league.TeamLabel(m->AwayTeam),
+                           m->State > 0 ? Cell{Score(m->HomeGoals, m->AwayGoals)} : Cell{},
+                           m->State >= 0 ? Cell{Score(m->HomeGuess, m->AwayGuess)} : Cell{}});
+    report.kits[1].push_back(KitOfTeam(league, m->HomeTeam));
+    report.kits[2].push_back(KitOfTeam(league, m->AwayTeam));
   }
   return report;
+}
+
+std::string FixtureCsv(const LeagueData& league, std::optional<int> week) {
+  const auto records = FixtureRecords(league, week);
+  Report report = ReportFor(league, "Fikstür");
+  report.columns = {{"hafta", "week", true},          {"ev", "home", false},
+                    {"deplasman", "away", false},     {"ev_gol", "homeGoals", true},
+                    {"dep_gol", "awayGoals", true},   {"ev_tahmin", "homeGuess", true},
+                    {"dep_tahmin", "awayGuess", true}};
+  const auto number = [](bool shown, int value) {
+    return shown ? Cell{std::int64_t{value}} : Cell{};
+  };
+  for (const auto& [w, m] : records) {
+    report.rows.push_back({std::int64_t{w}, league.TeamLabel(m->HomeTeam),
+                           league.TeamLabel(m->AwayTeam), number(m->State > 0, m->HomeGoals),
+                           number(m->State > 0, m->AwayGoals), number(m->State >= 0, m->HomeGuess),
+                           number(m->State >= 0, m->AwayGuess)});
+  }
+  return Render(report, Format::Csv);
+}
+
+std::string FixtureJson(const LeagueData& league, std::optional<int> week) {
+  const auto records = FixtureRecords(league, week);
+  // A goal count, null where there is none.
+  const auto goals = [](bool given, int n) { return given ? Plain(n) : std::string("null"); };
+  std::string out = "{\n  \"version\": " + Plain(kJsonVersion) +
+                    ",\n  \"name\": " + JsonString(league.Name) + ",\n  \"matches\": [";
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const auto& [w, m] = records[i];
+    const bool played = m->State > 0, guessed = m->State >= 0;
+    out += i == 0 ? "\n    {" : ",\n    {";
+    // What import reads first: the round, the two names and the full-time
+    // score; then the same as numbers, with the teams' record numbers and the
+    // prediction, which import passes over.
+    out += "\"round\": " + JsonString(Plain(w) + ". Hafta") +
+           ", \"team1\": " + JsonString(league.TeamLabel(m->HomeTeam)) +
+           ", \"team2\": " + JsonString(league.TeamLabel(m->AwayTeam)) + ", \"score\": {";
+    if (played) out += "\"ft\": [" + Plain(m->HomeGoals) + ", " + Plain(m->AwayGoals) + "]";
+    out += "}, \"week\": " + Plain(w) + ", \"homeNo\": " + Plain(m->HomeTeam) +
+           ", \"awayNo\": " + Plain(m->AwayTeam) +
+           ", \"homeGoals\": " + goals(played, m->HomeGoals) +
+           ", \"awayGoals\": " + goals(played, m->AwayGoals) +
+           ", \"homeGuess\": " + goals(guessed, m->HomeGuess) +
+           ", \"awayGuess\": " + goals(guessed, m->AwayGuess) + "}";
+  }
+  out += records.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  return out;
 }
 
 Report ForecastReport(const LeagueData& league, const ForecastOptions& options) {
@@ -220,25 +281,35 @@ Report ForecastReport(const LeagueData& league, const ForecastOptions& options) 
     return team >= 1 && static_cast<std::size_t>(team) <= league.Teams.size();
   };
   for (const StandingsMatch& m : StandingsMatches(league)) {
-    if (m.State > 0) {
-      Accumulate(input.Played, m, StandingsBasis::Results);
+    if (const auto game = CountedGame(m, StandingsBasis::Results)) {
+      AddGame(input.Played, *game);
+      if (options.rule == TieBreak::HeadToHead) input.PlayedGames.push_back(*game);
     } else if (inFile(m.HomeTeam) && inFile(m.AwayTeam)) {
       // An unplayed pairing of two teams the file holds; the automatic result
       // gives no score to any other, and neither does the forecast.
       input.Unplayed.push_back({m.HomeTeam, m.AwayTeam});
     }
   }
+  input.Rule = options.rule;
+  const LeagueModel model = ChooseModel(league, options.model);
+  if (model.Model == MatchModel::Results) {
+    for (const Pairing& match : input.Unplayed)
+      input.Samplers.emplace_back(ScoreChances(model.Fit, match.HomeTeam - 1, match.AwayTeam - 1));
+  }
   const ForecastResult result = RunForecast(input, options.seasons, options.seed, options.threads);
 
   Report report =
-      ReportFor(league, "Sezon Tahmini (" + Plain(options.seasons) + " sezon, " +
-                            Plain(static_cast<std::int64_t>(input.Unplayed.size())) +
-                            " oynanmamış maç, tohum " + std::to_string(options.seed) + ")");
+      ReportFor(league, "Sezon Tahmini - " + model.Name + " (" + Plain(options.seasons) +
+                            " sezon, " + Plain(static_cast<std::int64_t>(input.Unplayed.size())) +
+                            " oynanmamış maç, tohum " + std::to_string(options.seed) + ", " +
+                            TieBreakTitle(options.rule) + ")");
   report.columns = {TeamNoColumn("teamNo"),          {"Takım", "team", false},
                     {"Birinci %", "first", true},    {"İlk Üç %", "topThree", true},
                     {"Son Üç %", "lastThree", true}, {"Beklenen Puan", "expectedPoints", true}};
-  report.extra = {{"seasons", options.seasons},
+  report.extra = {{"model", std::string(ModelKey(model.Model))},
+                  {"seasons", options.seasons},
                   {"seed", Unsigned{options.seed}},
+                  {"tiebreak", TieBreakName(options.rule)},
                   {"unplayed", static_cast<std::int64_t>(input.Unplayed.size())}};
 
   // Most expected points first; equal ones in record order.

@@ -101,7 +101,7 @@ std::vector<std::byte> ReadRecordFile(const std::string& name, int recordLength,
                                       std::int64_t maxRecords) {
   // The listing decides, as it does for the program: a name that only
   // another letter case matches is no such file.
-  if (!FileExists(name)) throw MissingFileError(Quoted(name) + " dosyası bulunamadı");
+  if (!FileExists(name)) throw MissingFileError(name, Quoted(name) + " dosyası bulunamadı");
   Descriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.Get() < 0) throw ToolError(Quoted(name) + " dosyası açılamadı: " + SystemReason(errno));
   struct stat st {};

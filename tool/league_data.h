@@ -8,6 +8,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/league.h"
@@ -26,10 +27,15 @@ class ToolError : public std::runtime_error {
   std::string message_;
 };
 
-// A file the tool needs is not in the folder.
+// A file the tool needs is not in the folder; File() is its name.
 class MissingFileError : public ToolError {
  public:
-  using ToolError::ToolError;
+  MissingFileError(std::string file, const std::string& message)
+      : ToolError(message), file_(std::move(file)) {}
+  const std::string& File() const { return file_; }
+
+ private:
+  std::string file_;
 };
 
 // One league with everything its files hold.

@@ -1,6 +1,6 @@
 // balkovan-lig: the command-line league tool. Reads the data files of --dir,
-// of the folder BALKOVAN_DATA names or of the folder it runs in, prints
-// tables, writes no file.
+// of the folder BALKOVAN_DATA names or of the folder it runs in and prints
+// tables; import and update write a league from a season file.
 
 #include <cerrno>
 #include <cstdio>

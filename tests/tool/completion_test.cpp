@@ -74,17 +74,20 @@ class CompletionTest : public ::testing::Test {
 using Offered = std::vector<std::string>;
 
 TEST_F(CompletionTest, OffersCommandsOptionsFormsAndLeagueNames) {
+  std::ofstream("sezon.csv") << "round,home,away\n";
   struct Case {
     const char* words;
     Offered offers;
   };
   for (const Case& c : std::vector<Case>{
-           {"balkovan-lig ''", {"leagues", "teams", "table", "fixture", "week", "forecast"}},
+           {"balkovan-lig ''",
+            {"leagues", "teams", "table", "fixture", "week", "forecast", "odds", "import",
+             "update"}},
            {"balkovan-lig f", {"fixture", "forecast"}},
            {"balkovan-lig --format ''", {"text", "csv", "json", "html"}},
            {"balkovan-lig --format = j", {"json"}},
            {"balkovan-lig table 1 --",
-            {"--dir", "--format", "--help", "--version", "--week", "--predictions"}},
+            {"--dir", "--format", "--help", "--version", "--week", "--predictions", "--tiebreak"}},
            {"balkovan-lig teams S", {"Süper\\ Lig"}},
            {"balkovan-lig --format csv table ''", {"Süper\\ Lig", "İkinci\\ \\\"Lig\\\""}},
            // A name begun in quotes is offered in them.
@@ -94,6 +97,16 @@ TEST_F(CompletionTest, OffersCommandsOptionsFormsAndLeagueNames) {
            {"balkovan-lig week 1 ''", {}},
            {"balkovan-lig leagues ''", {}},
            {"balkovan-lig table 1 --week ''", {}},
+           // The values of the options that have names for them.
+           {"balkovan-lig table 1 --tiebreak ''", {"goals", "head-to-head"}},
+           {"balkovan-lig forecast 1 --model = r", {"results"}},
+           {"balkovan-lig odds 1 --model ''", {"results", "strengths"}},
+           // Season files where import and update take one, a league before.
+           {"balkovan-lig import se", {"sezon.csv"}},
+           {"balkovan-lig update S", {"Süper\\ Lig"}},
+           {"balkovan-lig --dir . update 1 se", {"sezon.csv"}},
+           {"balkovan-lig import sezon.csv --title ''", {}},
+           {"balkovan-lig update 1 sezon.csv ''", {}},
        }) {
     EXPECT_EQ(Offers(c.words), c.offers) << c.words;
   }
@@ -124,16 +137,18 @@ TEST_F(CompletionTest, KnowsEveryCommandAndOptionOfTheHelp) {
   const std::vector<std::string> offered = Offers("balkovan-lig ''");
   const std::regex command("^  ([a-z]+)( |$)");
   const std::regex option("^  (--[a-z]+)");
+  const std::regex anyOption("--[a-z][a-z-]*");
   for (auto line = commandsAt + 1; line != usage.end() && !line->empty(); ++line) {
     std::smatch name;
     if (!std::regex_search(*line, name, command)) continue;
     EXPECT_NE(std::find(offered.begin(), offered.end(), name[1]), offered.end()) << name[1];
+    // Every option a command's help names, in its usage line or its text.
     const std::vector<std::string> options = Offers("balkovan-lig " + name[1].str() + " 1 --");
-    for (const std::string& help : Lines(Help({name[1], "--help"}))) {
-      std::smatch given;
-      if (!std::regex_search(help, given, option)) continue;
-      EXPECT_NE(std::find(options.begin(), options.end(), given[1]), options.end())
-          << name[1] << " " << given[1];
+    const std::string help = Help({name[1], "--help"});
+    for (std::sregex_iterator given(help.begin(), help.end(), anyOption), end; given != end;
+         ++given) {
+      EXPECT_NE(std::find(options.begin(), options.end(), given->str()), options.end())
+          << name[1] << " " << given->str();
     }
   }
   for (const std::string& line : usage) {

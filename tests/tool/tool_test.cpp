@@ -18,21 +18,13 @@
 
 #include "core/standings.h"
 #include "tests/support/work_dir.h"
+#include "tests/tool/season_files.h"
 #include "tests/tool/tool_league.h"
 #include "tool/cli.h"
 #include "tool/system_errors.h"
 
 namespace bz {
 namespace {
-
-// Every file of the working directory with its bytes.
-std::map<std::string, std::vector<unsigned char>> Snapshot() {
-  std::map<std::string, std::vector<unsigned char>> files;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    files[entry.path().filename().string()] = ReadBytes(entry.path().string());
-  }
-  return files;
-}
 
 struct Outcome {
   int status = 0;
@@ -44,10 +36,10 @@ class ToolTest : public ::testing::Test {
  protected:
   // Runs the tool and checks that it changed no file.
   Outcome Run(const std::vector<std::string>& args) {
-    const auto before = Snapshot();
+    const auto before = FolderNow();
     Outcome o;
     o.status = lig::Run(args, o.out, o.err);
-    EXPECT_EQ(Snapshot(), before) << "the tool changed a file";
+    EXPECT_EQ(FolderNow(), before) << "the tool changed a file";
     return o;
   }
   std::string Ok(const std::vector<std::string>& args) {
@@ -94,7 +86,7 @@ TEST_F(ToolTest, TableRanksByPointsDifferenceGoalsAndRecordOrder) {
   // Ankara and Bursa have 3 points each; Ankara's goal difference is larger.
   EXPECT_EQ(Ok({"table", "1"}),
             "Süper Lig\n"
-            "Puan Cetveli - 2. hafta sonu\n"
+            "Puan Cetveli - 2. hafta sonu (eşitlikte genel averaj)\n"
             "\n"
             "Sıra  Takımlar  O  G  B  M  A  Y  AV  P\n"
             "---------------------------------------\n"
@@ -185,7 +177,8 @@ TEST_F(ToolTest, HtmlPageCarriesLeagueWeekAndKitColours) {
   const std::string page = Ok({"--format", "html", "table", "1"});
   EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
   EXPECT_NE(page.find("<h1>A&amp;B &lt;Lig&gt;</h1>"), std::string::npos);
-  EXPECT_NE(page.find("<h2>Puan Cetveli - 2. hafta sonu</h2>"), std::string::npos);
+  EXPECT_NE(page.find("<h2>Puan Cetveli - 2. hafta sonu (eşitlikte genel averaj)</h2>"),
+            std::string::npos);
   EXPECT_NE(page.find("@media print"), std::string::npos);
   // Çorum wears Lacivert (0, 0, 160) and Sarı (240, 240, 0).
   EXPECT_NE(page.find("<span class=\"kit\" style=\"background:#0000a0\"></span>"
@@ -250,25 +243,37 @@ TEST_F(ToolTest, CsvAndJsonKeepTurkishLettersAndEscapeWhatTheyMust) {
 
 TEST_F(ToolTest, JsonGivesScoresAndTeamNumbersAsNumbers) {
   SmallLeague().Write();
-  EXPECT_EQ(
-      Ok({"week", "1", "3", "--format", "json"}),
-      "{\n"
-      "  \"version\": 1,\n"
-      "  \"league\": \"Süper Lig\",\n"
-      "  \"title\": \"3. Hafta Maçları\",\n"
-      "  \"week\": 3,\n"
-      "  \"rows\": [\n"
-      "    {\"week\": 3, \"homeNo\": 1, \"home\": \"Ankara\", \"awayNo\": 4, \"away\": \"Düzce\", "
-      "\"homeGoals\": null, \"awayGoals\": null, \"homeGuess\": 2, \"awayGuess\": 2},\n"
-      "    {\"week\": 3, \"homeNo\": 2, \"home\": \"Bursa\", \"awayNo\": 3, \"away\": \"Çorum\", "
-      "\"homeGoals\": null, \"awayGoals\": null, \"homeGuess\": null, \"awayGuess\": null}\n"
-      "  ]\n"
-      "}\n");
+  // The fixture's form is a season file that import reads back; the numbers
+  // follow the fields import takes.
+  EXPECT_EQ(Ok({"week", "1", "3", "--format", "json"}),
+            "{\n"
+            "  \"version\": 1,\n"
+            "  \"name\": \"Süper Lig\",\n"
+            "  \"matches\": [\n"
+            "    {\"round\": \"3. Hafta\", \"team1\": \"Ankara\", \"team2\": \"Düzce\", "
+            "\"score\": {}, \"week\": 3, \"homeNo\": 1, \"awayNo\": 4, \"homeGoals\": null, "
+            "\"awayGoals\": null, \"homeGuess\": 2, \"awayGuess\": 2},\n"
+            "    {\"round\": \"3. Hafta\", \"team1\": \"Bursa\", \"team2\": \"Çorum\", "
+            "\"score\": {}, \"week\": 3, \"homeNo\": 2, \"awayNo\": 3, \"homeGoals\": null, "
+            "\"awayGoals\": null, \"homeGuess\": null, \"awayGuess\": null}\n"
+            "  ]\n"
+            "}\n");
   EXPECT_NE(Ok({"fixture", "1", "--format", "json"})
-                .find("{\"week\": 1, \"homeNo\": 1, \"home\": \"Ankara\", \"awayNo\": 2, "
-                      "\"away\": \"Bursa\", \"homeGoals\": 2, \"awayGoals\": 0, \"homeGuess\": 0, "
-                      "\"awayGuess\": 0}"),
+                .find("\"score\": {\"ft\": [2, 0]}, \"week\": 1, \"homeNo\": 1, \"awayNo\": 2, "
+                      "\"homeGoals\": 2, \"awayGoals\": 0, \"homeGuess\": 0, \"awayGuess\": 0}"),
             std::string::npos);
+  const std::string table = Ok({"table", "1", "--format", "json"});
+  EXPECT_EQ(table.substr(0, table.find("\n    {")),
+            "{\n"
+            "  \"version\": 1,\n"
+            "  \"league\": \"Süper Lig\",\n"
+            "  \"title\": \"Puan Cetveli - 2. hafta sonu (eşitlikte genel averaj)\",\n"
+            "  \"week\": 2,\n"
+            "  \"tiebreak\": \"goals\",\n"
+            "  \"rows\": [");
+  EXPECT_NE(table.find("{\"rank\": 1, \"teamNo\": 3, \"team\": \"Çorum\", \"played\": 2, "),
+            std::string::npos)
+      << table;
   const std::string forecast = Ok(
       {"forecast", "1", "--seasons", "10", "--seed", "18446744073709551615", "--format", "json"});
   EXPECT_NE(forecast.find("\n  \"seed\": 18446744073709551615,\n"), std::string::npos) << forecast;
@@ -280,32 +285,53 @@ TEST_F(ToolTest, JsonGivesScoresAndTeamNumbersAsNumbers) {
 }
 
 // The man page's JSON section names every key each command gives: those of a
-// command's rows in its paragraph, those of the envelope in the section.
+// command's rows and its own further keys in its paragraph, those of the
+// envelope in the section.
 TEST_F(ToolTest, ManPageDocumentsEveryKeyOfTheJsonForm) {
   SmallLeague().Write();
+  // A result for the league, one against it and a match it has not got.
+  WriteText("sezon.csv",
+            "round,home,away,home_goals,away_goals\n3,Ankara,Düzce,1,0\n1,Ankara,Bursa,0,0\n"
+            "3,Bursa,Elazığ,2,2\n");
+  WriteText("yeni.csv", RoundRobinCsv({"A", "B"}, 2, 1));
   std::ifstream file(BZ_SOURCE_DIR "/tool/balkovan-lig.1");
   const std::string page{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   const std::size_t sectionStart = page.find("\n.SH JSON BİÇİMİ\n");
   ASSERT_NE(sectionStart, std::string::npos);
   const std::string section = page.substr(sectionStart, page.find("\n.SH ", sectionStart + 1));
   const std::regex key("\"([A-Za-z]+)\": ");
-  for (const char* command : {"leagues", "teams", "table", "fixture", "forecast"}) {
-    const std::string name = command;
+  // The paragraph of each command line's keys; the readers first, as update
+  // and import write.
+  for (const auto& [paragraphOf, args] :
+       std::vector<std::pair<const char*, std::vector<std::string>>>{
+           {"leagues", {"leagues"}},
+           {"teams", {"teams", "1"}},
+           {"table", {"table", "1", "--tiebreak", "head-to-head"}},
+           {"fixture", {"fixture", "1"}},
+           {"fixture", {"week", "1", "3"}},
+           {"forecast", {"forecast", "1", "--seasons", "10", "--model", "results"}},
+           {"odds", {"odds", "1"}},
+           {"update", {"update", "1", "sezon.csv"}},
+           {"import", {"import", "yeni.csv"}},
+       }) {
+    const std::string name = paragraphOf;
     std::size_t from = section.find("\n.TP\n.B " + name + "\n");
     if (from == std::string::npos) from = section.find("\n.TP\n.BR " + name + " ");
-    ASSERT_NE(from, std::string::npos) << command;
+    ASSERT_NE(from, std::string::npos) << name;
     const std::string paragraph = section.substr(from, section.find("\n.TP", from + 1) - from);
-    std::vector<std::string> args = {name};
-    if (name != "leagues") args.push_back("1");
-    args.insert(args.end(), {"--format", "json"});
-    std::istringstream lines(Ok(args));
-    for (std::string line; std::getline(lines, line);) {
-      const bool row = line.starts_with("    {");
-      for (std::sregex_iterator k(line.begin(), line.end(), key), end; k != end; ++k) {
+    std::vector<std::string> line = args;
+    line.insert(line.end(), {"--format", "json"});
+    std::string out, err;
+    EXPECT_LE(lig::Run(line, out, err), 1) << err;
+    EXPECT_NE(out, "") << args[0];
+    std::istringstream lines(out);
+    for (std::string text; std::getline(lines, text);) {
+      const bool row = text.starts_with("    {");
+      for (std::sregex_iterator k(text.begin(), text.end(), key), end; k != end; ++k) {
         const std::string bold = "\\fB" + (*k)[1].str() + "\\fR";
         EXPECT_TRUE(paragraph.find(bold) != std::string::npos ||
                     (!row && section.find("\n.B " + (*k)[1].str() + "\n") != std::string::npos))
-            << command << ": " << (*k)[1];
+            << args[0] << ": " << (*k)[1];
       }
     }
   }
@@ -313,7 +339,8 @@ TEST_F(ToolTest, ManPageDocumentsEveryKeyOfTheJsonForm) {
 
 TEST_F(ToolTest, HelpForTheToolAndEachCommand) {
   EXPECT_NE(Ok({"--help"}).find("Kullanım: balkovan-lig"), std::string::npos);
-  for (const char* command : {"leagues", "teams", "table", "fixture", "week", "forecast"}) {
+  for (const char* command :
+       {"leagues", "teams", "table", "fixture", "week", "forecast", "odds", "import", "update"}) {
     EXPECT_NE(Ok({command, "--help"}).find(std::string("balkovan-lig ") + command),
               std::string::npos)
         << command;
@@ -392,10 +419,22 @@ TEST_F(ToolTest, FolderIsDirElseBalkovanDataElseTheWorkingDirectory) {
   EXPECT_NE(leagues.out.find("Verideki Lig"), std::string::npos) << leagues.out;
   EXPECT_EQ(RunProgram("BALKOVAN_DATA=yok " + program + " --version").out,
             "balkovan-lig (BALKOVAN ZEV) " BZ_VERSION "\n");
+  // A season file is named from where the tool starts; the league it makes
+  // goes to the data folder.
+  WriteText("sezon.csv", RoundRobinCsv({"A", "B"}, 2, 1));
+  std::string out, err;
+  EXPECT_EQ(lig::Run({"import", "sezon.csv", "--title", "Yeni Lig"}, out, err, "veri"), 0) << err;
+  std::filesystem::current_path(dir_.Path());
+  for (const auto& [folder, holds] : {std::pair{"veri", true}, {".", false}}) {
+    EXPECT_EQ(lig::Run({"--dir", folder, "leagues"}, out, err), 0) << err;
+    std::filesystem::current_path(dir_.Path());
+    EXPECT_EQ(out.find("Yeni Lig") != std::string::npos, holds) << folder << "\n" << out;
+  }
 }
 
 TEST_F(ToolTest, AMissingRegistryNamesTheFolderLookedInAndDir) {
   std::filesystem::create_directory("bos");
+  WriteText("sezon.csv", RoundRobinCsv({"A", "B"}, 2, 1));
   const std::string here = std::filesystem::current_path().string();
   struct Case {
     std::vector<std::string> args;
@@ -408,6 +447,10 @@ TEST_F(ToolTest, AMissingRegistryNamesTheFolderLookedInAndDir) {
             "\"BALKOVAN.DAT\" dosyası \"" + here +
                 "\" klasöründe bulunamadı (başka bir klasör için --dir KLASÖR)"},
            {{"teams", "1"},
+            "bos",
+            "\"BALKOVAN.DAT\" dosyası BALKOVAN_DATA klasöründe (\"" + here +
+                "/bos\") bulunamadı (başka bir klasör için --dir KLASÖR)"},
+           {{"update", "1", "sezon.csv"},
             "bos",
             "\"BALKOVAN.DAT\" dosyası BALKOVAN_DATA klasöründe (\"" + here +
                 "/bos\") bulunamadı (başka bir klasör için --dir KLASÖR)"},
@@ -599,6 +642,19 @@ INSTANTIATE_TEST_SUITE_P(
                 {"forecast", "1", "--seed", "18446744073709551616"},
                 Keep,
                 "--seed 0 ile"},
+        BadCase{"UnknownModel",
+                {"odds", "1", "--model", "elo"},
+                Keep,
+                "bilinmeyen model: \"elo\" (results ya da strengths)"},
+        BadCase{"ForecastModelWithoutValue",
+                {"forecast", "1", "--model"},
+                Keep,
+                "--model bir değer ister"},
+        BadCase{"OddsWeekBeyondTheSeason",
+                {"odds", "1", "--week", "9"},
+                Keep,
+                "hafta 1 ile 3 arasında olmalı: 9"},
+        BadCase{"OddsWithoutLeague", {"odds"}, Keep, "odds komutu 1 argüman ister"},
         BadCase{"UnknownCommand", {"tabel", "1"}, Keep, "bilinmeyen komut: \"tabel\""},
         BadCase{"NoCommand", {}, Keep, "komut eksik"},
         BadCase{"OptionOfAnotherCommand",
@@ -712,7 +768,9 @@ TEST_F(ToolTest, ForecastDependsOnTheSeedAloneNotOnTheThreads) {
   EXPECT_EQ(Ok(args), one);
   EXPECT_EQ(Ok({"forecast", "1", "--seasons", "999", "--seed", "42", "--threads", "7"}), one);
   EXPECT_NE(Ok({"forecast", "1", "--seasons", "999", "--seed", "43"}), one);
-  EXPECT_NE(one.find("(999 sezon, 29 oynanmamış maç, tohum 42)"), std::string::npos) << one;
+  EXPECT_NE(one.find("(999 sezon, 29 oynanmamış maç, tohum 42, eşitlikte genel averaj)"),
+            std::string::npos)
+      << one;
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 #include "core/league.h"
 #include "core/number_text.h"
 #include "data/files.h"
-#include "platform/text/text.h"
 #include "platform/files/folder_lock.h"
+#include "platform/text/text.h"
+#include "windows/help.h"
 #include "windows/program.h"
 
 namespace bz {
@@ -36,6 +37,7 @@ void LeagueEditor::Design() {
   window.height = 4275;
   window.border = Border::Sizable;
   SetWindow(window);
+  SetHelp(help::kLeagueEditor);
   SetCaption("Lig Data");
 
   const Font fieldFont{9.75};
