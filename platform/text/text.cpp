@@ -2,8 +2,6 @@
 
 #include <iconv.h>
 
-#include <QLocale>
-#include <QString>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -176,10 +174,75 @@ std::string LeftChars(std::string_view utf8, std::size_t n) {
   return std::string(utf8);
 }
 
+namespace {
+
+// The capital of a lower-case letter of the code page by the Turkish rules,
+// as a code point; 0 for any other character. (ß, whose capital is two
+// letters, is handled by the caller.)
+char32_t TurkishCapital(char32_t c) {
+  if (c == U'i') return U'İ';
+  if (c >= U'a' && c <= U'z') return c - (U'a' - U'A');
+  // à .. þ of Latin-1 lie 0x20 above their capitals; ð, ý and þ are not in
+  // the code page (ğ, ı and ş have their bytes), ÷ is no letter.
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF0 && c != 0xF7 && c != 0xFD && c != 0xFE) return c - 0x20;
+  switch (c) {
+    case U'ı':
+      return U'I';
+    case U'ğ':
+      return U'Ğ';
+    case U'ş':
+      return U'Ş';
+    case U'š':
+      return U'Š';
+    case U'œ':
+      return U'Œ';
+    case U'ÿ':
+      return U'Ÿ';
+    default:
+      return 0;
+  }
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
 std::string TurkishUpper(std::string_view utf8) {
-  static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-  const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-  return turkish.toUpper(text).toStdString();
+  std::string result;
+  result.reserve(utf8.size() + 8);
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    // Every letter of the code page is one or two bytes of UTF-8; longer
+    // sequences and stray bytes (c = 0) are copied byte by byte.
+    char32_t c = lead < 0x80 ? lead : 0;
+    std::size_t length = 1;
+    if (SequenceLength(lead) == 2 && i + 1 < utf8.size() &&
+        IsContinuation(static_cast<unsigned char>(utf8[i + 1]))) {
+      c = (char32_t{lead} & 0x1F) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F);
+      length = 2;
+    }
+    if (c == U'ß') {
+      result += "SS";
+    } else if (const char32_t capital = TurkishCapital(c)) {
+      AppendUtf8(result, capital);
+    } else {
+      result.append(utf8.substr(i, length));
+    }
+    i += length;
+  }
+  return result;
 }
 
 }  // namespace bz

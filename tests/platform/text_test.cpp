@@ -87,11 +87,47 @@ TEST(Utf8, CountsAndCutsWholeCharacters) {
   EXPECT_EQ(LeftChars("ab", 5), "ab");
 }
 
-TEST(TurkishUpper, DottedAndDotlessI) {
-  EXPECT_EQ(TurkishUpper("istanbul"), "İSTANBUL");
-  EXPECT_EQ(TurkishUpper("ılık"), "ILIK");
-  EXPECT_EQ(TurkishUpper("çğöşü Lig"), "ÇĞÖŞÜ LİG");
-  EXPECT_EQ(TurkishUpper(""), "");
+struct UpperCase {
+  const char* text;
+  const char* upper;
+};
+
+class TurkishUpperTest : public ::testing::TestWithParam<UpperCase> {};
+
+TEST_P(TurkishUpperTest, CapitalsOfTheCodePage) {
+  EXPECT_EQ(TurkishUpper(GetParam().text), GetParam().upper);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TurkishUpperTest,
+                         ::testing::Values(
+                             // The dotted and the dotless i keep their kinds.
+                             UpperCase{"istanbul", "İSTANBUL"}, UpperCase{"ılık", "ILIK"},
+                             UpperCase{"çğöşü Lig", "ÇĞÖŞÜ LİG"}, UpperCase{"İI", "İI"},
+                             UpperCase{"", ""},
+                             // The other letters of the code page, ß as two letters.
+                             UpperCase{"àáâãäåæèéêëìíîïñòóôõöøùúûü", "ÀÁÂÃÄÅÆÈÉÊËÌÍÎÏÑÒÓÔÕÖØÙÚÛÜ"},
+                             UpperCase{"šœÿß", "ŠŒŸSS"},
+                             // No letter, or none of the code page, and bytes that are no UTF-8:
+                             // as they are.
+                             UpperCase{"÷ ð ý þ µ ƒ", "÷ ð ý þ µ ƒ"}, UpperCase{"жa✓😀", "жA✓😀"},
+                             UpperCase{"a\xFF"
+                                       "b\xC3",
+                                       "A\xFF"
+                                       "B\xC3"},
+                             UpperCase{"\xE7i", "\xE7İ"}));
+
+// Every letter of the code page meets its capital: a name stored in lower
+// case and the same name typed in capitals compare equal.
+TEST(TurkishUpper, EveryLowerCaseByteMeetsItsCapital) {
+  for (int b = 0; b < 256; ++b) {
+    const std::string text = Decoded({static_cast<unsigned char>(b)});
+    const std::string upper = TurkishUpper(text);
+    EXPECT_EQ(TurkishUpper(upper), upper) << "byte " << b;
+    if (upper != text && upper != "SS") {
+      EXPECT_EQ(CharCount(upper), 1u) << "byte " << b;
+      EXPECT_NE(Encoded(upper, 1), std::vector<unsigned char>{'?'}) << "byte " << b;
+    }
+  }
 }
 
 }  // namespace
