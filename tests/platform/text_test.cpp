@@ -3,8 +3,11 @@
 #include "platform/text/text.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <array>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace bz {
@@ -47,6 +50,63 @@ TEST(Cp1254, UndefinedBytesBecomeTheirControlCharacters) {
   // 0x80 is the euro sign, so U+0080 has no byte of its own.
   EXPECT_EQ(Decoded({0x80}), "€");
   EXPECT_EQ(Encoded("\xC2\x80", 1), std::vector<unsigned char>{'?'});
+}
+
+// What the C library's iconv makes of one text; nullopt when it refuses it.
+std::optional<std::string> Iconv(const char* to, const char* from, std::string text) {
+  const iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string out(16, '\0');
+  char* in = text.data();
+  std::size_t inLeft = text.size();
+  char* at = out.data();
+  std::size_t outLeft = out.size();
+  const bool done = iconv(cd, &in, &inLeft, &at, &outLeft) != static_cast<std::size_t>(-1);
+  iconv_close(cd);
+  if (!done) return std::nullopt;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+std::string Utf8Of(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// The code page is the C library's: every byte decodes as iconv decodes it,
+// and every character of the Basic Multilingual Plane encodes as iconv
+// encodes it ('?' where iconv has no byte), but for the undefined bytes,
+// which keep their control characters.
+TEST(Cp1254, EveryByteAndCharacterAsIconvHasThem) {
+  for (int b = 0; b < 256; ++b) {
+    const std::optional<std::string> expected =
+        Iconv("UTF-8", "CP1254", std::string(1, static_cast<char>(b)));
+    if (expected) {
+      EXPECT_EQ(Decoded({static_cast<unsigned char>(b)}), *expected) << "byte " << b;
+    }
+  }
+  for (char32_t c = 0; c < 0x10000; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    const std::string utf8 = Utf8Of(c);
+    const std::optional<std::string> byte = Iconv("CP1254", "UTF-8", utf8);
+    const bool control =
+        c >= 0x80 && c <= 0x9F && !Iconv("UTF-8", "CP1254", {static_cast<char>(c)});
+    const unsigned char expected = control ? static_cast<unsigned char>(c)
+                                   : byte  ? static_cast<unsigned char>((*byte)[0])
+                                           : static_cast<unsigned char>('?');
+    ASSERT_EQ(Encoded(utf8, 1), std::vector<unsigned char>{expected})
+        << "U+" << std::hex << static_cast<unsigned>(c);
+  }
 }
 
 struct EncodeCase {
