@@ -74,14 +74,8 @@ Ranking RankTeams(std::span<const TeamTotals> totals, std::span<const int> teamN
 
 Standings ComputeStandings(std::span<const int> teamNos, std::span<const StandingsMatch> matches,
                            StandingsBasis basis, int lastWeek) {
-  Standings standings;
-  standings.Totals.assign(teamNos.size(), TeamTotals{});
-  for (const StandingsMatch& match : matches) {
-    if (lastWeek > 0 && match.Week > lastWeek) continue;
-    Accumulate(standings.Totals, match, basis);
-  }
-  standings.Rank = RankTeams(standings.Totals, teamNos);
-  return standings;
+  return ComputeStandings(
+      teamNos, matches, [](const StandingsMatch& match) { return match; }, basis, lastWeek);
 }
 
 }  // namespace bz

@@ -83,4 +83,20 @@ struct Standings {
 Standings ComputeStandings(std::span<const int> teamNos, std::span<const StandingsMatch> matches,
                            StandingsBasis basis, int lastWeek = 0);
 
+// The same over records of any kind, fields giving each one's StandingsMatch:
+// a whole match file is read as it lies, without a copy of its fields.
+template <class Records, class Fields>
+Standings ComputeStandings(std::span<const int> teamNos, const Records& records, Fields fields,
+                           StandingsBasis basis, int lastWeek = 0) {
+  Standings standings;
+  standings.Totals.assign(teamNos.size(), TeamTotals{});
+  for (const auto& record : records) {
+    const StandingsMatch match = fields(record);
+    if (lastWeek > 0 && match.Week > lastWeek) continue;
+    Accumulate(standings.Totals, match, basis);
+  }
+  standings.Rank = RankTeams(standings.Totals, teamNos);
+  return standings;
+}
+
 }  // namespace bz
