@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_league.h"
 #include "bench/ratio_reporter.h"
 #include "tests/support/work_dir.h"
 #include "tests/tool/tool_league.h"
@@ -34,30 +35,6 @@ namespace {
 constexpr int kOtherFiles = 20000;
 const std::vector<std::string> kFiles = {"BALKOVAN.DAT", "SUPER.TAK", "SUPER.MAC"};
 
-// A played league of teams teams in the match file's layout, every team
-// against every other at home as far as the records go (an odd number of
-// teams has no full round robin), written into the working folder.
-void WritePlayedLeague(int teams) {
-  bz::ToolLeague league;
-  league.teams = bz::ToolTeams(teams);
-  const bz::LeagueParameters p = league.Params();
-  const int total = p.RoundCount * p.WeekCount * p.MatchesPerWeek;
-  int n = 0;
-  for (int home = 1; home <= teams; ++home) {
-    for (int away = 1; away <= teams; ++away) {
-      if (home == away || n == total) continue;
-      bz::MatchRecord match;
-      match.Week = static_cast<std::int16_t>(n / p.MatchesPerWeek + 1);
-      match.HomeTeam = static_cast<std::int16_t>(home);
-      match.AwayTeam = static_cast<std::int16_t>(away);
-      bz::Play(match, (home * 7 + away) % 5, (away * 3 + home) % 4);
-      league.matches.push_back(match);
-      ++n;
-    }
-  }
-  league.Write();
-}
-
 // The folders of the run, under one temporary folder: "t20" and "t99" hold a
 // league alone, "crowded" the league of 99 teams among 20,000 other files.
 struct Folders {
@@ -65,7 +42,7 @@ struct Folders {
     for (const auto& [folder, teams] : {std::pair{"t20", 20}, std::pair{"t99", 99}}) {
       std::filesystem::create_directory(folder);
       std::filesystem::current_path(folder);
-      WritePlayedLeague(teams);
+      bz::PlayedLeague(teams).Write();
       std::filesystem::current_path(dir.Path());
     }
     // The in-process runs work in the folder of the league of 99 teams.
