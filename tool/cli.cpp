@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <random>
 
+#include "platform/files/record_file.h"
 #include "tool/commands.h"
 #include "tool/league_data.h"
 
@@ -257,6 +259,20 @@ std::string Execute(const CommandLine& line) {
   return Render(report, line.format);
 }
 
+// The whole message of a failure, as bytes: what() would end at a NUL.
+std::string MessageOf(const std::exception& error) {
+  if (const auto* tool = dynamic_cast<const ToolError*>(&error)) return tool->Message();
+  if (const auto* saved = dynamic_cast<const ChangeNotDurable*>(&error)) {
+    std::string message = saved->Message();
+    std::replace(message.begin(), message.end(), '\r', ' ');
+    return message;
+  }
+  if (const auto* file = dynamic_cast<const FileError*>(&error)) {
+    return file->File() + ": " + file->Reason();
+  }
+  return error.what();
+}
+
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::string& out, std::string& err) {
@@ -272,8 +288,9 @@ int Run(const std::vector<std::string>& args, std::string& out, std::string& err
   } catch (const std::exception& error) {
     out.clear();
     // One line, and nothing a terminal would act on: names in the message
-    // come from files that another program may have written.
-    err = std::string(kToolName) + ": " + Printable(error.what()) + "\n";
+    // come from the command line and from files that another program may
+    // have written.
+    err = std::string(kToolName) + ": " + Escaped(MessageOf(error)) + "\n";
     return 2;
   }
 }

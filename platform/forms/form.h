@@ -208,6 +208,8 @@ class FormManager {
   void RaiseWindow(Form& form);
   void EndNow();
   void ShowFileError(const std::string& file, const std::string& reason);
+  // A warning box with this text, titled "! DOSYA HATASI !" unless told.
+  void ShowFileWarning(const std::string& text, const char* title = "! DOSYA HATASI !");
   // An event from Qt (a widget, a timer, the window system): dropped while
   // another event is being handled or after End().
   void DispatchFromQt(const std::function<void()>& event);

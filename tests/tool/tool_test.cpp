@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -265,6 +267,21 @@ TEST_P(BadInputTest, OneLineOnStderrStatusTwoNoOutput) {
   EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
   EXPECT_EQ(o.err.rfind("balkovan-lig: ", 0), 0u) << o.err;
   EXPECT_NE(o.err.find(GetParam().says), std::string::npos) << o.err;
+  // Nothing a terminal would act on.
+  EXPECT_EQ(std::count_if(o.err.begin(), o.err.end(),
+                          [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }),
+            1)
+      << o.err;
+}
+
+// Puts a data file name into league 1's registry record, as another program
+// might have written it.
+void StoreDataFileName(const std::string& name) {
+  auto bytes = ReadBytes(kRegistryFileName);
+  std::string field = name;
+  field.resize(20, ' ');
+  std::copy(field.begin(), field.end(), bytes.begin() + 40);
+  WriteBytes(kRegistryFileName, bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -320,6 +337,24 @@ INSTANTIATE_TEST_SUITE_P(
                   WriteBytes(kRegistryFileName, bytes);
                 },
                 "bu klasörde bir dosya değil"},
+        // What the line quotes is shown whole, with the bytes a terminal would
+        // act on (or cannot show) escaped.
+        BadCase{"FileNameWithANulByte",
+                {"teams", "1"},
+                [](const ToolLeague&) { StoreDataFileName(std::string("SU\0PER.DAT", 10)); },
+                "\"SU\\x00PER.DAT\" bu klasörde bir dosya değil"},
+        BadCase{"ArgumentWithATerminalControl",
+                {"table", "x\x9b" "2J"},
+                Keep,
+                "lig bulunamadı: x\\x9b2J"},
+        BadCase{"ArgumentWithAnEncodedC1Control",
+                {"table", "x\xc2\x9b" "2J"},
+                Keep,
+                "lig bulunamadı: x\\xc2\\x9b2J"},
+        BadCase{"ArgumentOfNoUtf8",
+                {"teams", "\xff\xfeLig \xc3"},
+                Keep,
+                "lig bulunamadı: \\xff\\xfeLig \\xc3"},
         BadCase{"WeekMinusOne", {"table", "1", "--week", "-1"}, Keep, "--week 1 ile 32767"},
         BadCase{"WeekBeyondTheSeason",
                 {"table", "1", "--week", "4"},

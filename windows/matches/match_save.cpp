@@ -8,6 +8,7 @@
 
 #include "core/league.h"
 #include "core/number_text.h"
+#include "platform/files/folder_lock.h"
 #include "windows/matches/match_editor.h"
 #include "windows/program.h"
 
@@ -37,6 +38,7 @@ void MatchEditor::SaveMatch() {
   std::int64_t duplicate = 0;
   std::optional<std::int16_t> homeGoals;
   std::optional<std::int16_t> awayGoals;
+  std::optional<FolderWriteLock> lock;
 
   if (home == away) {
     SaveError = 1;
@@ -50,6 +52,9 @@ void MatchEditor::SaveMatch() {
     // save touches no fresh memory. A knockout league's file may be shorter
     // than its weeks: records past its end read as zeros, which name no team
     // and so raise no objection.
+    // The checks and the write see one state of the file: no other writer
+    // comes in between.
+    lock.emplace();
     const std::int64_t scanned = std::max(total, weekLast);
     scanBytes_.resize(static_cast<std::size_t>(scanned) * MatchRecord::kSize);
     MatchFileNo_.File().ReadRange(1, scanned, scanBytes_);
@@ -101,6 +106,8 @@ void MatchEditor::SaveMatch() {
     }
   }
 
+  // Another writer need not wait while the user reads a refusal.
+  if (SaveError != 0) lock.reset();
   Beep();
   switch (SaveError) {
     case 0:
@@ -148,6 +155,7 @@ void MatchEditor::SaveMatch() {
   match.HomeTeam = static_cast<std::int16_t>(home);
   match.AwayTeam = static_cast<std::int16_t>(away);
   WriteShownRecord();
+  lock.reset();
 
   MsgBox("'" + Trim(Combo1.Text()) + " - " + Trim(Combo2.Text()) + "' maçı kayıtlandı.",
          MsgIcon::None, MsgButtons::Ok, kProgramTitle);

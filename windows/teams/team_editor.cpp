@@ -264,6 +264,8 @@ void TeamEditor::Command7_Click() {
   TeamRecord& buf = program_.TeamBuf;
   ShowTeam();
   Beep();
+  // A file that cannot be replaced is refused before the question.
+  RequireReplaceable(teamFile_.Name());
   if (MsgBox("Görünen kayıtı silmek istiyormusunuz?", MsgIcon::Question, MsgButtons::YesNo,
              kDeleteQuestionTitle) != MsgResult::Yes)
     return;

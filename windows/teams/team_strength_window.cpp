@@ -118,6 +118,8 @@ void TeamStrengthWindow::Form_KeyDown(int keyCode) {
 void TeamStrengthWindow::Command1_Click() {
   const SharedState& state = program_.state;
   Beep();
+  // A file that takes no changes is refused before the question.
+  teamFile_.File().RequireWritable();
   if (MsgBox("'" + state.CurrentTeamName + "' futbol takımının '" + state.LeagueName +
                  "' güç derecelerini '" + state.TeamFileName +
                  "' dosyasına kayıtlamak istiyormusunuz?",
