@@ -3,12 +3,13 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/league.h"
 #include "core/number_text.h"
 #include "data/files.h"
-#include "platform/text/text.h"
 #include "platform/files/folder_lock.h"
+#include "platform/text/text.h"
 #include "windows/program.h"
 
 namespace bz {
@@ -97,9 +98,8 @@ void LeagueEditor::Design() {
 void LeagueEditor::Form_Activate() {
   SharedState& s = program_.state;
   // The list is filled once per load: list position = type code.
-  if (Combo1.ListCount() == 0) {
-    for (std::string_view name : kLeagueTypeNames) Combo1.AddItem(std::string(name));
-  }
+  if (Combo1.ListCount() == 0)
+    Combo1.AddItems(std::vector<std::string>(kLeagueTypeNames.begin(), kLeagueTypeNames.end()));
 
   if (s.CurrentLeagueNo == 0) {
     LeagueRecNo = 1;
