@@ -46,7 +46,8 @@ inline ToolLeague PlayedLeague(int teamCount) {
     }
   }
   for (MatchRecord& match : league.matches)
-    Play(match, (match.HomeTeam * 7 + match.AwayTeam) % 5, (match.AwayTeam * 3 + match.HomeTeam) % 4);
+    Play(match, (match.HomeTeam * 7 + match.AwayTeam) % 5,
+         (match.AwayTeam * 3 + match.HomeTeam) % 4);
   return league;
 }
 

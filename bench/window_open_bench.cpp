@@ -102,10 +102,15 @@ void CloseReport(bz::Form& report, bz::Program& p) {
 
 const std::vector<Window>& Windows() {
   static const std::vector<Window> windows = {
-      {"team editor", {32, 99}, Nothing, [](bz::Program& p) { Click(p.Form2.Command3); },
+      {"team editor",
+       {32, 99},
+       Nothing,
+       [](bz::Program& p) { Click(p.Form2.Command3); },
        [](bz::Program& p) -> bz::Form& { return p.Form4; },
        [](bz::Program& p) { Click(p.Form4.Command8); }},
-      {"strength window", {32, 99}, [](bz::Program& p) { Click(p.Form2.Command3); },
+      {"strength window",
+       {32, 99},
+       [](bz::Program& p) { Click(p.Form2.Command3); },
        [](bz::Program& p) { Click(p.Form4.Command5); },
        [](bz::Program& p) -> bz::Form& { return p.Form11; },
        [](bz::Program& p) {
@@ -113,18 +118,35 @@ const std::vector<Window>& Windows() {
          bz::Settle();
          Click(p.Form4.Command8);
        }},
-      {"match editor", {32, 99}, Nothing, OpenMatchEditor,
-       [](bz::Program& p) -> bz::Form& { return p.Form5; }, CloseMatchEditor},
-      {"standings", {32, 99}, OpenMatchEditor, [](bz::Program& p) { Click(p.Form5.Command7); },
+      {"match editor",
+       {32, 99},
+       Nothing,
+       OpenMatchEditor,
+       [](bz::Program& p) -> bz::Form& { return p.Form5; },
+       CloseMatchEditor},
+      {"standings",
+       {32, 99},
+       OpenMatchEditor,
+       [](bz::Program& p) { Click(p.Form5.Command7); },
        [](bz::Program& p) -> bz::Form& { return p.Form8; },
        [](bz::Program& p) { CloseReport(p.Form8, p); }},
-      {"match list", {32, 99}, OpenMatchEditor, [](bz::Program& p) { Click(p.Form5.Command5); },
+      {"match list",
+       {32, 99},
+       OpenMatchEditor,
+       [](bz::Program& p) { Click(p.Form5.Command5); },
        [](bz::Program& p) -> bz::Form& { return p.Form6; },
        [](bz::Program& p) { CloseReport(p.Form6, p); }},
-      {"fixture editor", {32}, OpenMatchEditor, [](bz::Program& p) { Click(p.Form5.Command6); },
-       [](bz::Program& p) -> bz::Form& { return p.Form9; }, CloseFixtureEditor},
+      {"fixture editor",
+       {32},
+       OpenMatchEditor,
+       [](bz::Program& p) { Click(p.Form5.Command6); },
+       [](bz::Program& p) -> bz::Form& { return p.Form9; },
+       CloseFixtureEditor},
       // The score window opens on a double click into a row.
-      {"score window", {32}, OpenFixtureEditor, [](bz::Program& p) { p.Form9.Text1[0].DblClick(); },
+      {"score window",
+       {32},
+       OpenFixtureEditor,
+       [](bz::Program& p) { p.Form9.Text1[0].DblClick(); },
        [](bz::Program& p) -> bz::Form& { return p.Form10; },
        [](bz::Program& p) {
          Click(p.Form10.Command2);
@@ -165,16 +187,15 @@ void BM_BareWindow(benchmark::State& state) {
   std::vector<double> micros;
   for (auto _ : state) {
     std::unique_ptr<QWidget> window;
-    const double time = bz::MicrosUntilDrawn([&] { return window.get(); },
-                                             [&] {
-                                               window = std::make_unique<QWidget>();
-                                               window->resize(409, 322);
-                                               auto* label = new QLabel(
-                                                   QStringLiteral("Lig 1 - Hafta 1 - Maç 1"),
-                                                   window.get());
-                                               label->move(8, 8);
-                                               window->show();
-                                             });
+    const double time = bz::MicrosUntilDrawn(
+        [&] { return window.get(); },
+        [&] {
+          window = std::make_unique<QWidget>();
+          window->resize(409, 322);
+          auto* label = new QLabel(QStringLiteral("Lig 1 - Hafta 1 - Maç 1"), window.get());
+          label->move(8, 8);
+          window->show();
+        });
     state.SetIterationTime(time / 1e6);
     micros.push_back(time);
     window.reset();
