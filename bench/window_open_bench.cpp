@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/bench_league.h"
+#include "bench/league_windows.h"
 #include "bench/ratio_reporter.h"
 #include "bench/window_timing.h"
 #include "platform/forms/qt_ui.h"
@@ -67,102 +68,12 @@ bz::Program& ProgramOn(int teams) {
   return *session->program;
 }
 
-void Click(const bz::Control& button) { bz::qtdriver::SendClick(button); }
-
-// A window: how to reach the window it opens from, the click that opens it,
-// and how to close both again.
-struct Window {
-  const char* name;
-  std::vector<int> sizes;
-  std::function<void(bz::Program&)> before;
-  std::function<void(bz::Program&)> open;
-  std::function<bz::Form&(bz::Program&)> form;
-  std::function<void(bz::Program&)> after;
-};
-
-void Nothing(bz::Program&) {}
-void OpenMatchEditor(bz::Program& p) { Click(p.Form2.Command4); }
-void CloseMatchEditor(bz::Program& p) { Click(p.Form5.Command16); }
-void OpenFixtureEditor(bz::Program& p) {
-  OpenMatchEditor(p);
-  bz::Settle();
-  Click(p.Form5.Command6);
-}
-void CloseFixtureEditor(bz::Program& p) {
-  Click(p.Form9.Command2);
-  bz::Settle();
-  CloseMatchEditor(p);
-}
-// The reports close with Esc and bring the match editor back.
-void CloseReport(bz::Form& report, bz::Program& p) {
-  bz::qtdriver::SendKey(report, "Esc");
-  bz::Settle();
-  CloseMatchEditor(p);
-}
-
-const std::vector<Window>& Windows() {
-  static const std::vector<Window> windows = {
-      {"team editor",
-       {32, 99},
-       Nothing,
-       [](bz::Program& p) { Click(p.Form2.Command3); },
-       [](bz::Program& p) -> bz::Form& { return p.Form4; },
-       [](bz::Program& p) { Click(p.Form4.Command8); }},
-      {"strength window",
-       {32, 99},
-       [](bz::Program& p) { Click(p.Form2.Command3); },
-       [](bz::Program& p) { Click(p.Form4.Command5); },
-       [](bz::Program& p) -> bz::Form& { return p.Form11; },
-       [](bz::Program& p) {
-         Click(p.Form11.Command2);  // the team editor comes back
-         bz::Settle();
-         Click(p.Form4.Command8);
-       }},
-      {"match editor",
-       {32, 99},
-       Nothing,
-       OpenMatchEditor,
-       [](bz::Program& p) -> bz::Form& { return p.Form5; },
-       CloseMatchEditor},
-      {"standings",
-       {32, 99},
-       OpenMatchEditor,
-       [](bz::Program& p) { Click(p.Form5.Command7); },
-       [](bz::Program& p) -> bz::Form& { return p.Form8; },
-       [](bz::Program& p) { CloseReport(p.Form8, p); }},
-      {"match list",
-       {32, 99},
-       OpenMatchEditor,
-       [](bz::Program& p) { Click(p.Form5.Command5); },
-       [](bz::Program& p) -> bz::Form& { return p.Form6; },
-       [](bz::Program& p) { CloseReport(p.Form6, p); }},
-      {"fixture editor",
-       {32},
-       OpenMatchEditor,
-       [](bz::Program& p) { Click(p.Form5.Command6); },
-       [](bz::Program& p) -> bz::Form& { return p.Form9; },
-       CloseFixtureEditor},
-      // The score window opens on a double click into a row.
-      {"score window",
-       {32},
-       OpenFixtureEditor,
-       [](bz::Program& p) { p.Form9.Text1[0].DblClick(); },
-       [](bz::Program& p) -> bz::Form& { return p.Form10; },
-       [](bz::Program& p) {
-         Click(p.Form10.Command2);
-         bz::Settle();
-         CloseFixtureEditor(p);
-       }},
-  };
-  return windows;
-}
-
 void Report(benchmark::State& state, const std::vector<double>& micros) {
   state.counters["median_ms"] = bz::Percentile(micros, 0.5) / 1000;
   state.counters["p90_ms"] = bz::Percentile(micros, 0.9) / 1000;
 }
 
-void BM_Open(benchmark::State& state, const Window* window) {
+void BM_Open(benchmark::State& state, const bz::bench::LeagueWindow* window) {
   bz::Program& program = ProgramOn(static_cast<int>(state.range(0)));
   std::vector<double> micros;
   for (auto _ : state) {
@@ -204,7 +115,7 @@ void BM_BareWindow(benchmark::State& state) {
   Report(state, micros);
 }
 
-std::string RunName(const Window& window) {
+std::string RunName(const bz::bench::LeagueWindow& window) {
   std::string name = window.name;
   std::replace(name.begin(), name.end(), ' ', '_');
   return "BM_Open/" + name;
@@ -213,7 +124,7 @@ std::string RunName(const Window& window) {
 void Register() {
   // By size, so that each league is set up once.
   for (const int teams : {32, 99}) {
-    for (const Window& window : Windows()) {
+    for (const bz::bench::LeagueWindow& window : bz::bench::LeagueWindows()) {
       if (std::find(window.sizes.begin(), window.sizes.end(), teams) == window.sizes.end())
         continue;
       benchmark::RegisterBenchmark(RunName(window).c_str(), BM_Open, &window)
@@ -248,7 +159,7 @@ int main(int argc, char** argv) {
       std::printf("%-22s %6s %10.2f %8.2f\n", label.c_str(), teams.c_str(), median,
                   reporter.Counter(run + suffix, "p90_ms"));
   };
-  for (const Window& window : Windows()) {
+  for (const bz::bench::LeagueWindow& window : bz::bench::LeagueWindows()) {
     for (const int teams : window.sizes)
       row(window.name, std::to_string(teams), RunName(window) + "/" + std::to_string(teams));
   }
