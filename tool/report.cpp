@@ -129,30 +129,6 @@ std::string RenderCsv(const Report& report) {
   return out;
 }
 
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t length = 1;
-    const char32_t c = CodePointAt(text, i, length);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (IsControl(c) || (length == 1 && c >= 0x80)) {
-      // Controls, and a stray byte (which no record decodes to) as U+FFFD.
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x",
-                    length == 1 && c >= 0x80 ? 0xFFFDu : static_cast<unsigned>(c));
-      out += buf;
-    } else {
-      out.append(text, i, length);
-    }
-    i += length;
-  }
-  return out + "\"";
-}
-
 std::string JsonValue(const Cell& cell) {
   if (const auto* text = std::get_if<std::string>(&cell)) return JsonString(*text);
   if (const auto* number = std::get_if<std::int64_t>(&cell)) return Plain(*number);
@@ -267,6 +243,30 @@ std::string RenderHtml(const Report& report) {
 }
 
 }  // namespace
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = 1;
+    const char32_t c = CodePointAt(text, i, length);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (IsControl(c) || (length == 1 && c >= 0x80)) {
+      // Controls, and a stray byte (which no record decodes to) as U+FFFD.
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x",
+                    length == 1 && c >= 0x80 ? 0xFFFDu : static_cast<unsigned>(c));
+      out += buf;
+    } else {
+      out.append(text, i, length);
+    }
+    i += length;
+  }
+  return out + "\"";
+}
 
 std::string Printable(const std::string& text) {
   std::string out;

@@ -48,6 +48,9 @@ struct Report {
 
 std::string Render(const Report& report, Format format);
 
+// A text as a JSON string, in quotes, with what JSON must escape escaped.
+std::string JsonString(const std::string& text);
+
 // A text as one shows it: control characters, which a file another program
 // wrote may hold, become "?".
 std::string Printable(const std::string& text);

@@ -90,7 +90,7 @@ TEST_F(ToolTest, TableRanksByPointsDifferenceGoalsAndRecordOrder) {
   // Ankara and Bursa have 3 points each; Ankara's goal difference is larger.
   EXPECT_EQ(Ok({"table", "1"}),
             "Süper Lig\n"
-            "Puan Cetveli - 2. hafta sonu\n"
+            "Puan Cetveli - 2. hafta sonu (eşitlikte genel averaj)\n"
             "\n"
             "Sıra  Takımlar  O  G  B  M  A  Y  AV  P\n"
             "---------------------------------------\n"
@@ -181,7 +181,8 @@ TEST_F(ToolTest, HtmlPageCarriesLeagueWeekAndKitColours) {
   const std::string page = Ok({"--format", "html", "table", "1"});
   EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
   EXPECT_NE(page.find("<h1>A&amp;B &lt;Lig&gt;</h1>"), std::string::npos);
-  EXPECT_NE(page.find("<h2>Puan Cetveli - 2. hafta sonu</h2>"), std::string::npos);
+  EXPECT_NE(page.find("<h2>Puan Cetveli - 2. hafta sonu (eşitlikte genel averaj)</h2>"),
+            std::string::npos);
   EXPECT_NE(page.find("@media print"), std::string::npos);
   // Çorum wears Lacivert (0, 0, 160) and Sarı (240, 240, 0).
   EXPECT_NE(page.find("<span class=\"kit\" style=\"background:#0000a0\"></span>"
@@ -411,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ToolTest, HelpForTheToolAndEachCommand) {
   EXPECT_NE(Ok({"--help"}).find("Kullanım: balkovan-lig"), std::string::npos);
-  for (const char* command : {"leagues", "teams", "table", "fixture", "week", "forecast"}) {
+  for (const char* command : {"leagues", "teams", "table", "fixture", "week", "forecast", "odds"}) {
     EXPECT_NE(Ok({command, "--help"}).find(std::string("balkovan-lig ") + command),
               std::string::npos)
         << command;
@@ -566,6 +567,19 @@ INSTANTIATE_TEST_SUITE_P(
                 {"forecast", "1", "--seed", "18446744073709551616"},
                 Keep,
                 "--seed 0 ile"},
+        BadCase{"UnknownModel",
+                {"odds", "1", "--model", "elo"},
+                Keep,
+                "bilinmeyen model: \"elo\" (results ya da strengths)"},
+        BadCase{"ForecastModelWithoutValue",
+                {"forecast", "1", "--model"},
+                Keep,
+                "--model bir değer ister"},
+        BadCase{"OddsWeekBeyondTheSeason",
+                {"odds", "1", "--week", "9"},
+                Keep,
+                "hafta 1 ile 3 arasında olmalı: 9"},
+        BadCase{"OddsWithoutLeague", {"odds"}, Keep, "odds komutu 1 argüman ister"},
         BadCase{"UnknownCommand", {"tabel", "1"}, Keep, "bilinmeyen komut: \"tabel\""},
         BadCase{"NoCommand", {}, Keep, "komut eksik"},
         BadCase{"OptionOfAnotherCommand",
@@ -656,7 +670,9 @@ TEST_F(ToolTest, ForecastDependsOnTheSeedAloneNotOnTheThreads) {
   EXPECT_EQ(Ok(args), one);
   EXPECT_EQ(Ok({"forecast", "1", "--seasons", "999", "--seed", "42", "--threads", "7"}), one);
   EXPECT_NE(Ok({"forecast", "1", "--seasons", "999", "--seed", "43"}), one);
-  EXPECT_NE(one.find("(999 sezon, 29 oynanmamış maç, tohum 42)"), std::string::npos) << one;
+  EXPECT_NE(one.find("(999 sezon, 29 oynanmamış maç, tohum 42, eşitlikte genel averaj)"),
+            std::string::npos)
+      << one;
 }
 
 }  // namespace
