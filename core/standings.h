@@ -125,7 +125,8 @@ Standings ComputeStandings(std::span<const int> teamNos, std::span<const Standin
 // a whole match file is read as it lies, without a copy of its fields.
 template <class Records, class Fields>
 Standings ComputeStandings(std::span<const int> teamNos, const Records& records, Fields fields,
-                           StandingsBasis basis, int lastWeek = 0, TieBreak rule = TieBreak::Goals) {
+                           StandingsBasis basis, int lastWeek = 0,
+                           TieBreak rule = TieBreak::Goals) {
   Standings standings;
   standings.Totals.assign(teamNos.size(), TeamTotals{});
   std::vector<Game> games;
