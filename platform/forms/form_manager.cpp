@@ -50,6 +50,8 @@ void FormManager::Dispatch(const std::function<void()>& event) {
       EndNow();
     }
   }
+  // What the handlers printed decides the scroll bars.
+  for (Form* form : zorder_) form->impl_->SyncScrollBar();
   // The program ends when its last window has closed.
   if (!ended_ && zorder_.empty()) ui_.Quit();
 }
@@ -73,7 +75,8 @@ void FormManager::ShowFileWarning(const std::string& text, const char* title) {
   const std::vector<Form*> forms = zorder_;
   for (Form* form : forms)
     if (form->MousePointer() == Pointer::Hourglass) form->SetMousePointer(Pointer::Default);
-  ui_.MsgBox(Message{text, title, MsgIcon::Warning, MsgButtons::Ok});
+  // Over the window the user is working in.
+  ui_.MsgBox(Message{text, title, MsgIcon::Warning, MsgButtons::Ok, active_});
 }
 
 void FormManager::EndNow() {

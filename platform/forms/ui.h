@@ -10,6 +10,8 @@
 
 namespace bz {
 
+class Form;
+
 enum class MsgIcon { None, Critical, Question, Warning, Information };
 enum class MsgButtons { Ok, YesNo };
 enum class MsgResult { Ok, Yes, No };
@@ -22,6 +24,10 @@ struct Message {
   std::string title;
   MsgIcon icon = MsgIcon::None;
   MsgButtons buttons = MsgButtons::Ok;
+  // The window the box belongs to: the form whose handler asked for it. The
+  // real box opens over that window while it is on the screen, otherwise
+  // over the active one.
+  const Form* owner = nullptr;
 };
 
 // A timer's clock: calls its tick function every interval while enabled.

@@ -10,6 +10,7 @@
 #include "data/files.h"
 #include "platform/files/folder_lock.h"
 #include "platform/text/text.h"
+#include "windows/help.h"
 #include "windows/program.h"
 
 namespace bz {
@@ -37,6 +38,7 @@ void LeagueEditor::Design() {
   window.height = 4275;
   window.border = Border::Sizable;
   SetWindow(window);
+  SetHelp(help::kLeagueEditor);
   SetCaption("Lig Data");
 
   const Font fieldFont{9.75};

@@ -9,6 +9,7 @@
 #include "core/league.h"
 #include "core/number_text.h"
 #include "platform/text/text.h"
+#include "windows/help.h"
 #include "windows/program.h"
 
 namespace bz {
@@ -36,6 +37,7 @@ void TeamEditor::Design() {
   look.width = 6555;
   look.height = 3180;
   SetWindow(look);
+  SetHelp(help::kTeamEditor);
   SetCaption("TAKIMLAR");
 
   Frame1 = AddFrame({120, 0, 4455, 735});
