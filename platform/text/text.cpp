@@ -24,19 +24,6 @@ std::size_t SequenceLength(unsigned char lead) {
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The character of every byte of the code page, as the C library's iconv
 // gives it, taken once: every later conversion is a look-up, and the one
 // conversion of the run is opened, used and closed here.
@@ -81,7 +68,7 @@ class CodePage {
         // No character: the control character of the same number (all of
         // them lie in 0x80..0x9F), so that the byte comes back unchanged.
         undefined_[b] = true;
-        AppendUtf8(text, static_cast<char32_t>(b));
+        text = Utf8Of(static_cast<char32_t>(b));
         continue;
       }
       const std::size_t length =
@@ -175,6 +162,26 @@ void ToCp1254(std::string_view utf8, std::span<std::byte> field) {
   if (out < field.size()) std::memset(field.data() + out, ' ', field.size() - out);
 }
 
+std::string Utf8Of(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
 std::size_t CharCount(std::string_view utf8) {
   std::size_t count = 0;
   for (const char c : utf8) {
@@ -243,7 +250,7 @@ std::string TurkishUpper(std::string_view utf8) {
     if (c == U'ß') {
       result += "SS";
     } else if (const char32_t capital = TurkishCapital(c)) {
-      AppendUtf8(result, capital);
+      result += Utf8Of(capital);
     } else {
       result.append(utf8.substr(i, length));
     }

@@ -68,21 +68,6 @@ std::optional<std::string> Iconv(const char* to, const char* from, std::string t
   return out;
 }
 
-std::string Utf8Of(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
 // The code page is the C library's: every byte decodes as iconv decodes it,
 // and every character of the Basic Multilingual Plane encodes as iconv
 // encodes it ('?' where iconv has no byte), but for the undefined bytes,

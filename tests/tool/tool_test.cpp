@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/standings.h"
+#include "platform/text/text.h"
 #include "tests/support/work_dir.h"
 #include "tests/tool/tool_league.h"
 #include "tool/cli.h"
@@ -329,17 +330,7 @@ class JsonReader {
                  std::all_of(text_.begin() + static_cast<std::ptrdiff_t>(at_) + 1,
                              text_.begin() + static_cast<std::ptrdiff_t>(at_) + 5,
                              [](char h) { return std::isxdigit(static_cast<unsigned char>(h)); })) {
-        const auto code = static_cast<char32_t>(std::stoul(text_.substr(at_ + 1, 4), nullptr, 16));
-        if (code < 0x80) {
-          value += static_cast<char>(code);
-        } else if (code < 0x800) {
-          value += static_cast<char>(0xC0 | (code >> 6));
-          value += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-          value += static_cast<char>(0xE0 | (code >> 12));
-          value += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-          value += static_cast<char>(0x80 | (code & 0x3F));
-        }
+        value += Utf8Of(static_cast<char32_t>(std::stoul(text_.substr(at_ + 1, 4), nullptr, 16)));
         at_ += 4;
       } else {
         return false;
