@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "core/number_text.h"
+#include "platform/text/text.h"
 #include "tool/league_data.h"
 #include "tool/team_names.h"
 
@@ -66,24 +67,6 @@ int FirstLineThatIsNoUtf8(std::string_view text) {
     i += length;
   }
   return 0;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // ---- JSON ----------------------------------------------------------------------
@@ -292,7 +275,7 @@ class JsonReader {
           } else if (code >= 0xDC00 && code <= 0xDFFF) {
             Fail("yarım kalmış UTF-16 çifti");
           }
-          AppendUtf8(out, code);
+          out += Utf8Of(code);
           break;
         }
         default:
