@@ -12,10 +12,6 @@ std::int16_t StoredTotal(std::int64_t value) {
       value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
 }
 
-bool Counts(const StandingsMatch& match, StandingsBasis basis) {
-  return basis == StandingsBasis::Results ? match.State > 0 : match.State >= 0;
-}
-
 namespace {
 
 void AddResult(TeamTotals& team, std::int64_t scored, std::int64_t conceded) {
@@ -34,13 +30,6 @@ void AddResult(TeamTotals& team, std::int64_t scored, std::int64_t conceded) {
 }
 
 }  // namespace
-
-std::optional<Game> CountedGame(const StandingsMatch& match, StandingsBasis basis) {
-  if (!Counts(match, basis)) return std::nullopt;
-  const bool results = basis == StandingsBasis::Results;
-  return Game{match.HomeTeam, match.AwayTeam, results ? match.HomeGoals : match.HomeGuess,
-              results ? match.AwayGoals : match.AwayGuess};
-}
 
 void AddGame(std::span<TeamTotals> totals, const Game& game) {
   const auto team = [&](int recordNo) -> TeamTotals* {

@@ -72,8 +72,11 @@ struct Game {
 // the nearer end instead of wrapping round to the other sign.
 std::int16_t StoredTotal(std::int64_t value);
 
-// Whether a match counts in the table of a basis.
-bool Counts(const StandingsMatch& match, StandingsBasis basis);
+// Whether a match counts in the table of a basis. (Inline, as CountedGame:
+// a table runs every record of a match file through them.)
+inline bool Counts(const StandingsMatch& match, StandingsBasis basis) {
+  return basis == StandingsBasis::Results ? match.State > 0 : match.State >= 0;
+}
 
 // Adds one match to the totals when it counts: the home team (record number
 // HomeTeam) and else the away team, 3 points a win and 1 a draw. A team
@@ -82,7 +85,12 @@ bool Counts(const StandingsMatch& match, StandingsBasis basis);
 void Accumulate(std::span<TeamTotals> totals, const StandingsMatch& match, StandingsBasis basis);
 
 // The game a match gives the table of a basis, when it counts there.
-std::optional<Game> CountedGame(const StandingsMatch& match, StandingsBasis basis);
+inline std::optional<Game> CountedGame(const StandingsMatch& match, StandingsBasis basis) {
+  if (!Counts(match, basis)) return std::nullopt;
+  const bool results = basis == StandingsBasis::Results;
+  return Game{match.HomeTeam, match.AwayTeam, results ? match.HomeGoals : match.HomeGuess,
+              results ? match.AwayGoals : match.AwayGuess};
+}
 
 // Adds one game to the totals, as Accumulate adds a match that counts.
 void AddGame(std::span<TeamTotals> totals, const Game& game);
