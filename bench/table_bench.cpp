@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -26,7 +27,6 @@
 #include "bench/bench_league.h"
 #include "bench/ratio_reporter.h"
 #include "tests/support/work_dir.h"
-#include "tests/tool/tool_league.h"
 #include "tool/cli.h"
 #include "tool/league_data.h"
 
