@@ -58,8 +58,7 @@ int Compare(const TeamTotals& x, const TeamTotals& y, bool points) {
   return 0;
 }
 
-// The ranked teams in record order, and the ranking's links and level flags
-// once Order holds the table.
+// The ranked teams in record order, with no links and no team level yet.
 Ranking RankedInRecordOrder(std::span<const TeamTotals> totals, std::span<const int> teamNos) {
   Ranking ranking;
   ranking.RankLink.assign(totals.size(), 0);

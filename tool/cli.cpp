@@ -327,6 +327,13 @@ Outcome Execute(const CommandLine& line) {
       throw ToolError("--tiebreak goals ya da head-to-head olmalı: \"" + *text + "\"");
     }
   }
+  std::optional<MatchModel> model;
+  if (const auto text = option("--model")) {
+    if (*text != "results" && *text != "strengths")
+      throw ToolError("bilinmeyen model: \"" + *text + "\" (results ya da strengths)");
+    model = *text == ModelKey(MatchModel::Results) ? MatchModel::Results : MatchModel::Strengths;
+  }
+  forecast.model = model;
   // A season file is named as the user sees it from where the tool was
   // started, so it is read before --dir changes the folder.
   const bool import = line.command == "import";
@@ -348,16 +355,9 @@ Outcome Execute(const CommandLine& line) {
         UpdateFromSeason(line.arguments[0], *season, option("--force").has_value());
     outcome.out = Render(update.report, line.format);
     outcome.status = update.allApplied ? 0 : 1;
+    outcome.warnings = update.warnings;
     return outcome;
   }
-
-  std::optional<MatchModel> model;
-  if (const auto text = option("--model")) {
-    if (*text != "results" && *text != "strengths")
-      throw ToolError("bilinmeyen model: \"" + *text + "\" (results ya da strengths)");
-    model = *text == ModelKey(MatchModel::Results) ? MatchModel::Results : MatchModel::Strengths;
-  }
-  forecast.model = model;
 
   const std::vector<LeagueRecord> registry = ReadRegistry();
   if (line.command == "leagues") {

@@ -8,11 +8,11 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 
 #include "core/number_text.h"
-#include "platform/text/text.h"
 #include "tool/league_data.h"
 #include "tool/team_names.h"
 
@@ -34,10 +34,21 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 // The line of the first byte that is no UTF-8, or 0 when the text is UTF-8
 // throughout (no overlong forms, no surrogates, nothing beyond U+10FFFF).
 int FirstLineThatIsNoUtf8(std::string_view text) {
-  int line = 1;
+  const auto lineAt = [&](std::size_t i) {
+    return 1 + static_cast<int>(
+                   std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(i), '\n'));
+  };
   for (std::size_t i = 0; i < text.size();) {
+    // Eight bytes of ASCII at a time.
+    std::uint64_t word;
+    if (i + sizeof word <= text.size()) {
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += sizeof word;
+        continue;
+      }
+    }
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\n') ++line;
     if (c < 0x80) {
       ++i;
       continue;
@@ -54,16 +65,16 @@ int FirstLineThatIsNoUtf8(std::string_view text) {
       length = 4;
       min = 0x10000;
     } else {
-      return line;
+      return lineAt(i);
     }
-    if (i + length > text.size()) return line;
+    if (i + length > text.size()) return lineAt(i);
     char32_t value = c & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k) {
       const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return line;
+      if ((next & 0xC0) != 0x80) return lineAt(i);
       value = (value << 6) | (next & 0x3F);
     }
-    if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return line;
+    if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return lineAt(i);
     i += length;
   }
   return 0;
@@ -71,41 +82,153 @@ int FirstLineThatIsNoUtf8(std::string_view text) {
 
 // ---- JSON ----------------------------------------------------------------------
 
-struct JsonValue {
-  enum class Kind { Null, False, True, Number, String, Array, Object };
-  Kind kind = Kind::Null;
-  std::string text;               // a string's value; a number as written
-  std::vector<JsonValue> items;   // an array's elements; an object's values
-  std::vector<std::string> keys;  // an object's names, one for each of items
-  int line = 0;
+enum class JsonKind { Null, Boolean, Number, String, Array, Object };
 
-  // The value of an object's member (the last of that name), or null.
-  const JsonValue* Find(std::string_view key) const {
-    for (std::size_t i = keys.size(); i-- > 0;) {
-      if (keys[i] == key) return &items[i];
-    }
-    return nullptr;
-  }
-};
-
-// A reader of RFC 8259 JSON into JsonValue, with the line of every value.
+// A reader of RFC 8259 JSON that hands each object's members and each
+// array's elements to the caller as it meets them, so that a season is read
+// in one pass without a tree of its values. Every complaint names the line
+// of the value it concerns.
 class JsonReader {
  public:
   JsonReader(std::string_view text, const std::string& fileName)
       : text_(text), fileName_(fileName) {}
 
-  JsonValue Document() {
-    JsonValue value = Value(0);
+  int Line() const { return line_; }
+  [[noreturn]] void Fail(const std::string& reason) const { FailAt(line_, reason); }
+  [[noreturn]] void FailAt(int line, const std::string& reason) const {
+    Malformed(fileName_, line, reason);
+  }
+
+  // The kind of the next value; the reading position moves onto it.
+  JsonKind Peek() {
+    SkipSpace();
+    if (at_ >= text_.size()) Fail("dosya bitti, bir değer bekleniyordu");
+    switch (text_[at_]) {
+      case '{':
+        return JsonKind::Object;
+      case '[':
+        return JsonKind::Array;
+      case '"':
+        return JsonKind::String;
+      case 't':
+      case 'f':
+        return JsonKind::Boolean;
+      case 'n':
+        return JsonKind::Null;
+      default:
+        if (text_[at_] == '-' || (text_[at_] >= '0' && text_[at_] <= '9')) return JsonKind::Number;
+        Fail("bir değer bekleniyordu, " + Shown() + " bulundu");
+    }
+  }
+
+  // Reads an object, calling member(name) for each member with the reading
+  // position on its value, which member reads.
+  template <typename Member>
+  void Object(int depth, Member member) {
+    Open(depth);
+    if (Close('}')) return;
+    for (;;) {
+      SkipSpace();
+      if (at_ >= text_.size() || text_[at_] != '"') {
+        Fail("bir ad (tırnak içinde) bekleniyordu, " + Shown() + " bulundu");
+      }
+      const std::string name = String();
+      SkipSpace();
+      if (at_ >= text_.size() || text_[at_] != ':') {
+        Fail("\":\" bekleniyordu, " + Shown() + " bulundu");
+      }
+      ++at_;
+      Peek();
+      member(name);
+      if (!Next('}')) return;
+    }
+  }
+
+  // Reads an array, calling item() for each element, which item reads.
+  template <typename Item>
+  void Array(int depth, Item item) {
+    Open(depth);
+    if (Close(']')) return;
+    for (;;) {
+      Peek();
+      item();
+      if (!Next(']')) return;
+    }
+  }
+
+  std::string String() {
+    ++at_;  // the opening quote
+    std::string out;
+    for (;;) {
+      std::size_t end = at_;
+      while (end < text_.size() && text_[end] != '"' && text_[end] != '\\') {
+        if (static_cast<unsigned char>(text_[end]) < 0x20) {
+          at_ = end;
+          Fail("metnin içinde denetim karakteri");
+        }
+        ++end;
+      }
+      out.append(text_, at_, end - at_);
+      at_ = end;
+      if (at_ >= text_.size()) Fail("kapanmamış metin");
+      if (text_[at_++] == '"') return out;
+      Escape(out);
+    }
+  }
+
+  std::string Number() {
+    const std::size_t start = at_;
+    const auto digits = [&] {
+      const std::size_t from = at_;
+      while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+      return at_ > from;
+    };
+    if (text_[at_] == '-') ++at_;
+    const std::size_t first = at_;
+    if (!digits() || (text_[first] == '0' && at_ - first > 1)) Fail("bozuk sayı");
+    if (at_ < text_.size() && text_[at_] == '.') {
+      ++at_;
+      if (!digits()) Fail("bozuk sayı");
+    }
+    if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
+      ++at_;
+      if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
+      if (!digits()) Fail("bozuk sayı");
+    }
+    return std::string(text_.substr(start, at_ - start));
+  }
+
+  // Reads any value and lets it go.
+  void Skip(int depth) {
+    switch (Peek()) {
+      case JsonKind::Object:
+        Object(depth, [&](const std::string&) { Skip(depth + 1); });
+        break;
+      case JsonKind::Array:
+        Array(depth, [&] { Skip(depth + 1); });
+        break;
+      case JsonKind::String:
+        String();
+        break;
+      case JsonKind::Number:
+        Number();
+        break;
+      default:
+        if (!Literal("true") && !Literal("false") && !Literal("null")) {
+          Fail("bir değer bekleniyordu, " + Shown() + " bulundu");
+        }
+    }
+  }
+
+  // Nothing but blanks after the document.
+  void End() {
     SkipSpace();
     if (at_ < text_.size()) Fail("belgenin sonundan sonra fazladan " + Shown() + " var");
-    return value;
   }
 
  private:
   // Nesting deeper than a season file needs is refused before the stack is.
   static constexpr int kMaxDepth = 100;
-
-  [[noreturn]] void Fail(const std::string& reason) const { Malformed(fileName_, line_, reason); }
 
   // The character at the reading position, for a message.
   std::string Shown() const {
@@ -134,91 +257,34 @@ class JsonReader {
     return true;
   }
 
-  JsonValue Value(int depth) {
-    SkipSpace();
-    JsonValue value;
-    value.line = line_;
-    if (at_ >= text_.size()) Fail("dosya bitti, bir değer bekleniyordu");
-    const char c = text_[at_];
-    if (c == '{' || c == '[') {
-      if (depth >= kMaxDepth) Fail("iç içe çok fazla dizi ya da nesne var");
-      ++at_;
-      const bool object = c == '{';
-      value.kind = object ? JsonValue::Kind::Object : JsonValue::Kind::Array;
-      const char close = object ? '}' : ']';
-      SkipSpace();
-      if (at_ < text_.size() && text_[at_] == close) {
-        ++at_;
-        return value;
-      }
-      for (;;) {
-        if (object) {
-          SkipSpace();
-          if (at_ >= text_.size() || text_[at_] != '"') {
-            Fail("bir ad (tırnak içinde) bekleniyordu, " + Shown() + " bulundu");
-          }
-          value.keys.push_back(String());
-          SkipSpace();
-          if (at_ >= text_.size() || text_[at_] != ':') {
-            Fail("\":\" bekleniyordu, " + Shown() + " bulundu");
-          }
-          ++at_;
-        }
-        value.items.push_back(Value(depth + 1));
-        SkipSpace();
-        if (at_ < text_.size() && text_[at_] == ',') {
-          ++at_;
-          continue;
-        }
-        if (at_ < text_.size() && text_[at_] == close) {
-          ++at_;
-          return value;
-        }
-        Fail(std::string("\",\" ya da \"") + close + "\" bekleniyordu, " + Shown() + " bulundu");
-      }
-    }
-    if (c == '"') {
-      value.kind = JsonValue::Kind::String;
-      value.text = String();
-      return value;
-    }
-    if (c == '-' || (c >= '0' && c <= '9')) {
-      value.kind = JsonValue::Kind::Number;
-      value.text = Number();
-      return value;
-    }
-    if (Literal("true")) {
-      value.kind = JsonValue::Kind::True;
-    } else if (Literal("false")) {
-      value.kind = JsonValue::Kind::False;
-    } else if (!Literal("null")) {
-      Fail("bir değer bekleniyordu, " + Shown() + " bulundu");
-    }
-    return value;
+  // Steps into an object or an array.
+  void Open(int depth) {
+    if (depth >= kMaxDepth) Fail("iç içe çok fazla dizi ya da nesne var");
+    ++at_;
   }
 
-  std::string Number() {
-    const std::size_t start = at_;
-    const auto digits = [&] {
-      const std::size_t from = at_;
-      while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
-      return at_ > from;
-    };
-    if (text_[at_] == '-') ++at_;
-    const bool leadingZero = at_ < text_.size() && text_[at_] == '0';
-    if (!digits() || (leadingZero && at_ - start > 1 + (text_[start] == '-' ? 1 : 0))) {
-      Fail("bozuk sayı");
-    }
-    if (at_ < text_.size() && text_[at_] == '.') {
+  // An empty object or array ends at once.
+  bool Close(char close) {
+    SkipSpace();
+    if (at_ < text_.size() && text_[at_] == close) {
       ++at_;
-      if (!digits()) Fail("bozuk sayı");
+      return true;
     }
-    if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
+    return false;
+  }
+
+  // After a member or an element: true when a "," says another follows.
+  bool Next(char close) {
+    SkipSpace();
+    if (at_ < text_.size() && text_[at_] == ',') {
       ++at_;
-      if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
-      if (!digits()) Fail("bozuk sayı");
+      return true;
     }
-    return std::string(text_.substr(start, at_ - start));
+    if (at_ < text_.size() && text_[at_] == close) {
+      ++at_;
+      return false;
+    }
+    Fail(std::string("\",\" ya da \"") + close + "\" bekleniyordu, " + Shown() + " bulundu");
   }
 
   unsigned Hex4() {
@@ -230,57 +296,46 @@ class JsonReader {
     return value;
   }
 
-  std::string String() {
-    ++at_;  // the opening quote
-    std::string out;
-    for (;;) {
-      if (at_ >= text_.size()) Fail("kapanmamış metin");
-      const char c = text_[at_++];
-      if (c == '"') return out;
-      if (static_cast<unsigned char>(c) < 0x20) Fail("metnin içinde denetim karakteri");
-      if (c != '\\') {
-        out += c;
-        continue;
-      }
-      if (at_ >= text_.size()) Fail("kapanmamış metin");
-      const char e = text_[at_++];
-      switch (e) {
-        case '"':
-        case '\\':
-        case '/':
-          out += e;
-          break;
-        case 'b':
-          out += '\b';
-          break;
-        case 'f':
-          out += '\f';
-          break;
-        case 'n':
-          out += '\n';
-          break;
-        case 'r':
-          out += '\r';
-          break;
-        case 't':
-          out += '\t';
-          break;
-        case 'u': {
-          char32_t code = Hex4();
-          if (code >= 0xD800 && code <= 0xDBFF) {
-            if (!Literal("\\u")) Fail("yarım kalmış UTF-16 çifti");
-            const unsigned low = Hex4();
-            if (low < 0xDC00 || low > 0xDFFF) Fail("yarım kalmış UTF-16 çifti");
-            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-          } else if (code >= 0xDC00 && code <= 0xDFFF) {
-            Fail("yarım kalmış UTF-16 çifti");
-          }
-          out += Utf8Of(code);
-          break;
+  // The escape after a backslash.
+  void Escape(std::string& out) {
+    if (at_ >= text_.size()) Fail("kapanmamış metin");
+    const char e = text_[at_++];
+    switch (e) {
+      case '"':
+      case '\\':
+      case '/':
+        out += e;
+        break;
+      case 'b':
+        out += '\b';
+        break;
+      case 'f':
+        out += '\f';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'u': {
+        char32_t code = Hex4();
+        if (code >= 0xD800 && code <= 0xDBFF) {
+          if (!Literal("\\u")) Fail("yarım kalmış UTF-16 çifti");
+          const unsigned low = Hex4();
+          if (low < 0xDC00 || low > 0xDFFF) Fail("yarım kalmış UTF-16 çifti");
+          code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        } else if (code >= 0xDC00 && code <= 0xDFFF) {
+          Fail("yarım kalmış UTF-16 çifti");
         }
-        default:
-          Fail("bozuk kaçış dizisi \"\\" + std::string(1, e) + "\"");
+        out += Utf8Of(code);
+        break;
       }
+      default:
+        Fail("bozuk kaçış dizisi \"\\" + std::string(1, e) + "\"");
     }
   }
 
@@ -291,76 +346,116 @@ class JsonReader {
 };
 
 // A goal count written as a JSON number: a whole number from 0 on.
-std::optional<int> JsonGoals(const JsonValue& value) {
-  if (value.kind != JsonValue::Kind::Number) return std::nullopt;
+std::optional<int> GoalsOf(const std::string& number) {
   int goals = 0;
-  const auto result =
-      std::from_chars(value.text.data(), value.text.data() + value.text.size(), goals);
-  if (result.ec != std::errc() || result.ptr != value.text.data() + value.text.size() ||
-      goals < 0 || goals > kMaxGoals) {
+  const auto result = std::from_chars(number.data(), number.data() + number.size(), goals);
+  if (result.ec != std::errc() || result.ptr != number.data() + number.size() || goals < 0 ||
+      goals > kMaxGoals) {
     return std::nullopt;
   }
   return goals;
 }
 
+// The "ft" of a score: two goal counts, or null for none.
+void ReadFullTime(JsonReader& reader, int depth, SeasonMatch& match) {
+  match.Played = false;
+  if (reader.Peek() == JsonKind::Null) {
+    reader.Skip(depth);
+    return;
+  }
+  const int line = reader.Line();
+  std::vector<std::optional<int>> goals;
+  if (reader.Peek() == JsonKind::Array) {
+    reader.Array(depth, [&] {
+      if (reader.Peek() == JsonKind::Number) {
+        goals.push_back(GoalsOf(reader.Number()));
+      } else {
+        goals.push_back(std::nullopt);
+        reader.Skip(depth + 1);
+      }
+    });
+  }
+  if (goals.size() != 2 || !goals[0] || !goals[1]) {
+    reader.FailAt(line, "\"ft\" iki gol sayısı (0 ile " + Plain(kMaxGoals) + " arası) tutmuyor");
+  }
+  match.Played = true;
+  match.HomeGoals = *goals[0];
+  match.AwayGoals = *goals[1];
+}
+
+SeasonMatch ReadMatch(JsonReader& reader, int depth) {
+  SeasonMatch match;
+  match.Line = reader.Line();
+  if (reader.Peek() != JsonKind::Object) reader.Fail("maç bir nesne değil");
+  std::optional<std::string> round, home, away;
+  const auto text = [&](const char* key, bool number) {
+    const JsonKind kind = reader.Peek();
+    if (number && kind == JsonKind::Number) return reader.Number();
+    if (kind != JsonKind::String) reader.Fail(std::string("\"") + key + "\" bir metin değil");
+    return Trim(reader.String());
+  };
+  reader.Object(depth, [&](const std::string& key) {
+    if (key == "round") {
+      round = text("round", true);
+    } else if (key == "team1") {
+      home = text("team1", false);
+    } else if (key == "team2") {
+      away = text("team2", false);
+    } else if (key == "score") {
+      // A score missing, empty or without "ft" (the full-time result) is a
+      // match not played yet.
+      match.Played = false;
+      const JsonKind kind = reader.Peek();
+      if (kind == JsonKind::Null) {
+        reader.Skip(depth + 1);
+      } else if (kind != JsonKind::Object) {
+        reader.Fail("\"score\" bir nesne değil");
+      } else {
+        reader.Object(depth + 1, [&](const std::string& part) {
+          if (part == "ft") {
+            ReadFullTime(reader, depth + 2, match);
+          } else {
+            reader.Skip(depth + 2);
+          }
+        });
+      }
+    } else {
+      reader.Skip(depth + 1);
+    }
+  });
+  for (const auto& [value, key] :
+       {std::pair{&round, "round"}, {&home, "team1"}, {&away, "team2"}}) {
+    if (!*value) reader.FailAt(match.Line, std::string("maçın \"") + key + "\" alanı yok");
+  }
+  match.Round = *round;
+  match.Home = *home;
+  match.Away = *away;
+  if (match.Home.empty() || match.Away.empty()) reader.FailAt(match.Line, "takım adı boş");
+  match.Week = WeekOfRound(match.Round);
+  return match;
+}
+
 Season ParseJson(std::string_view text, const std::string& fileName) {
-  const JsonValue root = JsonReader(text, fileName).Document();
-  if (root.kind != JsonValue::Kind::Object) Malformed(fileName, root.line, "bir nesne değil");
+  JsonReader reader(text, fileName);
   Season season;
-  if (const JsonValue* name = root.Find("name")) {
-    if (name->kind != JsonValue::Kind::String) {
-      Malformed(fileName, name->line, "\"name\" bir metin değil");
+  if (reader.Peek() != JsonKind::Object) reader.Fail("bir nesne değil");
+  const int line = reader.Line();
+  bool matches = false;
+  reader.Object(0, [&](const std::string& key) {
+    if (key == "name") {
+      if (reader.Peek() != JsonKind::String) reader.Fail("\"name\" bir metin değil");
+      season.Name = Trim(reader.String());
+    } else if (key == "matches") {
+      if (reader.Peek() != JsonKind::Array) reader.Fail("\"matches\" bir dizi değil");
+      matches = true;
+      season.Matches.clear();
+      reader.Array(1, [&] { season.Matches.push_back(ReadMatch(reader, 2)); });
+    } else {
+      reader.Skip(1);
     }
-    season.Name = Trim(name->text);
-  }
-  const JsonValue* matches = root.Find("matches");
-  if (matches == nullptr || matches->kind != JsonValue::Kind::Array) {
-    Malformed(fileName, matches ? matches->line : root.line, "\"matches\" dizisi yok");
-  }
-  for (const JsonValue& m : matches->items) {
-    if (m.kind != JsonValue::Kind::Object) Malformed(fileName, m.line, "maç bir nesne değil");
-    SeasonMatch match;
-    match.Line = m.line;
-    const auto text = [&](const char* key) {
-      const JsonValue* value = m.Find(key);
-      if (value == nullptr)
-        Malformed(fileName, m.line, std::string("maçın \"") + key + "\" alanı yok");
-      if (value->kind == JsonValue::Kind::Number && std::string_view(key) == "round") {
-        return value->text;
-      }
-      if (value->kind != JsonValue::Kind::String) {
-        Malformed(fileName, value->line, std::string("\"") + key + "\" bir metin değil");
-      }
-      return Trim(value->text);
-    };
-    match.Round = text("round");
-    match.Home = text("team1");
-    match.Away = text("team2");
-    if (match.Home.empty() || match.Away.empty()) {
-      Malformed(fileName, m.line, "takım adı boş");
-    }
-    match.Week = WeekOfRound(match.Round);
-    // A score missing, empty or without "ft" (the full-time result) is a
-    // match not played yet.
-    const JsonValue* score = m.Find("score");
-    const JsonValue* ft =
-        score && score->kind == JsonValue::Kind::Object ? score->Find("ft") : nullptr;
-    if (score && score->kind != JsonValue::Kind::Object && score->kind != JsonValue::Kind::Null) {
-      Malformed(fileName, score->line, "\"score\" bir nesne değil");
-    }
-    if (ft && ft->kind != JsonValue::Kind::Null) {
-      const auto home = ft->items.size() == 2 ? JsonGoals(ft->items[0]) : std::nullopt;
-      const auto away = ft->items.size() == 2 ? JsonGoals(ft->items[1]) : std::nullopt;
-      if (ft->kind != JsonValue::Kind::Array || !home || !away) {
-        Malformed(fileName, ft->line,
-                  "\"ft\" iki gol sayısı (0 ile " + Plain(kMaxGoals) + " arası) tutmuyor");
-      }
-      match.Played = true;
-      match.HomeGoals = *home;
-      match.AwayGoals = *away;
-    }
-    season.Matches.push_back(std::move(match));
-  }
+  });
+  reader.End();
+  if (!matches) reader.FailAt(line, "\"matches\" dizisi yok");
   return season;
 }
 

@@ -23,15 +23,19 @@ constexpr std::size_t kDerivedStemLength = 8;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// A failing file step as the user is told it: the file and the system's
-// reason on one line.
-ToolError FileFailure(const FileError& error) {
-  std::string reason = error.Reason();
-  for (char& c : reason) {
+// A message of the file layer on one line.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
     if (c == '\r' || c == '\n') c = ' ';
   }
-  if (error.File() == ".") return ToolError("veri klasörüne yazılamıyor: " + reason);
-  return ToolError(Quoted(error.File()) + " dosyası kullanılamadı: " + reason);
+  return text;
+}
+
+// A failing file step as the user is told it: the file and the system's
+// reason; another copy's write in the folder as the file layer words it.
+ToolError FileFailure(const FileError& error) {
+  if (dynamic_cast<const FolderBusy*>(&error)) return ToolError(error.Reason());
+  return ToolError(Quoted(error.File()) + " dosyası kullanılamadı: " + OneLine(error.Reason()));
 }
 
 template <typename Record>
@@ -357,15 +361,18 @@ UpdateOutcome UpdateFromSeason(const std::string& leagueName, const Season& seas
       changed = true;
     }
     if (changed) {
-      // A match file that may only be read is not replaced either.
-      RecordFile file;
-      if (file.OpenExisting(league.MatchFileName, MatchRecord::kSize)) file.RequireWritable();
-      file.Close();
+      // A match file that may only be read (or a link) is not replaced either.
+      RequireReplaceable(league.MatchFileName);
       const std::vector<std::byte> bytes = Encoded(league.Matches);
       bool renamed = false;
-      ReplaceThroughTemp(
-          league.MatchFileName, MatchRecord::kSize,
-          [&bytes](RecordFile& temp) { temp.WriteRange(1, bytes); }, renamed);
+      try {
+        ReplaceThroughTemp(
+            league.MatchFileName, MatchRecord::kSize,
+            [&bytes](RecordFile& temp) { temp.WriteRange(1, bytes); }, renamed);
+      } catch (const ChangeNotDurable& error) {
+        // The new file carries the name, whole: the results are written.
+        outcome.warnings.push_back("uyarı: " + OneLine(error.Message()));
+      }
     }
     report.title = "Güncelleme: " + Plain(added + forced) + " sonuç yazıldı, " + Plain(conflicts) +
                    " çakışma kaldı, " + Plain(unknown) + " maç ligde bulunamadı";

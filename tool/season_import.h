@@ -31,8 +31,10 @@ Report ImportSeason(const Season& season, const std::string& seasonPath,
 
 struct UpdateOutcome {
   Report report;
-  // Conflicts kept or matches of the file that the league does not have.
+  // No conflict kept and no match of the file that the league does not have.
   bool allApplied = true;
+  // Lines the user is to be told besides (a write that may not last).
+  std::vector<std::string> warnings;
 };
 
 // Writes the season's results into the league that `league` names (as

@@ -64,9 +64,12 @@ class SeasonChecks {
 
   void CollectNames() {
     std::map<std::string, std::size_t> byFolded;
+    std::map<std::string, std::size_t> index;  // a file's name -> its place in names_
     for (const SeasonMatch& m : season_.Matches) {
-      for (const std::string* name : {&m.Home, &m.Away}) {
-        const auto [it, added] = index_.try_emplace(*name, names_.size());
+      auto& teams = teams_.emplace_back();
+      for (auto [name, team] : {std::pair{&m.Home, &teams.first}, {&m.Away, &teams.second}}) {
+        const auto [it, added] = index.try_emplace(*name, names_.size());
+        *team = it->second;
         if (!added) {
           ++uses_[it->second];
           continue;
@@ -93,7 +96,6 @@ class SeasonChecks {
     }
   }
 
-  int TeamOf(const std::string& name) const { return static_cast<int>(index_.at(name)); }
   int TeamCount() const { return static_cast<int>(names_.size()); }
 
   // ---- Rounds ------------------------------------------------------------------
@@ -126,8 +128,9 @@ class SeasonChecks {
       std::fill(seenAt.begin(), seenAt.end(), SIZE_MAX);
       for (const std::size_t i : round.Matches) {
         const SeasonMatch& m = season_.Matches[i];
-        for (const std::string* name : {&m.Home, &m.Away}) {
-          std::size_t& seen = seenAt[index_.at(*name)];
+        for (const auto& [name, team] :
+             {std::pair{&m.Home, teams_[i].first}, {&m.Away, teams_[i].second}}) {
+          std::size_t& seen = seenAt[team];
           if (seen != SIZE_MAX) {
             const int first = season_.Matches[seen].Line;
             throw ToolError(
@@ -230,7 +233,7 @@ class SeasonChecks {
     std::vector<std::size_t> metAt(n * n, SIZE_MAX);
     for (std::size_t i = 0; i < season_.Matches.size(); ++i) {
       const SeasonMatch& m = season_.Matches[i];
-      std::size_t home = index_.at(m.Home), away = index_.at(m.Away);
+      auto [home, away] = teams_[i];
       if (legs_ == 1 && home > away) std::swap(home, away);
       std::size_t& met = metAt[home * n + away];
       if (met != SIZE_MAX) {
@@ -255,8 +258,10 @@ class SeasonChecks {
     // Record numbers in Turkish alphabetical order of the stored names.
     std::vector<std::size_t> order(names_.size());
     std::iota(order.begin(), order.end(), 0);
+    std::vector<std::vector<std::uint32_t>> keys;
+    for (const std::string& name : stored_) keys.push_back(TurkishSortKey(name));
     std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return TurkishLess(stored_[a], stored_[b]); });
+              [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
     std::vector<int> recordOf(names_.size());
     for (std::size_t r = 0; r < order.size(); ++r) {
       recordOf[order[r]] = static_cast<int>(r) + 1;
@@ -269,8 +274,8 @@ class SeasonChecks {
         const SeasonMatch& m = season_.Matches[i];
         MatchRecord record;
         record.Week = static_cast<std::int16_t>(w);
-        record.HomeTeam = static_cast<std::int16_t>(recordOf[index_.at(m.Home)]);
-        record.AwayTeam = static_cast<std::int16_t>(recordOf[index_.at(m.Away)]);
+        record.HomeTeam = static_cast<std::int16_t>(recordOf[teams_[i].first]);
+        record.AwayTeam = static_cast<std::int16_t>(recordOf[teams_[i].second]);
         // A result as the fixture editor stores one: State is its week.
         record.State = m.Played ? record.Week : std::int16_t{-1};
         if (m.Played) {
@@ -286,10 +291,10 @@ class SeasonChecks {
 
   const Season& season_;
   const std::string& fileName_;
-  std::map<std::string, std::size_t> index_;  // a file's name -> its index below
-  std::vector<std::string> names_;            // as the file writes them
-  std::vector<std::string> stored_;           // as the team file holds them
-  std::vector<int> uses_;                     // matches of each name
+  std::vector<std::pair<std::size_t, std::size_t>> teams_;  // each match's two names, as below
+  std::vector<std::string> names_;                          // as the file writes them
+  std::vector<std::string> stored_;                         // as the team file holds them
+  std::vector<int> uses_;                                   // matches of each name
   std::vector<std::string> warnings_;
   std::vector<Round> rounds_;
   int legs_ = 0;

@@ -171,7 +171,6 @@ std::vector<char32_t> CodePoints(std::string_view text) {
 
 RecordText ToRecordText(std::string_view utf8, std::size_t width) {
   RecordText result;
-  std::size_t count = 0;
   for (std::size_t i = 0; i < utf8.size();) {
     const std::size_t start = i;
     const char32_t c = NextCodePoint(utf8, i);
@@ -180,20 +179,23 @@ RecordText ToRecordText(std::string_view utf8, std::size_t width) {
       result.Refusal = "denetim karakteri var";
     } else if (InCodePage(c)) {
       result.Text += original;
-      ++count;
     } else if (IsCombiningMark(c)) {
       // An accent written apart from its letter: the letter stays bare.
       result.Changes.emplace_back(original, "");
     } else if (const char base = BaseLetter(c)) {
       result.Text += base;
       result.Changes.emplace_back(original, std::string(1, base));
-      ++count;
     } else {
       result.Refusal = "\"" + original + "\" harfi 1254 kod sayfasında yok";
     }
     if (!result.Refusal.empty()) return result;
   }
-  if (count > width) {
+  // What is left may begin or end with a blank, where an accent stood alone.
+  result.Text = Trim(result.Text);
+  const std::size_t count = CharCount(result.Text);
+  if (count == 0) {
+    result.Refusal = "harfleri dönüşünce boş kalıyor";
+  } else if (count > width) {
     result.Refusal = Plain(static_cast<std::int64_t>(count)) + " harf, en çok " +
                      Plain(static_cast<std::int64_t>(width)) + " olabilir";
   }
@@ -216,20 +218,22 @@ std::string TurkishFolded(std::string_view utf8) {
   return out;
 }
 
-bool TurkishLess(std::string_view a, std::string_view b) {
+std::vector<std::uint32_t> TurkishSortKey(std::string_view text) {
   // The weights of every character, then (after a 0, below every weight)
   // their lower-case letters, then the characters themselves.
-  const auto key = [](std::string_view text) {
-    const std::vector<char32_t> points = CodePoints(text);
-    std::vector<std::uint32_t> weights;
-    for (const char32_t c : points) weights.push_back(PrimaryWeight(c));
-    weights.push_back(0);
-    for (const char32_t c : points) weights.push_back(TurkishLower(c));
-    weights.push_back(0);
-    weights.insert(weights.end(), points.begin(), points.end());
-    return weights;
-  };
-  return key(a) < key(b);
+  const std::vector<char32_t> points = CodePoints(text);
+  std::vector<std::uint32_t> key;
+  key.reserve(3 * points.size() + 2);
+  for (const char32_t c : points) key.push_back(PrimaryWeight(c));
+  key.push_back(0);
+  for (const char32_t c : points) key.push_back(TurkishLower(c));
+  key.push_back(0);
+  key.insert(key.end(), points.begin(), points.end());
+  return key;
+}
+
+bool TurkishLess(std::string_view a, std::string_view b) {
+  return TurkishSortKey(a) < TurkishSortKey(b);
 }
 
 std::string AsciiCapitals(std::string_view utf8) {

@@ -5,10 +5,13 @@
 // refused. Names are compared and ordered as Turkish is: letter case by the
 // Turkish rules (I ı, İ i), and the alphabet a b c ç d e f g ğ h ı i j ... z.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/text/text.h"
 
 namespace bz::lig {
 
@@ -17,11 +20,12 @@ struct RecordText {
   // Each letter that became its base letter, with that letter ("ř", "r").
   std::vector<std::pair<std::string, std::string>> Changes;
   // Why the text cannot be stored (empty when it can): a character without
-  // a place in the code page, or more characters than width.
+  // a place in the code page, nothing left, or more characters than width.
   std::string Refusal;
 };
 
-// The text as a field of `width` bytes of code page 1254 holds it.
+// The text as a field of `width` bytes of code page 1254 holds it, without
+// blanks at its ends.
 RecordText ToRecordText(std::string_view utf8, std::size_t width);
 
 // "ř → r, ł → l": the changes of a RecordText for a message.
@@ -36,11 +40,16 @@ std::string TurkishFolded(std::string_view utf8);
 // before letters, blanks and signs before digits; then accents, then letter
 // case decide.
 bool TurkishLess(std::string_view a, std::string_view b);
+// The key by which TurkishLess orders: a < b exactly when key(a) < key(b).
+std::vector<std::uint32_t> TurkishSortKey(std::string_view text);
 
 // The letters and digits of a text as ASCII capitals, accented letters as
 // their base letter ("Süper Lig 2024" gives "SUPERLIG2024"); everything else
 // is left out.
 std::string AsciiCapitals(std::string_view utf8);
+
+// A code point as UTF-8: the text library's one encoder.
+using ::bz::Utf8Of;
 
 // ASCII letters in lower case, every other byte as it is.
 std::string AsciiLower(std::string_view text);

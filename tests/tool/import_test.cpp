@@ -228,13 +228,16 @@ TEST_F(ImportTest, TeamsAreNumberedInTurkishAlphabeticalOrder) {
 }
 
 TEST_F(ImportTest, LettersOutsideTheCodePageBecomeTheirBaseLetterWithAWarningEach) {
-  WriteText("cz.csv", RoundRobinCsv({"Třinec", "Łódź", "Brno", "Zlín"}, 1, 3));
+  // "Brno" with its o written apart from its accent, as U+0308.
+  WriteText("cz.csv", RoundRobinCsv({"Třinec", "Łódź", "Bro\xCC\x88no", "Zlín"}, 1, 3));
   const ToolRun run = RunTool({"import", "cz.csv"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err,
             "balkovan-lig: uyarı: \"Třinec\" takım adı \"Trinec\" olarak yazılacak (ř → r)\n"
+            "balkovan-lig: uyarı: \"Bro\xCC\x88no\" takım adı \"Brono\" olarak yazılacak "
+            "(\u25CC\xCC\x88 silindi)\n"
             "balkovan-lig: uyarı: \"Łódź\" takım adı \"Lódz\" olarak yazılacak (Ł → L, ź → z)\n");
-  EXPECT_EQ(TeamNames("CZ.TAK"), (std::vector<std::string>{"Brno", "Lódz", "Trinec", "Zlín"}));
+  EXPECT_EQ(TeamNames("CZ.TAK"), (std::vector<std::string>{"Brono", "Lódz", "Trinec", "Zlín"}));
   // update finds the file's names under the names they became.
   const ToolRun update = RunTool({"update", "1", "cz.csv"});
   EXPECT_EQ(update.status, 0) << update.out;
@@ -387,6 +390,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "\"Црвена звезда\" takım adı takım dosyasına sığmıyor: \"Ц\" harfi 1254 kod "
                     "sayfasında yok (3. satır)"},
+        RefusalCase{"NameOfAccentsAlone",
+                    kHeader + "1,A,\xCC\x81\xCC\x82,,\n",
+                    kImport,
+                    {},
+                    "\"\xCC\x81\xCC\x82\" takım adı takım dosyasına sığmıyor: harfleri dönüşünce "
+                    "boş kalıyor (2. satır)"},
         RefusalCase{"TwoNamesBecomingOne",
                     kHeader + "1,Łódź,Lódz,,\n",
                     kImport,
@@ -493,8 +502,7 @@ TEST_F(ImportTest, AnotherWriterInTheFolderIsWaitedForThenRefused) {
         std::vector<std::string>{"update", "1", "sezon.csv"}}) {
     const ToolRun run = RunTool(args);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err,
-              std::string("balkovan-lig: veri klasörüne yazılamıyor: ") + kFolderBusyReason + "\n");
+    EXPECT_EQ(run.err, std::string("balkovan-lig: ") + kFolderBusyReason + "\n");
   }
   testing::SetLockWait(std::chrono::milliseconds(0));
   ::close(other);

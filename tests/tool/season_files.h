@@ -14,10 +14,12 @@
 
 namespace bz {
 
+#ifdef BZ_SEASONS_DIR
 // A real season of tests/tool/seasons.
 inline std::string SeasonPath(const std::string& name) {
   return std::string(BZ_SEASONS_DIR) + "/" + name;
 }
+#endif
 
 inline void WriteText(const std::string& name, const std::string& text) {
   WriteBytes(name, std::vector<unsigned char>(text.begin(), text.end()));

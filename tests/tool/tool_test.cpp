@@ -16,20 +16,12 @@
 #include "core/standings.h"
 #include "platform/text/text.h"
 #include "tests/support/work_dir.h"
+#include "tests/tool/season_files.h"
 #include "tests/tool/tool_league.h"
 #include "tool/cli.h"
 
 namespace bz {
 namespace {
-
-// Every file of the working directory with its bytes.
-std::map<std::string, std::vector<unsigned char>> Snapshot() {
-  std::map<std::string, std::vector<unsigned char>> files;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    files[entry.path().filename().string()] = ReadBytes(entry.path().string());
-  }
-  return files;
-}
 
 struct Outcome {
   int status = 0;
@@ -41,10 +33,10 @@ class ToolTest : public ::testing::Test {
  protected:
   // Runs the tool and checks that it changed no file.
   Outcome Run(const std::vector<std::string>& args) {
-    const auto before = Snapshot();
+    const auto before = FolderNow();
     Outcome o;
     o.status = lig::Run(args, o.out, o.err);
-    EXPECT_EQ(Snapshot(), before) << "the tool changed a file";
+    EXPECT_EQ(FolderNow(), before) << "the tool changed a file";
     return o;
   }
   std::string Ok(const std::vector<std::string>& args) {
@@ -403,7 +395,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ToolTest, HelpForTheToolAndEachCommand) {
   EXPECT_NE(Ok({"--help"}).find("Kullanım: balkovan-lig"), std::string::npos);
-  for (const char* command : {"leagues", "teams", "table", "fixture", "week", "forecast", "odds"}) {
+  for (const char* command :
+       {"leagues", "teams", "table", "fixture", "week", "forecast", "odds", "import", "update"}) {
     EXPECT_NE(Ok({command, "--help"}).find(std::string("balkovan-lig ") + command),
               std::string::npos)
         << command;
