@@ -43,8 +43,10 @@ Report FixtureReport(const LeagueData& league, std::optional<int> week);
 
 // The same as the season files that `import` reads: CSV with the columns
 // hafta, ev, deplasman, ev_gol, dep_gol (and the prediction in ev_tahmin,
-// dep_tahmin), and football.json ({"name", "matches": [{"round", "team1",
-// "team2", "score": {"ft": [h, a]}}]}, a prediction in "prediction").
+// dep_tahmin), and football.json ({"version", "name", "matches": [{"round",
+// "team1", "team2", "score": {"ft": [h, a]}, ...}]}), each match followed by
+// its week, team numbers, goals and prediction as numbers, which import
+// passes over.
 std::string FixtureCsv(const LeagueData& league, std::optional<int> week);
 std::string FixtureJson(const LeagueData& league, std::optional<int> week);
 
