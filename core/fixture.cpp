@@ -1,6 +1,7 @@
 #include "core/fixture.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace bz {
 
@@ -16,28 +17,6 @@ void PairTable::SetIfInside(int home, int away, int value) {
 void PairTable::DropWeek(int week) {
   for (int& entry : entries_)
     if (entry == -week) entry = 0;
-}
-
-void TeamWeekTable::Resize(int teams, int weeks) {
-  teams_ = std::max(teams, 0);
-  weeks_ = std::max(weeks, 0);
-  entries_.assign(static_cast<std::size_t>(teams_ + 1) * static_cast<std::size_t>(weeks_ + 1), -1);
-}
-
-int TeamWeekTable::At(int team, int week) const {
-  if (team < 0 || team > teams_ || week < 0 || week > weeks_) return -1;
-  return entries_[static_cast<std::size_t>(team) * static_cast<std::size_t>(weeks_ + 1) +
-                  static_cast<std::size_t>(week)];
-}
-
-void TeamWeekTable::Set(int team, int week, int goals) {
-  if (team < 0 || team > teams_ || week < 0 || week > weeks_) return;
-  entries_[static_cast<std::size_t>(team) * static_cast<std::size_t>(weeks_ + 1) +
-           static_cast<std::size_t>(week)] = goals;
-}
-
-void TeamWeekTable::ClearWeek(int week) {
-  for (int team = 0; team <= teams_; ++team) Set(team, week, -1);
 }
 
 void MakeFixture(PairTable& p, int n, int w, int roundCount) {
@@ -126,13 +105,66 @@ bool WeekHasDuplicate(const PairTable& p, int teamCount, int week) {
   return false;
 }
 
-std::vector<FixtureRecord> FixtureSaveRecords(const PairTable& p, const TeamWeekTable& results,
-                                              const TeamWeekTable& guesses, int teamCount,
-                                              int weekTotal, int matchesPerWeek,
-                                              std::int64_t& lastPaired) {
-  lastPaired = 0;
-  std::vector<FixtureRecord> records;
-  if (weekTotal <= 0 || matchesPerWeek <= 0) return records;
+PairingClash TypedPairingClash(const PairTable& p, int home, int away, int week, int roundCount) {
+  const int entry = p.At(home, away);
+  const int reverse = p.At(away, home);
+  const bool standsElsewhere = entry < 0 && entry != -week;
+  if (roundCount >= 2) {
+    if (!standsElsewhere) return {};
+    const PairingClash::Kind kind =
+        reverse == -week ? PairingClash::Kind::TurnsOtherLeg : PairingClash::Kind::StandsElsewhere;
+    return {kind, {-entry, home, away}};
+  }
+  if (standsElsewhere) return {PairingClash::Kind::StandsElsewhere, {-entry, home, away}};
+  if (reverse < 0 && reverse != -week)
+    return {PairingClash::Kind::StandsElsewhere, {-reverse, away, home}};
+  return {};
+}
+
+bool HasResult(const FixtureRecord& r) { return r.State > 0; }
+
+bool HasPrediction(const FixtureRecord& r) {
+  return r.State == 0 || (r.State > 0 && (r.HomeGuess != 0 || r.AwayGuess != 0));
+}
+
+bool HasAutoScore(const FixtureRecord& r) {
+  return r.State >= 0 && (r.HomeAuto != 0 || r.AwayAuto != 0);
+}
+
+namespace {
+
+std::uint64_t Packed(const MatchKey& key) {
+  return std::uint64_t{static_cast<std::uint16_t>(key.week)} << 32 |
+         std::uint64_t{static_cast<std::uint16_t>(key.home)} << 16 |
+         std::uint64_t{static_cast<std::uint16_t>(key.away)};
+}
+
+// Takes the resets of its match out of a record kept by the save; lost tells
+// which recorded scores went.
+void ApplyResets(FixtureRecord& r, const ScoreResets& resets, LostScore& lost) {
+  const FixtureRecord before = r;
+  if (HasResult(r) && resets.results.contains(r.Key())) {
+    lost.result = true;
+    r.State = 0;  // the prediction stays
+    r.HomeGoals = 0;
+    r.AwayGoals = 0;
+  }
+  if (r.State >= 0 && resets.predictions.contains(r.Key())) {
+    lost.prediction = HasPrediction(before);
+    r.HomeGuess = 0;
+    r.AwayGuess = 0;
+    if (r.State == 0) r.State = -1;
+  }
+  lost.automatic = HasAutoScore(before) && !HasAutoScore(r);
+}
+
+}  // namespace
+
+FixtureSavePlan PlanFixtureSave(const PairTable& p, const std::vector<FixtureRecord>& onFile,
+                                const ScoreResets& resets, int teamCount, int weekTotal,
+                                int matchesPerWeek) {
+  FixtureSavePlan plan;
+  if (weekTotal <= 0 || matchesPerWeek <= 0) return plan;
   // One pass over the table sorts the pairings into their weeks, each week
   // by home team, then away team.
   std::vector<std::vector<Pairing>> weeks(static_cast<std::size_t>(weekTotal) + 1);
@@ -143,34 +175,64 @@ std::vector<FixtureRecord> FixtureSaveRecords(const PairTable& p, const TeamWeek
       if (week >= 1 && week <= weekTotal) weeks[week].push_back({h, a});
     }
   }
-  records.reserve(static_cast<std::size_t>(weekTotal) * static_cast<std::size_t>(matchesPerWeek));
+
+  // The records the save replaces, by their match; of two records of one
+  // match the first that holds a score is the match's.
+  const std::size_t size = static_cast<std::size_t>(weekTotal) * matchesPerWeek;
+  const std::size_t replaced = std::min(onFile.size(), size);
+  std::unordered_map<std::uint64_t, std::size_t> byMatch;
+  byMatch.reserve(replaced);
+  for (std::size_t i = 0; i < replaced; ++i) {
+    const FixtureRecord& r = onFile[i];
+    if (r.HomeTeam == 0 || r.AwayTeam == 0) continue;
+    const auto [at, added] = byMatch.try_emplace(Packed(r.Key()), i);
+    if (!added && onFile[at->second].State < 0 && r.State >= 0) at->second = i;
+  }
+  std::vector<LostScore> fates(replaced);
+  std::vector<bool> kept(replaced, false);
+
+  plan.records.reserve(size);
   const auto i16 = [](int v) { return static_cast<std::int16_t>(v); };
   for (int w = 1; w <= weekTotal; ++w) {
     const std::vector<Pairing>& pairings = weeks[w];
+    for (std::size_t k = 0; k < pairings.size(); ++k) {
+      if (k >= static_cast<std::size_t>(matchesPerWeek))
+        plan.unfit.push_back({w, pairings[k].home, pairings[k].away});
+    }
     for (int k = 0; k < matchesPerWeek; ++k) {
       FixtureRecord r;
       r.Week = i16(w);
       if (k < static_cast<int>(pairings.size())) {
-        const int h = pairings[k].home;
-        const int a = pairings[k].away;
-        r.HomeTeam = i16(h);
-        r.AwayTeam = i16(a);
-        if (guesses.At(h, w) >= 0) {
-          r.HomeGuess = i16(guesses.At(h, w));
-          r.AwayGuess = i16(guesses.At(a, w));
-          r.State = 0;
+        const MatchKey key{w, pairings[k].home, pairings[k].away};
+        const auto found = byMatch.find(Packed(key));
+        if (found != byMatch.end() && !kept[found->second]) {
+          kept[found->second] = true;
+          r = onFile[found->second];
+          ApplyResets(r, resets, fates[found->second]);
+        } else {
+          r.HomeTeam = i16(key.home);
+          r.AwayTeam = i16(key.away);
         }
-        if (results.At(h, w) >= 0) {
-          r.State = i16(w);
-          r.HomeGoals = i16(results.At(h, w));
-          r.AwayGoals = i16(results.At(a, w));
-        }
-        lastPaired = static_cast<std::int64_t>(records.size()) + 1;
+        plan.lastPaired = static_cast<std::int64_t>(plan.records.size()) + 1;
       }
-      records.push_back(r);
+      plan.records.push_back(r);
     }
   }
-  return records;
+
+  for (std::size_t i = 0; i < replaced; ++i) {
+    const FixtureRecord& r = onFile[i];
+    LostScore& fate = fates[i];
+    if (!kept[i] && r.HomeTeam != 0 && r.AwayTeam != 0) {
+      fate.result = HasResult(r);
+      fate.prediction = HasPrediction(r);
+      fate.automatic = HasAutoScore(r);
+    }
+    if (fate.result || fate.prediction || fate.automatic) {
+      fate.record = r;
+      plan.lost.push_back(fate);
+    }
+  }
+  return plan;
 }
 
 }  // namespace bz
