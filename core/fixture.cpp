@@ -1,7 +1,6 @@
 #include "core/fixture.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace bz {
 
@@ -133,29 +132,33 @@ bool HasAutoScore(const FixtureRecord& r) {
 
 namespace {
 
-std::uint64_t Packed(const MatchKey& key) {
-  return std::uint64_t{static_cast<std::uint16_t>(key.week)} << 32 |
-         std::uint64_t{static_cast<std::uint16_t>(key.home)} << 16 |
-         std::uint64_t{static_cast<std::uint16_t>(key.away)};
-}
+// What became of a record the save replaces.
+enum Fate : std::uint8_t {
+  kKept = 1,            // it stays with its match
+  kResultLost = 2,      // its real result goes
+  kPredictionLost = 4,  // its prediction goes
+  kAutoScoreLost = 8,   // its automatic score goes
+};
 
-// Takes the resets of its match out of a record kept by the save; lost tells
-// which recorded scores went.
-void ApplyResets(FixtureRecord& r, const ScoreResets& resets, LostScore& lost) {
+// Takes the resets of its match out of a record kept by the save; returns the
+// record's fate.
+std::uint8_t ApplyResets(FixtureRecord& r, const ScoreResets& resets) {
   const FixtureRecord before = r;
+  std::uint8_t fate = kKept;
   if (HasResult(r) && resets.results.contains(r.Key())) {
-    lost.result = true;
+    fate |= kResultLost;
     r.State = 0;  // the prediction stays
     r.HomeGoals = 0;
     r.AwayGoals = 0;
   }
   if (r.State >= 0 && resets.predictions.contains(r.Key())) {
-    lost.prediction = HasPrediction(before);
+    if (HasPrediction(before)) fate |= kPredictionLost;
     r.HomeGuess = 0;
     r.AwayGuess = 0;
     if (r.State == 0) r.State = -1;
   }
-  lost.automatic = HasAutoScore(before) && !HasAutoScore(r);
+  if (HasAutoScore(before) && !HasAutoScore(r)) fate |= kAutoScoreLost;
+  return fate;
 }
 
 }  // namespace
@@ -176,20 +179,39 @@ FixtureSavePlan PlanFixtureSave(const PairTable& p, const std::vector<FixtureRec
     }
   }
 
-  // The records the save replaces, by their match; of two records of one
-  // match the first that holds a score is the match's.
+  // The records the save replaces (those up to the fixture's size), sorted
+  // by their Week field in file order, so that a pairing is looked for among
+  // the few records of its week.
   const std::size_t size = static_cast<std::size_t>(weekTotal) * matchesPerWeek;
   const std::size_t replaced = std::min(onFile.size(), size);
-  std::unordered_map<std::uint64_t, std::size_t> byMatch;
-  byMatch.reserve(replaced);
+  std::vector<std::size_t> weekStart(static_cast<std::size_t>(weekTotal) + 2, 0);
   for (std::size_t i = 0; i < replaced; ++i) {
-    const FixtureRecord& r = onFile[i];
-    if (r.HomeTeam == 0 || r.AwayTeam == 0) continue;
-    const auto [at, added] = byMatch.try_emplace(Packed(r.Key()), i);
-    if (!added && onFile[at->second].State < 0 && r.State >= 0) at->second = i;
+    const int w = onFile[i].Week;
+    if (w >= 1 && w <= weekTotal) ++weekStart[w + 1];
   }
-  std::vector<LostScore> fates(replaced);
-  std::vector<bool> kept(replaced, false);
+  for (int w = 1; w <= weekTotal; ++w) weekStart[w + 1] += weekStart[w];
+  std::vector<std::size_t> byWeek(weekStart[weekTotal + 1]);
+  {
+    std::vector<std::size_t> next(weekStart.begin(), weekStart.end() - 1);
+    for (std::size_t i = 0; i < replaced; ++i) {
+      const int w = onFile[i].Week;
+      if (w >= 1 && w <= weekTotal) byWeek[next[w]++] = i;
+    }
+  }
+  std::vector<std::uint8_t> fates(replaced, 0);
+  // The record of a match not kept yet: of two records of one match, the
+  // first that holds a score; none when the file has no record of it.
+  const auto recordOf = [&](const MatchKey& key) {
+    std::size_t found = replaced;
+    for (std::size_t k = weekStart[key.week]; k < weekStart[key.week + 1]; ++k) {
+      const std::size_t i = byWeek[k];
+      const FixtureRecord& r = onFile[i];
+      if (fates[i] != 0 || r.HomeTeam != key.home || r.AwayTeam != key.away) continue;
+      if (r.State >= 0) return i;
+      if (found == replaced) found = i;
+    }
+    return found;
+  };
 
   plan.records.reserve(size);
   const auto i16 = [](int v) { return static_cast<std::int16_t>(v); };
@@ -204,11 +226,10 @@ FixtureSavePlan PlanFixtureSave(const PairTable& p, const std::vector<FixtureRec
       r.Week = i16(w);
       if (k < static_cast<int>(pairings.size())) {
         const MatchKey key{w, pairings[k].home, pairings[k].away};
-        const auto found = byMatch.find(Packed(key));
-        if (found != byMatch.end() && !kept[found->second]) {
-          kept[found->second] = true;
-          r = onFile[found->second];
-          ApplyResets(r, resets, fates[found->second]);
+        const std::size_t i = recordOf(key);
+        if (i < replaced) {
+          r = onFile[i];
+          fates[i] = ApplyResets(r, resets);
         } else {
           r.HomeTeam = i16(key.home);
           r.AwayTeam = i16(key.away);
@@ -221,16 +242,17 @@ FixtureSavePlan PlanFixtureSave(const PairTable& p, const std::vector<FixtureRec
 
   for (std::size_t i = 0; i < replaced; ++i) {
     const FixtureRecord& r = onFile[i];
-    LostScore& fate = fates[i];
-    if (!kept[i] && r.HomeTeam != 0 && r.AwayTeam != 0) {
-      fate.result = HasResult(r);
-      fate.prediction = HasPrediction(r);
-      fate.automatic = HasAutoScore(r);
+    LostScore lost{.record = r};
+    if (fates[i] == 0 && r.HomeTeam != 0 && r.AwayTeam != 0) {
+      lost.result = HasResult(r);
+      lost.prediction = HasPrediction(r);
+      lost.automatic = HasAutoScore(r);
+    } else {
+      lost.result = (fates[i] & kResultLost) != 0;
+      lost.prediction = (fates[i] & kPredictionLost) != 0;
+      lost.automatic = (fates[i] & kAutoScoreLost) != 0;
     }
-    if (fate.result || fate.prediction || fate.automatic) {
-      fate.record = r;
-      plan.lost.push_back(fate);
-    }
+    if (lost.result || lost.prediction || lost.automatic) plan.lost.push_back(lost);
   }
   return plan;
 }
