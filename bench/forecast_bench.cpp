@@ -2,7 +2,10 @@
 // played (306 matches a season) on one core, against drawing the random
 // numbers it needs alone (three a match, from the same generator seeded the
 // same way for each season); and the forecast on every core against one core.
-// The ratios are printed at the end.
+// And the whole forecast command on a 20-team league half played, with the
+// results model (fitted to the 190 played matches) against the strengths
+// model, both on one core, and the fit alone. The ratios are printed at the
+// end.
 
 #include <benchmark/benchmark.h>
 
@@ -11,8 +14,12 @@
 #include <thread>
 
 #include "bench/ratio_reporter.h"
+#include "tests/support/work_dir.h"
 #include "tests/tool/tool_league.h"
+#include "tool/cli.h"
 #include "tool/forecast.h"
+#include "tool/league_data.h"
+#include "tool/odds.h"
 
 namespace {
 
@@ -72,6 +79,64 @@ void BM_DrawsAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawsAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// 20 teams of different strengths, two legs, the first 19 weeks played with
+// scores that vary from match to match.
+struct HalfPlayedLeague {
+  HalfPlayedLeague() {
+    league.teams = bz::ToolTeams(20);
+    for (int t = 0; t < 20; ++t) {
+      league.teams[static_cast<std::size_t>(t)].ScoreFactor = 0.6f + 0.07f * static_cast<float>(t);
+      league.teams[static_cast<std::size_t>(t)].ConcedeFactor =
+          1.8f - 0.06f * static_cast<float>(t);
+    }
+    league.matches = bz::RoundRobin(20, 2);
+    for (bz::MatchRecord& m : league.matches) {
+      if (m.Week <= 19) {
+        bz::Play(m, (m.HomeTeam * 7 + m.AwayTeam * 3 + m.Week) % 4,
+                 (m.AwayTeam * 5 + m.HomeTeam + m.Week) % 3);
+      }
+    }
+    league.Write();
+  }
+  bz::TempWorkDir dir;
+  bz::ToolLeague league;
+};
+
+const HalfPlayedLeague& League() {
+  static const HalfPlayedLeague league;
+  return league;
+}
+
+void ForecastCommand(benchmark::State& state, const char* model) {
+  League();
+  for (auto _ : state) {
+    std::string out, err;
+    if (bz::lig::Run({"forecast", "1", "--model", model, "--seasons", "10000", "--seed", "7",
+                      "--threads", "1"},
+                     out, err) != 0) {
+      state.SkipWithError(err.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+void BM_ForecastResultsModel(benchmark::State& state) { ForecastCommand(state, "results"); }
+void BM_ForecastStrengthsModel(benchmark::State& state) { ForecastCommand(state, "strengths"); }
+BENCHMARK(BM_ForecastResultsModel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ForecastStrengthsModel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The fit alone, from the league as the tool loads it.
+void BM_FitResultsModel(benchmark::State& state) {
+  League();
+  const auto registry = bz::lig::ReadRegistry();
+  const bz::lig::LeagueData league = bz::lig::LoadLeague(registry, 1);
+  for (auto _ : state) {
+    const bz::GoalsModel model = bz::lig::FitResultsModel(league);
+    benchmark::DoNotOptimize(model.Attack.data());
+  }
+}
+BENCHMARK(BM_FitResultsModel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +147,10 @@ int main(int argc, char** argv) {
                       "BM_DrawsAlone/real_time");
   reporter.PrintRatio("speed-up on every core (one core / every core)",
                       "BM_ForecastOneCore/real_time", "BM_ForecastAllCores/real_time");
+  reporter.PrintRatio("forecast --model results / --model strengths",
+                      "BM_ForecastResultsModel/real_time", "BM_ForecastStrengthsModel/real_time");
+  reporter.PrintRatio("fit of the results model / forecast --model strengths",
+                      "BM_FitResultsModel/real_time", "BM_ForecastStrengthsModel/real_time");
   benchmark::Shutdown();
   return 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The league table in memory: every team's totals from the match records, by
-// real results or by predicted scores, and the ranking by points, goal
-// difference and goals for.
+// real results or by predicted scores, and the ranking by points and one of
+// two rules for teams level on points: goal difference and goals for (the
+// standings window's), or the matches between them first (head to head).
 //
 // Teams are named by their team record number, 1-based: entry t - 1 of a
 // span of teams belongs to team record t. The team file keeps the outcome as
@@ -9,6 +10,7 @@
 // table order (0 ends the group); StoredTotal gives a total's 16-bit field.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -45,6 +47,27 @@ struct TeamTotals {
   bool operator==(const TeamTotals&) const = default;
 };
 
+// How teams level on points are ranked.
+enum class TieBreak {
+  // Goal difference, then goals for, then record order: the standings
+  // window's rule.
+  Goals,
+  // Among the teams level on points a table of only the matches between
+  // them (points, goal difference, goals for), applied again to any smaller
+  // group still level; then goal difference and goals for over all matches;
+  // then record order. The rule of the Turkish Süper Lig, of Spain and Italy.
+  HeadToHead,
+};
+
+// A match as a table counts it: the two team record numbers and the goals
+// of the table's basis.
+struct Game {
+  int HomeTeam = 0;
+  int AwayTeam = 0;
+  int HomeGoals = 0;
+  int AwayGoals = 0;
+};
+
 // A total as its 16-bit field holds it: values beyond -32768..32767 stay at
 // the nearer end instead of wrapping round to the other sign.
 std::int16_t StoredTotal(std::int64_t value);
@@ -58,12 +81,22 @@ bool Counts(const StandingsMatch& match, StandingsBasis basis);
 // itself counts once, as the home team.
 void Accumulate(std::span<TeamTotals> totals, const StandingsMatch& match, StandingsBasis basis);
 
+// The game a match gives the table of a basis, when it counts there.
+std::optional<Game> CountedGame(const StandingsMatch& match, StandingsBasis basis);
+
+// Adds one game to the totals, as Accumulate adds a match that counts.
+void AddGame(std::span<TeamTotals> totals, const Game& game);
+
 struct Ranking {
   // Record numbers of every ranked team in table order (not cut at any row).
   std::vector<int> Order;
   // Entry t - 1: the record number of the team after team t in its points
   // group, 0 for the last of a group and for a team that is not ranked.
   std::vector<int> RankLink;
+  // Entry r: the team at Order[r] is level with the one before it on all
+  // that the rule compares, so that only the record order puts it after
+  // (false for r = 0).
+  std::vector<bool> Level;
 };
 
 // Ranks the teams whose TeamNo is 1 or more (teamNos[t - 1] of team record
@@ -72,15 +105,20 @@ struct Ranking {
 // Points of any size rank in their place.
 Ranking RankTeams(std::span<const TeamTotals> totals, std::span<const int> teamNos);
 
+// The same by a rule; the head-to-head rule reads the games that made the
+// totals (games of teams outside the file are left aside).
+Ranking RankTeams(std::span<const TeamTotals> totals, std::span<const int> teamNos, TieBreak rule,
+                  std::span<const Game> games);
+
 struct Standings {
   std::vector<TeamTotals> Totals;  // entry t - 1 for team record t
   Ranking Rank;
 };
 
 // The whole table: totals reset, every match accumulated in order, teams
-// ranked. With lastWeek > 0 only matches whose Week is at most lastWeek
-// count (the table as it stood after that week).
+// ranked by the rule. With lastWeek > 0 only matches whose Week is at most
+// lastWeek count (the table as it stood after that week).
 Standings ComputeStandings(std::span<const int> teamNos, std::span<const StandingsMatch> matches,
-                           StandingsBasis basis, int lastWeek = 0);
+                           StandingsBasis basis, int lastWeek = 0, TieBreak rule = TieBreak::Goals);
 
 }  // namespace bz

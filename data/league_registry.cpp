@@ -71,7 +71,7 @@ void DeleteLeague(std::int64_t k, std::int64_t leagueCount, LeagueRecord& buf) {
         }
         registry.File().Close();
       },
-      renamed);
+      renamed, kTempFileName);
   buf = last;
 }
 

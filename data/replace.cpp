@@ -1,59 +1,68 @@
 #include "data/replace.h"
 
+#include <unistd.h>
+
 #include "data/files.h"
+#include "platform/files/folder_lock.h"
 
 namespace bz {
+
+std::string OwnTempFileName() { return "BALKOVAN-" + std::to_string(::getpid()) + ".TMP"; }
 
 namespace {
 
 // Removes the temporary file after a failure. renamed is set when it already
 // carries the target's name. Returns what the user must be told when it
 // cannot be removed; empty otherwise.
-std::string RemoveTemp(bool replacing, bool& renamed) {
+std::string RemoveTemp(const std::string& tempName, bool replacing, bool& renamed) {
   try {
-    const bool tempLeft = FileExists(kTempFileName);
+    const bool tempLeft = FileExists(tempName);
     renamed = replacing && !tempLeft;
-    if (tempLeft) DeleteFile(kTempFileName);
+    if (tempLeft) DeleteFile(tempName);
   } catch (const FileError& error) {
-    return "\"" + std::string(kTempFileName) + "\" geçici dosyası silinemedi (" + error.Reason() +
-           "); bir sonraki silme işlemi önce onu kaldırır.";
+    // The shared name is cleared by the next delete; a name of this
+    // process's own is part of no file and may simply be deleted.
+    const char* after = tempName == kTempFileName ? "; bir sonraki silme işlemi önce onu kaldırır."
+                                                  : "; hiçbir kaydın parçası değildir, silinebilir.";
+    return "\"" + tempName + "\" geçici dosyası silinemedi (" + error.Reason() + ")" + after;
   }
   return {};
 }
 
-}  // namespace
-
-namespace {
-
 // Writes the temporary file through fill, flushes and closes it, and puts it
-// in place through commit. On a failure the temporary file is removed
-// (unless commit has given it the target's name already) and the error
-// propagates, with the clean-up's own failure added to it.
-void ThroughTemp(int recordLength, const std::function<void(RecordFile& temp)>& fill,
+// in place through commit, all under the folder's write lock. On a failure
+// the temporary file is removed (unless commit has given it the target's name
+// already) and the error propagates, with the clean-up's own failure added.
+void ThroughTemp(const std::string& tempName, int recordLength,
+                 const std::function<void(RecordFile& temp)>& fill,
                  const std::function<void()>& commit, bool& renamed) {
   renamed = false;
-  if (FileExists(kTempFileName)) DeleteFile(kTempFileName);
+  FolderWriteLock lock;
+  RemoveIfPresent(tempName);
   RecordFile temp;
   bool committing = false;
   try {
-    temp.Open(kTempFileName, recordLength);
+    if (!temp.OpenNew(tempName, recordLength)) throw FileError(tempName, "File exists");
     fill(temp);
     temp.Sync();
     temp.Close();
     committing = true;
     commit();
     renamed = true;
+  } catch (const ChangeNotDurable&) {
+    // The new file is in place; only a temporary second name may be left.
+    temp.CloseQuietly();
+    RemoveTemp(tempName, committing, renamed);
+    renamed = true;
+    throw;
   } catch (const FileError& error) {
     temp.CloseQuietly();
-    // The commit fails after it has given the name only when flushing the
-    // folder fails, and the temporary name is gone then. The first failure
-    // is the one to report, with the clean-up's own failure added.
-    const std::string note = RemoveTemp(committing, renamed);
+    const std::string note = RemoveTemp(tempName, committing, renamed);
     if (note.empty()) throw;
     throw FileError(error.File(), error.Reason() + "\r" + note);
   } catch (...) {
     temp.CloseQuietly();
-    RemoveTemp(committing, renamed);
+    RemoveTemp(tempName, committing, renamed);
     throw;
   }
 }
@@ -61,20 +70,22 @@ void ThroughTemp(int recordLength, const std::function<void(RecordFile& temp)>& 
 }  // namespace
 
 void ReplaceThroughTemp(const std::string& target, int recordLength,
-                        const std::function<void(RecordFile& temp)>& fill, bool& renamed) {
+                        const std::function<void(RecordFile& temp)>& fill, bool& renamed,
+                        const std::string& tempName) {
   ThroughTemp(
-      recordLength, fill, [&target] { ReplaceFile(kTempFileName, target); }, renamed);
+      tempName, recordLength, fill, [&] { ReplaceFile(tempName, target); }, renamed);
 }
 
 bool CreateThroughTemp(const std::string& target, int recordLength,
-                       const std::function<void(RecordFile& temp)>& fill) {
+                       const std::function<void(RecordFile& temp)>& fill,
+                       const std::string& tempName) {
   bool created = false;
   bool renamed = false;
   ThroughTemp(
-      recordLength, fill,
+      tempName, recordLength, fill,
       [&] {
-        created = PublishFile(kTempFileName, target);
-        if (!created) DeleteFile(kTempFileName);
+        created = PublishFile(tempName, target);
+        if (!created) DeleteFile(tempName);
       },
       renamed);
   return created;

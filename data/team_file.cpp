@@ -3,6 +3,7 @@
 
 #include "data/files.h"
 #include "data/replace.h"
+#include "platform/files/folder_lock.h"
 
 namespace bz {
 
@@ -26,6 +27,7 @@ void PadTeamFile(TeamFile& file, const std::string& name, int teamCount, int lea
   file.Open(name);
   // A file that may only be read is shown as it is.
   if (file.File().ReadOnly()) return;
+  FolderWriteLock lock;
   const std::int64_t count = file.RecordCount();
   std::vector<std::byte> out;
   for (std::int64_t first = count + 1; first <= teamCount; first += kChunkRecords) {
@@ -68,7 +70,7 @@ void DeleteTeamReplace(TeamFile& file, std::int64_t k, int teamCount, TeamRecord
             kept += static_cast<std::int64_t>(in.size()) / TeamRecord::kSize;
           }
         },
-        renamed);
+        renamed, kTempFileName);
   } catch (...) {
     // After the rename the handle would hold the old, nameless file: open the
     // new one, or leave the handle closed if even that fails.

@@ -1,4 +1,4 @@
-// The league tool's load, standings, fixture and forecast over arbitrary team
+// The league tool's load, standings, fixture, forecast and odds over arbitrary team
 // and match files. The first bytes choose the league (type, team count) and
 // where the team file ends; the rest is the match file. Half the inputs have
 // their match file cut or filled to the size the league needs, so that the
@@ -70,6 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const bz::lig::ToolError&) {
     FUZZ_CHECK(week > league.WeekTotal());
   }
-  RenderAll(bz::lig::ForecastReport(league, {3, data[3], 1}));
+  // The default model, and the results model even where the default would
+  // not fit it.
+  const bz::TieBreak rule = data[3] & 0x80 ? bz::TieBreak::HeadToHead : bz::TieBreak::Goals;
+  RenderAll(bz::lig::ForecastReport(league, {3, data[3], 1, rule, std::nullopt}));
+  RenderAll(bz::lig::ForecastReport(league, {3, data[3], 1, rule, bz::lig::MatchModel::Results}));
+  RenderAll(bz::lig::OddsReport(league, std::nullopt, bz::lig::MatchModel::Results));
   return 0;
 }

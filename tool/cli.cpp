@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -9,8 +10,11 @@
 #include <optional>
 #include <random>
 
+#include "platform/files/record_file.h"
 #include "tool/commands.h"
 #include "tool/league_data.h"
+#include "tool/season.h"
+#include "tool/season_import.h"
 
 namespace bz::lig {
 
@@ -19,25 +23,32 @@ namespace {
 constexpr const char* kUsage =
     "Kullanım: balkovan-lig [--dir KLASÖR] [--format text|csv|json|html] KOMUT [...]\n"
     "\n"
-    "BALKOVAN ZEV liglerinin dosyalarını okur (hiçbir dosyaya yazmaz) ve tabloları\n"
-    "hizalı metin, CSV, JSON ya da yazdırılabilir HTML olarak verir.\n"
+    "BALKOVAN ZEV liglerinin dosyalarını okur ve tabloları hizalı metin, CSV, JSON\n"
+    "ya da yazdırılabilir HTML olarak verir; import ve update dışındaki komutlar\n"
+    "hiçbir dosyaya yazmaz.\n"
     "\n"
     "Komutlar:\n"
     "  leagues                       kayıtlı ligler\n"
     "  teams LİG                     takımlar, renkleri ve güçleri\n"
-    "  table LİG [--week N] [--predictions]\n"
+    "  table LİG [--week N] [--predictions] [--tiebreak goals|head-to-head]\n"
     "                                puan cetveli\n"
     "  fixture LİG                   bütün haftaların eşleşmeleri ve skorları\n"
     "  week LİG N                    bir haftanın eşleşmeleri ve skorları\n"
-    "  forecast LİG [--seasons K] [--seed S] [--threads T]\n"
-    "                                sezonun geri kalanının tahmini\n"
+    "  forecast LİG [--seasons K] [--seed S] [--threads T] [--tiebreak KURAL]\n"
+    "               [--model M]      sezonun geri kalanının tahmini\n"
+    "  odds LİG [--week N] [--model results|strengths]\n"
+    "                                oynanmamış maçların olasılıkları\n"
+    "  import DOSYA [--title AD] [--file AD.DAT]\n"
+    "                                bir sezon dosyasından yeni lig\n"
+    "  update LİG DOSYA [--force]    sezon dosyasının sonuçlarını lige yazar\n"
     "\n"
     "LİG, BALKOVAN.DAT içindeki kayıt numarası ya da ligin adıdır.\n"
     "Genel seçenekler:\n"
     "  --dir KLASÖR    dosyaları bu klasörde arar (yoksa çalışılan klasörde)\n"
     "  --format BİÇİM  text (öntanımlı), csv, json ya da html\n"
     "  --help          bu yardım; KOMUT --help o komutun yardımı\n"
-    "Hata olursa stderr'e tek satır yazılır ve çıkış durumu 2 olur.\n";
+    "Hata olursa stderr'e tek satır yazılır, hiçbir dosya değişmez ve çıkış durumu\n"
+    "2 olur.\n";
 
 const std::map<std::string, std::string>& CommandHelp() {
   static const std::map<std::string, std::string> help = {
@@ -52,29 +63,84 @@ const std::map<std::string, std::string>& CommandHelp() {
        "katsayıları.\n"},
       {"table",
        "Kullanım: balkovan-lig table LİG [--week N] [--predictions]\n"
-       "Puan cetvelini programın sıraladığı gibi verir: puan, averaj, atılan gol,\n"
-       "sonra takım dosyasındaki sıra. Galibiyet 3, beraberlik 1 puandır.\n"
+       "                             [--tiebreak goals|head-to-head]\n"
+       "Puan cetvelini verir. Galibiyet 3, beraberlik 1 puandır; puanı eşit takımlar\n"
+       "--tiebreak ile seçilen kuralla sıralanır ve başlık kuralı söyler:\n"
+       "  goals          (öntanımlı, programın penceresindeki gibi) genel averaj:\n"
+       "                 averaj, atılan gol, sonra takım dosyasındaki sıra\n"
+       "  head-to-head   ikili averaj (Süper Lig, İspanya, İtalya): yalnızca eşit\n"
+       "                 takımların aralarındaki maçlarda puan, averaj, atılan gol;\n"
+       "                 hâlâ eşit kalan daha küçük bir grup için aynısı yeniden;\n"
+       "                 sonra bütün maçlarda averaj ve atılan gol; sonra sıra\n"
        "  --week N        yalnızca 1..N. haftaların maçlarını sayar\n"
        "  --predictions   oynanmış maçların sonuçları yerine maç tahminlerini sayar\n"
        "Cetvel bellekte hesaplanır; takım dosyasına hiçbir şey yazılmaz.\n"},
       {"fixture",
        "Kullanım: balkovan-lig fixture LİG\n"
        "Bütün haftaların eşleşmelerini maç dosyasındaki sırayla verir; oynanmış\n"
-       "maçların sonucunu, tahmin girilmiş maçların tahminini gösterir.\n"},
+       "maçların sonucunu, tahmin girilmiş maçların tahminini gösterir.\n"
+       "--format csv (sütunlar hafta, ev, deplasman, ev_gol, dep_gol, ev_tahmin,\n"
+       "dep_tahmin) ve --format json (football.json biçimi) import'un okuduğu\n"
+       "sezon dosyalarıdır.\n"},
       {"week",
        "Kullanım: balkovan-lig week LİG N\n"
        "N. haftanın eşleşmelerini, sonuçlarını ve tahminlerini verir.\n"},
       {"forecast",
        "Kullanım: balkovan-lig forecast LİG [--seasons K] [--seed S] [--threads T]\n"
-       "Oynanmamış her maçı, takımların gol katsayılarından programın otomatik\n"
-       "sonuç kuralıyla K kez oynar ve her takımın birinci, ilk üç ve son üç\n"
-       "bitirme olasılığını ve beklenen puanını verir.\n"
+       "                     [--tiebreak goals|head-to-head] [--model results|strengths]\n"
+       "Oynanmamış her maçı K kez oynar ve her takımın birinci, ilk üç ve son üç\n"
+       "bitirme olasılığını ve beklenen puanını verir. Başlık hangi modelin\n"
+       "kullanıldığını söyler.\n"
+       "  --model M     results: skorlar oynanmış maçlara uydurulan gol modelinden\n"
+       "                çekilir; strengths: programın otomatik sonuç kuralıyla,\n"
+       "                takımların gol katsayılarından. Verilmezse ligin\n"
+       "                eşleşmelerindeki her takım en az 3 maç oynamışsa results,\n"
+       "                yoksa strengths. Oynanmış maç yoksa strengths kullanılır\n"
        "  --seasons K   oynanacak sezon sayısı (1..10000000, öntanımlı 10000)\n"
        "  --seed S      rastgele sayıların tohumu (0..18446744073709551615); aynı\n"
        "                tohum aynı sonucu verir. Verilmezse biri seçilir ve\n"
        "                başlıkta yazılır\n"
        "  --threads T   kullanılacak çekirdek sayısı (öntanımlı hepsi); sonuç\n"
-       "                buna bağlı değildir\n"},
+       "                buna bağlı değildir\n"
+       "  --tiebreak KURAL  puanı eşit takımların sıralanması: goals (öntanımlı)\n"
+       "                ya da head-to-head (table --help); kurala göre de eşit\n"
+       "                kalan takımlar yerlerini kurayla paylaşır\n"},
+      {"import",
+       "Kullanım: balkovan-lig import DOSYA [--title AD] [--file AD.DAT]\n"
+       "Bir sezon dosyasından yeni bir lig kaydeder ve takım ve maç dosyalarını\n"
+       "yazar; ligin kayıt numarasını, takım, hafta ve oynanmış maç sayısını verir.\n"
+       "DOSYA openfootball football.json ya da başlık satırlı CSV'dir (sütunlar\n"
+       "round/week/hafta, home/team1/ev, away/team2/deplasman, home_goals/ev_gol,\n"
+       "away_goals/dep_gol; virgül ya da noktalı virgül); biçim içeriğe bakılarak\n"
+       "anlaşılır. Takımlar Türk alfabesi sırasıyla numaralanır; renkleri seçilmemiş,\n"
+       "güçleri yeni bir takımınki gibidir. 1254 kod sayfasında olmayan harfler\n"
+       "temel harflerine döner (ř → r) ve her değişiklik bir uyarı satırıdır.\n"
+       "  --title AD      ligin adı (öntanımlı dosyadaki ad ya da dosyanın adı)\n"
+       "  --file AD.DAT   ligin dosya adı (öntanımlı addan türetilen, kullanılmayan\n"
+       "                  bir ad)\n"
+       "Lig kurulamıyorsa (tek sayıda takım, bir ya da iki devreli olmayan turlar,\n"
+       "iki adla yazılmış bir kulüp, sığmayan bir ad, var olan bir dosya, bozuk\n"
+       "dosya) hiçbir şey yazılmaz.\n"},
+      {"update",
+       "Kullanım: balkovan-lig update LİG DOSYA [--force]\n"
+       "Sezon dosyasının daha yeni bir kopyasındaki sonuçları lige yazar: maç,\n"
+       "haftası ve iki takımıyla bulunur; ligde oynanmamış bir maçın sonucu yazılır\n"
+       "(durumu haftası olur); ligdekinden farklı bir sonuç çakışma olarak\n"
+       "listelenir ve ligdeki kalır.\n"
+       "  --force   çakışan sonuçların yerine dosyadakileri yazar\n"
+       "Eşleşmeler, tahminler ve takım dosyası hiç değişmez. Çıkış durumu: her şey\n"
+       "uygulandıysa 0, çakışma ya da ligde bulunmayan maç kaldıysa 1, hata 2.\n"},
+      {"odds",
+       "Kullanım: balkovan-lig odds LİG [--week N] [--model results|strengths]\n"
+       "Oynanmamış her maçın ev sahibi galibiyeti, beraberlik ve konuk galibiyeti\n"
+       "olasılığını (yüzde, toplamı 100) ve iki tarafın beklenen gollerini verir.\n"
+       "  --week N      yalnızca N. haftanın maçları (yoksa sezonun geri kalanı)\n"
+       "  --model M     results: oynanmış maçlara uydurulan gol modeli (Poisson,\n"
+       "                ev sahibi avantajı, her takımın hücum ve savunma gücü,\n"
+       "                Dixon-Coles düşük skor düzeltmesi); strengths: programın\n"
+       "                otomatik sonuç kuralı. Verilmezse forecast'taki kural\n"
+       "                geçerlidir. Oynanmış maç yoksa strengths kullanılır ve\n"
+       "                başlıkta söylenir\n"},
   };
   return help;
 }
@@ -84,10 +150,18 @@ const std::map<std::string, std::map<std::string, bool>>& CommandOptions() {
   static const std::map<std::string, std::map<std::string, bool>> options = {
       {"leagues", {}},
       {"teams", {}},
-      {"table", {{"--week", true}, {"--predictions", false}}},
+      {"table", {{"--week", true}, {"--predictions", false}, {"--tiebreak", true}}},
       {"fixture", {}},
       {"week", {}},
-      {"forecast", {{"--seasons", true}, {"--seed", true}, {"--threads", true}}},
+      {"forecast",
+       {{"--seasons", true},
+        {"--seed", true},
+        {"--threads", true},
+        {"--tiebreak", true},
+        {"--model", true}}},
+      {"odds", {{"--week", true}, {"--model", true}}},
+      {"import", {{"--title", true}, {"--file", true}}},
+      {"update", {{"--force", false}}},
   };
   return options;
 }
@@ -95,7 +169,8 @@ const std::map<std::string, std::map<std::string, bool>>& CommandOptions() {
 // Arguments other than the options: how many each command takes.
 const std::map<std::string, std::size_t>& CommandArguments() {
   static const std::map<std::string, std::size_t> arguments = {
-      {"leagues", 0}, {"teams", 1}, {"table", 1}, {"fixture", 1}, {"week", 2}, {"forecast", 1},
+      {"leagues", 0},  {"teams", 1}, {"table", 1},  {"fixture", 1}, {"week", 2},
+      {"forecast", 1}, {"odds", 1},  {"import", 1}, {"update", 2},
   };
   return arguments;
 }
@@ -211,10 +286,15 @@ CommandLine Parse(const std::vector<std::string>& args) {
   return line;
 }
 
-std::string Execute(const CommandLine& line) {
-  if (line.dir && ::chdir(line.dir->c_str()) != 0) {
-    throw ToolError("\"" + *line.dir + "\" klasörüne geçilemedi: " + std::strerror(errno));
-  }
+// What a command gives: its output, its exit status, and lines for stderr
+// besides (warnings of a command that succeeded).
+struct Outcome {
+  std::string out;
+  int status = 0;
+  std::vector<std::string> warnings;
+};
+
+Outcome Execute(const CommandLine& line) {
   const auto option = [&](const char* name) -> std::optional<std::string> {
     const auto found = line.options.find(name);
     if (found == line.options.end()) return std::nullopt;
@@ -240,21 +320,88 @@ std::string Execute(const CommandLine& line) {
     std::random_device device;
     forecast.seed = (std::uint64_t{device()} << 32) | device();
   }
+  if (const auto text = option("--tiebreak")) {
+    if (*text == TieBreakName(TieBreak::HeadToHead)) {
+      forecast.rule = TieBreak::HeadToHead;
+    } else if (*text != TieBreakName(TieBreak::Goals)) {
+      throw ToolError("--tiebreak goals ya da head-to-head olmalı: \"" + *text + "\"");
+    }
+  }
+  std::optional<MatchModel> model;
+  if (const auto text = option("--model")) {
+    if (*text != "results" && *text != "strengths")
+      throw ToolError("bilinmeyen model: \"" + *text + "\" (results ya da strengths)");
+    model = *text == ModelKey(MatchModel::Results) ? MatchModel::Results : MatchModel::Strengths;
+  }
+  forecast.model = model;
+  // A season file is named as the user sees it from where the tool was
+  // started, so it is read before --dir changes the folder.
+  const bool import = line.command == "import";
+  std::optional<Season> season;
+  if (import || line.command == "update") season = ReadSeason(line.arguments[import ? 0 : 1]);
+
+  if (line.dir && ::chdir(line.dir->c_str()) != 0) {
+    throw ToolError("\"" + *line.dir + "\" klasörüne geçilemedi: " + std::strerror(errno));
+  }
+  Outcome outcome;
+  if (import) {
+    const ImportOptions options{option("--title"), option("--file")};
+    outcome.out =
+        Render(ImportSeason(*season, line.arguments[0], options, outcome.warnings), line.format);
+    return outcome;
+  }
+  if (line.command == "update") {
+    const UpdateOutcome update =
+        UpdateFromSeason(line.arguments[0], *season, option("--force").has_value());
+    outcome.out = Render(update.report, line.format);
+    outcome.status = update.allApplied ? 0 : 1;
+    outcome.warnings = update.warnings;
+    return outcome;
+  }
 
   const std::vector<LeagueRecord> registry = ReadRegistry();
-  if (line.command == "leagues") return Render(LeaguesReport(registry), line.format);
+  if (line.command == "leagues") {
+    outcome.out = Render(LeaguesReport(registry), line.format);
+    return outcome;
+  }
   const LeagueData league = LoadLeague(registry, FindLeague(registry, line.arguments[0]));
+  const bool fixture = line.command == "fixture" || line.command == "week";
+  if (fixture && line.format == Format::Csv) {
+    outcome.out = FixtureCsv(league, week);
+    return outcome;
+  }
+  if (fixture && line.format == Format::Json) {
+    outcome.out = FixtureJson(league, week);
+    return outcome;
+  }
   Report report;
   if (line.command == "teams") {
     report = TeamsReport(league);
   } else if (line.command == "table") {
-    report = TableReport(league, option("--predictions").has_value(), week);
-  } else if (line.command == "fixture" || line.command == "week") {
+    report = TableReport(league, option("--predictions").has_value(), week, forecast.rule);
+  } else if (fixture) {
     report = FixtureReport(league, week);
+  } else if (line.command == "odds") {
+    report = OddsReport(league, week, model);
   } else {
     report = ForecastReport(league, forecast);
   }
-  return Render(report, line.format);
+  outcome.out = Render(report, line.format);
+  return outcome;
+}
+
+// The whole message of a failure, as bytes: what() would end at a NUL.
+std::string MessageOf(const std::exception& error) {
+  if (const auto* tool = dynamic_cast<const ToolError*>(&error)) return tool->Message();
+  if (const auto* saved = dynamic_cast<const ChangeNotDurable*>(&error)) {
+    std::string message = saved->Message();
+    std::replace(message.begin(), message.end(), '\r', ' ');
+    return message;
+  }
+  if (const auto* file = dynamic_cast<const FileError*>(&error)) {
+    return file->File() + ": " + file->Reason();
+  }
+  return error.what();
 }
 
 }  // namespace
@@ -267,13 +414,19 @@ int Run(const std::vector<std::string>& args, std::string& out, std::string& err
       out = help != CommandHelp().end() ? help->second : kUsage;
       return 0;
     }
-    out = Execute(line);
-    return 0;
+    Outcome outcome = Execute(line);
+    out = std::move(outcome.out);
+    err.clear();
+    for (const std::string& warning : outcome.warnings) {
+      err += std::string(kToolName) + ": " + Printable(warning) + "\n";
+    }
+    return outcome.status;
   } catch (const std::exception& error) {
     out.clear();
     // One line, and nothing a terminal would act on: names in the message
-    // come from files that another program may have written.
-    err = std::string(kToolName) + ": " + Printable(error.what()) + "\n";
+    // come from the command line and from files that another program may
+    // have written.
+    err = std::string(kToolName) + ": " + Escaped(MessageOf(error)) + "\n";
     return 2;
   }
 }

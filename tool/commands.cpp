@@ -45,7 +45,8 @@ std::vector<StandingsMatch> StandingsMatches(const LeagueData& league) {
   return matches;
 }
 
-// Weeks 1 .. WeekTotal; anything else is refused.
+}  // namespace
+
 void CheckWeek(const LeagueData& league, int week) {
   const int total = league.WeekTotal();
   if (week < 1 || week > total) {
@@ -55,7 +56,26 @@ void CheckWeek(const LeagueData& league, int week) {
   }
 }
 
+namespace {
+
 std::string Score(int home, int away) { return Plain(home) + "-" + Plain(away); }
+
+// The records a fixture lists, in file order with their weeks: every one of
+// the week asked for (or of all weeks) but the empty slots.
+std::vector<std::pair<int, const MatchRecord*>> FixtureRecords(const LeagueData& league,
+                                                               std::optional<int> week) {
+  if (week) CheckWeek(league, *week);
+  std::vector<std::pair<int, const MatchRecord*>> records;
+  for (std::size_t i = 0; i < league.Matches.size(); ++i) {
+    const int w = league.WeekOfRecord(i);
+    if (week && w != *week) continue;
+    const MatchRecord& m = league.Matches[i];
+    // A record with neither a pairing nor a score is an empty slot.
+    if (m.State < 0 && m.HomeTeam == 0 && m.AwayTeam == 0) continue;
+    records.emplace_back(w, &m);
+  }
+  return records;
+}
 
 Cell Percent(std::int64_t count, std::int64_t seasons) {
   return Fraction{100.0 * static_cast<double>(count) / static_cast<double>(seasons), 1};
@@ -108,12 +128,21 @@ Report TeamsReport(const LeagueData& league) {
   return report;
 }
 
-Report TableReport(const LeagueData& league, bool predictions, std::optional<int> lastWeek) {
+std::string TieBreakTitle(TieBreak rule) {
+  return rule == TieBreak::HeadToHead ? "eşitlikte ikili averaj" : "eşitlikte genel averaj";
+}
+
+std::string TieBreakName(TieBreak rule) {
+  return rule == TieBreak::HeadToHead ? "head-to-head" : "goals";
+}
+
+Report TableReport(const LeagueData& league, bool predictions, std::optional<int> lastWeek,
+                   TieBreak rule) {
   if (lastWeek) CheckWeek(league, *lastWeek);
   const StandingsBasis basis = predictions ? StandingsBasis::Predictions : StandingsBasis::Results;
   const std::vector<int> teamNos = TeamNos(league);
   const std::vector<StandingsMatch> matches = StandingsMatches(league);
-  const Standings standings = ComputeStandings(teamNos, matches, basis, lastWeek.value_or(0));
+  const Standings standings = ComputeStandings(teamNos, matches, basis, lastWeek.value_or(0), rule);
 
   // The week the table stands at: the one asked for, else the last week with
   // a match that counts.
@@ -127,8 +156,10 @@ Report TableReport(const LeagueData& league, bool predictions, std::optional<int
   }
   std::string title = predictions ? "Puan Cetveli  [ Maç Tahminlerine Göre ]" : "Puan Cetveli";
   if (week) title += " - " + Plain(*week) + ". hafta sonu";
+  title += " (" + TieBreakTitle(rule) + ")";
   Report report = ReportFor(league, title);
   report.week = week;
+  report.extra = {{"tiebreak", TieBreakName(rule)}};
   report.columns = {{"Sıra", "rank", true},         {"Takımlar", "team", false},
                     {"O", "played", true},          {"G", "won", true},
                     {"B", "drawn", true},           {"M", "lost", true},
@@ -147,7 +178,7 @@ Report TableReport(const LeagueData& league, bool predictions, std::optional<int
 }
 
 Report FixtureReport(const LeagueData& league, std::optional<int> week) {
-  if (week) CheckWeek(league, *week);
+  const auto records = FixtureRecords(league, week);
   Report report = ReportFor(league, week ? Plain(*week) + ". Hafta Maçları" : "Fikstür");
   report.week = week;
   report.columns = {{"Hafta", "week", true},
@@ -155,18 +186,51 @@ Report FixtureReport(const LeagueData& league, std::optional<int> week) {
                     {"Konuk", "away", false},
                     {"Sonuç", "result", false},
                     {"Tahmin", "prediction", false}};
-  for (std::size_t i = 0; i < league.Matches.size(); ++i) {
-    const int w = league.WeekOfRecord(i);
-    if (week && w != *week) continue;
-    const MatchRecord& m = league.Matches[i];
-    // A record with neither a pairing nor a score is an empty slot.
-    if (m.State < 0 && m.HomeTeam == 0 && m.AwayTeam == 0) continue;
-    report.rows.push_back({std::int64_t{w}, league.TeamLabel(m.HomeTeam),
-                           league.TeamLabel(m.AwayTeam),
-                           m.State > 0 ? Cell{Score(m.HomeGoals, m.AwayGoals)} : Cell{},
-                           m.State >= 0 ? Cell{Score(m.HomeGuess, m.AwayGuess)} : Cell{}});
+  for (const auto& [w, m] : records) {
+    report.rows.push_back({std::int64_t{w}, league.TeamLabel(m->HomeTeam),
+                           league.TeamLabel(m->AwayTeam),
+                           m->State > 0 ? Cell{Score(m->HomeGoals, m->AwayGoals)} : Cell{},
+                           m->State >= 0 ? Cell{Score(m->HomeGuess, m->AwayGuess)} : Cell{}});
   }
   return report;
+}
+
+std::string FixtureCsv(const LeagueData& league, std::optional<int> week) {
+  const auto records = FixtureRecords(league, week);
+  Report report = ReportFor(league, "Fikstür");
+  report.columns = {{"hafta", "week", true},          {"ev", "home", false},
+                    {"deplasman", "away", false},     {"ev_gol", "homeGoals", true},
+                    {"dep_gol", "awayGoals", true},   {"ev_tahmin", "homeGuess", true},
+                    {"dep_tahmin", "awayGuess", true}};
+  const auto number = [](bool shown, int value) {
+    return shown ? Cell{std::int64_t{value}} : Cell{};
+  };
+  for (const auto& [w, m] : records) {
+    report.rows.push_back({std::int64_t{w}, league.TeamLabel(m->HomeTeam),
+                           league.TeamLabel(m->AwayTeam), number(m->State > 0, m->HomeGoals),
+                           number(m->State > 0, m->AwayGoals), number(m->State >= 0, m->HomeGuess),
+                           number(m->State >= 0, m->AwayGuess)});
+  }
+  return Render(report, Format::Csv);
+}
+
+std::string FixtureJson(const LeagueData& league, std::optional<int> week) {
+  const auto records = FixtureRecords(league, week);
+  const auto pair = [](int home, int away) { return "[" + Plain(home) + ", " + Plain(away) + "]"; };
+  std::string out = "{\n  \"name\": " + JsonString(league.Name) + ",\n  \"matches\": [";
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const auto& [w, m] = records[i];
+    out += i == 0 ? "\n    {" : ",\n    {";
+    out += "\"round\": " + JsonString(Plain(w) + ". Hafta") +
+           ", \"team1\": " + JsonString(league.TeamLabel(m->HomeTeam)) +
+           ", \"team2\": " + JsonString(league.TeamLabel(m->AwayTeam)) + ", \"score\": {";
+    if (m->State > 0) out += "\"ft\": " + pair(m->HomeGoals, m->AwayGoals);
+    out += "}";
+    if (m->State >= 0) out += ", \"prediction\": " + pair(m->HomeGuess, m->AwayGuess);
+    out += "}";
+  }
+  out += records.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  return out;
 }
 
 Report ForecastReport(const LeagueData& league, const ForecastOptions& options) {
@@ -179,28 +243,38 @@ Report ForecastReport(const LeagueData& league, const ForecastOptions& options) 
     return team >= 1 && static_cast<std::size_t>(team) <= league.Teams.size();
   };
   for (const StandingsMatch& m : StandingsMatches(league)) {
-    if (m.State > 0) {
-      Accumulate(input.Played, m, StandingsBasis::Results);
+    if (const auto game = CountedGame(m, StandingsBasis::Results)) {
+      AddGame(input.Played, *game);
+      if (options.rule == TieBreak::HeadToHead) input.PlayedGames.push_back(*game);
     } else if (inFile(m.HomeTeam) && inFile(m.AwayTeam)) {
       // An unplayed pairing of two teams the file holds; the automatic result
       // gives no score to any other, and neither does the forecast.
       input.Unplayed.push_back({m.HomeTeam, m.AwayTeam});
     }
   }
+  input.Rule = options.rule;
+  const LeagueModel model = ChooseModel(league, options.model);
+  if (model.Model == MatchModel::Results) {
+    for (const Pairing& match : input.Unplayed)
+      input.Samplers.emplace_back(ScoreChances(model.Fit, match.HomeTeam - 1, match.AwayTeam - 1));
+  }
   const ForecastResult result = RunForecast(input, options.seasons, options.seed, options.threads);
 
   Report report =
-      ReportFor(league, "Sezon Tahmini (" + Plain(options.seasons) + " sezon, " +
-                            Plain(static_cast<std::int64_t>(input.Unplayed.size())) +
-                            " oynanmamış maç, tohum " + std::to_string(options.seed) + ")");
+      ReportFor(league, "Sezon Tahmini - " + model.Name + " (" + Plain(options.seasons) +
+                            " sezon, " + Plain(static_cast<std::int64_t>(input.Unplayed.size())) +
+                            " oynanmamış maç, tohum " + std::to_string(options.seed) + ", " +
+                            TieBreakTitle(options.rule) + ")");
   report.columns = {{"Takım", "team", false},
                     {"Birinci %", "first", true},
                     {"İlk Üç %", "topThree", true},
                     {"Son Üç %", "lastThree", true},
                     {"Beklenen Puan", "expectedPoints", true}};
   report.kitColumn = 0;
-  report.extra = {{"seasons", options.seasons},
+  report.extra = {{"model", std::string(ModelKey(model.Model))},
+                  {"seasons", options.seasons},
                   {"seed", std::to_string(options.seed)},
+                  {"tiebreak", TieBreakName(options.rule)},
                   {"unplayed", static_cast<std::int64_t>(input.Unplayed.size())}};
 
   // Most expected points first; equal ones in record order.

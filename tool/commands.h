@@ -6,27 +6,48 @@
 #include <optional>
 #include <vector>
 
+#include "core/standings.h"
 #include "data/records.h"
 #include "tool/league_data.h"
+#include "tool/odds.h"
 #include "tool/report.h"
 
 namespace bz::lig {
 
+// Weeks 1 .. WeekTotal; anything else is refused.
+void CheckWeek(const LeagueData& league, int week);
+
 Report LeaguesReport(const std::vector<LeagueRecord>& registry);
 Report TeamsReport(const LeagueData& league);
 
+// How a title names a tie-break rule ("eşitlikte genel averaj") and how the
+// command line and JSON do ("goals", "head-to-head").
+std::string TieBreakTitle(TieBreak rule);
+std::string TieBreakName(TieBreak rule);
+
 // The standings by results, or by predictions; with lastWeek only the matches
 // of weeks 1 .. lastWeek count. lastWeek outside the league's weeks is a
-// ToolError.
-Report TableReport(const LeagueData& league, bool predictions, std::optional<int> lastWeek);
+// ToolError. Teams level on points are ranked by the rule, which the title
+// names.
+Report TableReport(const LeagueData& league, bool predictions, std::optional<int> lastWeek,
+                   TieBreak rule = TieBreak::Goals);
 
 // Every week's pairings and scores, or only those of one week.
 Report FixtureReport(const LeagueData& league, std::optional<int> week);
+
+// The same as the season files that `import` reads: CSV with the columns
+// hafta, ev, deplasman, ev_gol, dep_gol (and the prediction in ev_tahmin,
+// dep_tahmin), and football.json ({"name", "matches": [{"round", "team1",
+// "team2", "score": {"ft": [h, a]}}]}, a prediction in "prediction").
+std::string FixtureCsv(const LeagueData& league, std::optional<int> week);
+std::string FixtureJson(const LeagueData& league, std::optional<int> week);
 
 struct ForecastOptions {
   std::int64_t seasons = 10000;
   std::uint64_t seed = 0;
   int threads = 0;  // 0: every core
+  TieBreak rule = TieBreak::Goals;
+  std::optional<MatchModel> model;  // none: the default rule of ChooseModel
 };
 Report ForecastReport(const LeagueData& league, const ForecastOptions& options);
 

@@ -14,19 +14,14 @@ std::uint64_t SplitMix64(std::uint64_t& state) {
   return z ^ (z >> 31);
 }
 
-// The table puts teams equal on points, goal difference and goals for in
-// record order; the record order says nothing about a team's chances, so the
+// The table puts teams level on everything its rule compares in record
+// order; the record order says nothing about a team's chances, so the
 // forecast draws lots between them instead.
-void BreakFullTiesByLot(std::vector<int>& order, const std::vector<TeamTotals>& totals,
-                        Random& random) {
-  const auto same = [&](int a, int b) {
-    const TeamTotals& x = totals[a - 1];
-    const TeamTotals& y = totals[b - 1];
-    return x.Points == y.Points && x.GoalsFor == y.GoalsFor && x.GoalsAgainst == y.GoalsAgainst;
-  };
+void BreakFullTiesByLot(Ranking& ranking, Random& random) {
+  std::vector<int>& order = ranking.Order;
   for (std::size_t first = 0; first < order.size();) {
     std::size_t end = first + 1;
-    while (end < order.size() && same(order[first], order[end])) ++end;
+    while (end < order.size() && ranking.Level[end]) ++end;
     for (std::size_t i = end - 1; i > first; --i) {
       const std::size_t j = first + random.Next() % (i - first + 1);
       std::swap(order[i], order[j]);
@@ -43,21 +38,42 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
   for (std::size_t i = 0; i < result.Teams.size(); ++i)
     indexOf[result.Teams[i]] = static_cast<int>(i);
   // The strengths of each pairing, once for all seasons.
+  const bool fitted = !input.Samplers.empty();
   std::vector<AutoStrengths> strengths;
   for (const Pairing& match : input.Unplayed) {
     strengths.push_back(
         AutoResultStrengths(input.Factors[match.HomeTeam - 1], input.Factors[match.AwayTeam - 1]));
   }
+  // For the head-to-head rule: every match of the season, the unplayed ones
+  // after the played, their goals drawn anew in each season.
+  const bool headToHead = input.Rule == TieBreak::HeadToHead;
+  std::vector<Game> games;
+  if (headToHead) {
+    games = input.PlayedGames;
+    for (const Pairing& match : input.Unplayed) games.push_back({match.HomeTeam, match.AwayTeam});
+  }
+  Game* drawn = headToHead ? games.data() + input.PlayedGames.size() : nullptr;
   for (std::int64_t s = first; s < first + count; ++s) {
     Random random(SeasonSeed(seed, s));
     totals = input.Played;
     for (std::size_t m = 0; m < input.Unplayed.size(); ++m) {
-      const float r1 = random.Uniform();
-      const float r2 = random.Uniform();
-      const float r3 = random.Uniform();
-      const AutoValues values = AutoResultValues(strengths[m], r1, r2, r3);
-      const int homeGoals = AutoGoals(values.Home);
-      const int awayGoals = AutoGoals(values.Away);
+      int homeGoals = 0, awayGoals = 0;
+      if (fitted) {
+        const ScoreSampler::Score score = input.Samplers[m].Draw(random.Next());
+        homeGoals = score.Home;
+        awayGoals = score.Away;
+      } else {
+        const float r1 = random.Uniform();
+        const float r2 = random.Uniform();
+        const float r3 = random.Uniform();
+        const AutoValues values = AutoResultValues(strengths[m], r1, r2, r3);
+        homeGoals = AutoGoals(values.Home);
+        awayGoals = AutoGoals(values.Away);
+      }
+      if (headToHead) {
+        drawn[m].HomeGoals = homeGoals;
+        drawn[m].AwayGoals = awayGoals;
+      }
       // Only what the ranking and the expected points read: the table's 3
       // points a win and 1 a draw, and the goals (not the counts of games).
       TeamTotals& home = totals[static_cast<std::size_t>(input.Unplayed[m].HomeTeam) - 1];
@@ -76,10 +92,10 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
         away.Points += 3 * awayWin + draw;
       }
     }
-    Ranking ranking = RankTeams(totals, input.TeamNos);
+    Ranking ranking = RankTeams(totals, input.TeamNos, input.Rule, games);
     // A season with nothing left to play is decided: its table stands, ties
     // in record order included.
-    if (!input.Unplayed.empty()) BreakFullTiesByLot(ranking.Order, totals, random);
+    if (!input.Unplayed.empty()) BreakFullTiesByLot(ranking, random);
     const std::size_t n = ranking.Order.size();
     for (std::size_t place = 0; place < n; ++place) {
       const int team = ranking.Order[place];

@@ -55,14 +55,15 @@ std::vector<Record> Decode(std::span<const std::byte> bytes) {
   return records;
 }
 
-// A plain name in the working directory: a derived file name with a "/" would
-// lead the tool to read outside the folder it was given.
+// A plain name in the working directory, by the windows' own test: a derived
+// file name with a "/" would lead the tool to read outside the folder it was
+// given, and one with a NUL byte would open a shorter name.
 std::string LeagueFileNameFor(const LeagueData& league, const char* extension) {
   const auto name = DeriveFileName(Trim(league.League.DataFileName), extension);
   if (!name) {
     throw ToolError(Plain(league.LeagueNo) + ". ligin dosya adı boş");
   }
-  if (name->find('/') != std::string::npos || *name == "." || *name == "..") {
+  if (!IsSafeDataFileName(*name)) {
     throw ToolError(Plain(league.LeagueNo) + ". ligin dosya adı " +
                     Quoted(Trim(league.League.DataFileName)) + " bu klasörde bir dosya değil");
   }

@@ -16,9 +16,14 @@
 namespace bz::lig {
 
 // Every failure of the tool: one line for the user, exit status 2.
+// The message is kept as bytes, whatever it quotes (a NUL byte too).
 class ToolError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ToolError(const std::string& message) : std::runtime_error(message), message_(message) {}
+  const std::string& Message() const { return message_; }
+
+ private:
+  std::string message_;
 };
 
 // One league with everything its files hold.

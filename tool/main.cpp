@@ -1,5 +1,6 @@
 // balkovan-lig: the command-line league tool. Reads the data files of the
-// folder it runs in (or of --dir), prints tables, writes no file.
+// folder it runs in (or of --dir) and prints tables; import and update write
+// a league from a season file.
 
 #include <cstdio>
 #include <string>

@@ -129,30 +129,6 @@ std::string RenderCsv(const Report& report) {
   return out;
 }
 
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t length = 1;
-    const char32_t c = CodePointAt(text, i, length);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (IsControl(c) || (length == 1 && c >= 0x80)) {
-      // Controls, and a stray byte (which no record decodes to) as U+FFFD.
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x",
-                    length == 1 && c >= 0x80 ? 0xFFFDu : static_cast<unsigned>(c));
-      out += buf;
-    } else {
-      out.append(text, i, length);
-    }
-    i += length;
-  }
-  return out + "\"";
-}
-
 std::string JsonValue(const Cell& cell) {
   if (const auto* text = std::get_if<std::string>(&cell)) return JsonString(*text);
   if (const auto* number = std::get_if<std::int64_t>(&cell)) return Plain(*number);
@@ -268,6 +244,30 @@ std::string RenderHtml(const Report& report) {
 
 }  // namespace
 
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = 1;
+    const char32_t c = CodePointAt(text, i, length);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (IsControl(c) || (length == 1 && c >= 0x80)) {
+      // Controls, and a stray byte (which no record decodes to) as U+FFFD.
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x",
+                    length == 1 && c >= 0x80 ? 0xFFFDu : static_cast<unsigned>(c));
+      out += buf;
+    } else {
+      out.append(text, i, length);
+    }
+    i += length;
+  }
+  return out + "\"";
+}
+
 std::string Printable(const std::string& text) {
   std::string out;
   out.reserve(text.size());
@@ -278,6 +278,62 @@ std::string Printable(const std::string& text) {
       out += '?';
     } else {
       out.append(text, i, length);
+    }
+    i += length;
+  }
+  return out;
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 character at text[i] (shortest form, no
+// surrogate, at most U+10FFFF), 0 when none starts there.
+std::size_t WellFormedLength(const std::string& text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  const unsigned char c = byte(0);
+  if (c < 0x80) return 1;
+  std::size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size()) return 0;
+  if (byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string Escaped(const std::string& text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = WellFormedLength(text, i);
+    std::size_t ignored = 0;
+    if (length != 0 && !IsControl(CodePointAt(text, i, ignored))) {
+      out.append(text, i, length);
+    } else {
+      if (length == 0) length = 1;
+      for (std::size_t k = 0; k < length; ++k) {
+        const auto c = static_cast<unsigned char>(text[i + k]);
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+      }
     }
     i += length;
   }

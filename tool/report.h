@@ -48,8 +48,18 @@ struct Report {
 
 std::string Render(const Report& report, Format format);
 
+// A text as a JSON string, in quotes, with what JSON must escape escaped.
+std::string JsonString(const std::string& text);
+
 // A text as one shows it: control characters, which a file another program
 // wrote may hold, become "?".
 std::string Printable(const std::string& text);
+
+// A text for the tool's error line, which may quote what the user typed or
+// what a file holds: well-formed UTF-8 that prints stays, and every other
+// byte (a NUL, a control character of C0 or C1, a byte of no well-formed
+// character) is shown as \xHH, so nothing reaches the terminal that it would
+// act on and nothing is lost.
+std::string Escaped(const std::string& text);
 
 }  // namespace bz::lig

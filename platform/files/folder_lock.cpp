@@ -8,7 +8,6 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/files/record_file.h"
 
 namespace bz {
 
@@ -44,7 +43,8 @@ FolderWriteLock::FolderWriteLock() {
     if (error == EINTR) continue;
     if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
       ::close(fd);
-      throw FileError(".", error == EWOULDBLOCK ? kFolderBusyReason : std::strerror(error));
+      if (error == EWOULDBLOCK) throw FolderBusy();
+      throw FileError(".", std::strerror(error));
     }
     std::this_thread::sleep_for(kRetryPause);
   }

@@ -8,12 +8,14 @@
 
 #include <chrono>
 
+#include "platform/files/record_file.h"
+
 namespace bz {
 
 // Holds the working directory's write lock while it lives. Nested locks of one
 // process share the one lock (the outermost releases it). When another process
-// holds the lock, the constructor waits up to Wait() for it and then throws a
-// FileError naming the folder and saying that another copy is saving.
+// holds the lock, the constructor waits up to Wait() for it and then throws
+// FolderBusy.
 class FolderWriteLock {
  public:
   FolderWriteLock();
@@ -25,10 +27,16 @@ class FolderWriteLock {
   static std::chrono::milliseconds Wait();
 };
 
-// The reason a FileError gives when the lock stayed taken.
+// The reason given when the lock stayed taken.
 inline constexpr const char* kFolderBusyReason =
-    "başka bir BALKOVAN ZEV kopyası (ya da balkovan-lig) şu anda bu klasöre kayıt yapıyor; "
-    "biraz sonra yeniden deneyin";
+    "Başka bir BALKOVAN ZEV kopyası (ya da balkovan-lig) şu anda bu klasöre kayıt yapıyor; "
+    "biraz sonra yeniden deneyin.";
+
+// The lock stayed taken: nothing was written. File() is the folder (".").
+class FolderBusy : public FileError {
+ public:
+  FolderBusy() : FileError(".", kFolderBusyReason) {}
+};
 
 namespace testing {
 // For tests: how long a writer waits (the default when zero).

@@ -1,5 +1,7 @@
 #include "platform/files/record_file.h"
 
+#include "platform/files/folder_lock.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -35,6 +38,7 @@ std::set<std::pair<std::string, std::string>>& Failures() {
 }
 
 bool syncsSkipped = false;
+std::map<std::string, std::chrono::milliseconds> syncDelays;
 
 bool Injected(const char* step, const std::string& fileName) {
   auto& failures = Failures();
@@ -175,12 +179,22 @@ std::string FindInListing(Match match) {
   return found;
 }
 
+bool IsSymbolicLink(const std::string& name) {
+  struct stat st {};
+  return ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 }  // namespace
 
 FileError::FileError(std::string file, std::string reason)
     : std::runtime_error(file + ": " + reason),
       file_(std::move(file)),
       reason_(std::move(reason)) {}
+
+std::string ChangeNotDurable::Message() const {
+  return "\"" + File() + "\" dosyasındaki değişiklik kayıtlandı, ancak diske yazıldığı " +
+         "doğrulanamadı (" + Reason() + ").\rBir elektrik kesintisinde bu değişiklik kaybolabilir.";
+}
 
 // ---- RecordFile --------------------------------------------------------------
 
@@ -229,8 +243,10 @@ int RecordFile::OpenFd(int createFlags) const {
   if (Injected("openwrite", name_)) {
     errno = EACCES;
   } else {
+    // Writing never follows a symbolic link: what the folder holds under the
+    // name is what gets written, and nothing is created outside the folder.
     do {
-      fd = ::open(name_.c_str(), O_RDWR | common | createFlags, 0644);
+      fd = ::open(name_.c_str(), O_RDWR | O_NOFOLLOW | common | createFlags, 0644);
     } while (fd < 0 && errno == EINTR);
     if (fd >= 0) {
       readOnly_ = false;
@@ -239,18 +255,21 @@ int RecordFile::OpenFd(int createFlags) const {
     }
   }
   const int writeError = errno;
+  const bool link = writeError == ELOOP && IsSymbolicLink(name_);
   // Creating a file needs writing; only a file that is there can be read.
-  if ((createFlags & O_EXCL) != 0 || !WritingRefused(writeError)) return -1;
+  if ((createFlags & O_EXCL) != 0 || !(link || WritingRefused(writeError))) return -1;
   do {
     fd = ::open(name_.c_str(), O_RDONLY | common);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
+    if (link) throw FileError(name_, kLinkRefusal);
     errno = writeError;
     return -1;
   }
   readOnly_ = true;
-  writeRefusal_ = Injected("openwrite", name_) ? InjectedReason("openwrite")
-                                               : std::string(std::strerror(writeError));
+  writeRefusal_ = link ? std::string(kLinkRefusal)
+                  : Injected("openwrite", name_) ? InjectedReason("openwrite")
+                                                 : std::string(std::strerror(writeError));
   return fd;
 }
 
@@ -382,11 +401,14 @@ void RecordFile::Write(std::int64_t n, std::span<const std::byte> in) {
 }
 
 void RecordFile::WriteRange(std::int64_t n, std::span<const std::byte> in) {
-  if (Writable(n, in)) WriteUndoable(n, in);
+  if (!Writable(n, in)) return;
+  FolderWriteLock lock;
+  WriteUndoable(n, in);
 }
 
 void RecordFile::Save(std::int64_t n, std::span<const std::byte> in) {
   if (!Writable(n, in)) return;
+  FolderWriteLock lock;
   const Undo undo = WriteUndoable(n, in);
   try {
     Sync();
@@ -461,6 +483,10 @@ void RecordFile::Sync() {
   if (fd_ < 0) throw FileError(name_, "file is not open");
   CheckInjected("sync", name_);
   Prepare();
+  if (!syncDelays.empty()) {
+    const auto delay = syncDelays.find(name_);
+    if (delay != syncDelays.end()) std::this_thread::sleep_for(delay->second);
+  }
   if (syncsSkipped) return;
   while (::fsync(fd_) != 0) {
     if (errno != EINTR) ThrowErrno(name_, errno);
@@ -483,9 +509,30 @@ bool FileExistsIgnoringCase(const std::string& name) { return !FindFileIgnoringC
 
 void DeleteFile(const std::string& name) {
   CheckInjected("delete", name);
+  FolderWriteLock lock;
   const auto key = UndoKeyOf(name);
   if (::unlink(name.c_str()) != 0) ThrowErrno(name, errno);
   ForgetUndo(key);
+}
+
+void RequireReplaceable(const std::string& name) {
+  if (Injected("openwrite", name)) throw FileError(name, InjectedReason("openwrite"));
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) throw FileError(name, kLinkRefusal);
+    if (::access(name.c_str(), W_OK) != 0) ThrowErrno(name, errno);
+  }
+  // The new file is made and named in the folder: it must take changes.
+  if (::access(FolderOf(name).c_str(), W_OK | X_OK) != 0) ThrowErrno(name, errno);
+}
+
+void RemoveIfPresent(const std::string& name) {
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0) {
+    if (errno == ENOENT) return;
+    ThrowErrno(name, errno);
+  }
+  DeleteFile(name);
 }
 
 namespace {
@@ -508,23 +555,58 @@ void SyncFolderOf(const std::string& name) {
   if (result != 0 && error != EINVAL && error != EROFS) ThrowErrno(name, error);
 }
 
+// What the user is told when a change landed but its last step failed.
+[[noreturn]] void ThrowNotDurable(const std::string& name, const std::string& reason) {
+  throw ChangeNotDurable(name, reason);
+}
+
+// The last step of every change of names: flushing the folder, after which
+// the change survives a power cut.
+void SyncFolderAfterChange(const std::string& temp, const std::string& target) {
+  try {
+    CheckInjected("syncdir", temp);
+    CheckInjected("syncdir", target);
+    SyncFolderOf(target);
+  } catch (const FileError& error) {
+    ThrowNotDurable(target, error.Reason());
+  }
+}
+
+// Gives temp the permission bits and, where the user may, the group of the
+// file it is to replace. The group first: changing it may clear set-id bits.
+void CopyAccess(const std::string& temp, const std::string& target) {
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  struct stat own {};
+  if (::lstat(temp.c_str(), &own) != 0) ThrowErrno(temp, errno);
+  if (own.st_gid != st.st_gid && ::chown(temp.c_str(), static_cast<uid_t>(-1), st.st_gid) != 0 &&
+      errno != EPERM) {
+    ThrowErrno(temp, errno);
+  }
+  if (::chmod(temp.c_str(), st.st_mode & 07777) != 0) ThrowErrno(temp, errno);
+}
+
 }  // namespace
 
 void ReplaceFile(const std::string& temp, const std::string& target) {
   CheckInjected("rename", temp);
   CheckInjected("rename", target);
+  FolderWriteLock lock;
+  // A link of that name stays what it is: nothing is written through it, and
+  // it is not swapped for a file either.
+  if (IsSymbolicLink(target)) throw FileError(target, kLinkRefusal);
+  CopyAccess(temp, target);
   const auto replaced = UndoKeyOf(target);
   if (::rename(temp.c_str(), target.c_str()) != 0) ThrowErrno(target, errno);
   ForgetUndo(replaced);
   // The rename is durable only once the folder itself is on disk.
-  CheckInjected("syncdir", temp);
-  CheckInjected("syncdir", target);
-  SyncFolderOf(target);
+  SyncFolderAfterChange(temp, target);
 }
 
 bool PublishFile(const std::string& temp, const std::string& target) {
   CheckInjected("rename", temp);
   CheckInjected("rename", target);
+  FolderWriteLock lock;
   if (::link(temp.c_str(), target.c_str()) != 0) {
     if (errno == EEXIST) return false;
     // A file system without second names (FAT): the target's name is
@@ -534,11 +616,13 @@ bool PublishFile(const std::string& temp, const std::string& target) {
     if (::lstat(target.c_str(), &st) == 0) return false;
     if (::rename(temp.c_str(), target.c_str()) != 0) ThrowErrno(target, errno);
   } else {
-    DeleteFile(temp);
+    try {
+      DeleteFile(temp);
+    } catch (const FileError& error) {
+      ThrowNotDurable(target, error.Reason());
+    }
   }
-  CheckInjected("syncdir", temp);
-  CheckInjected("syncdir", target);
-  SyncFolderOf(target);
+  SyncFolderAfterChange(temp, target);
   return true;
 }
 
@@ -551,6 +635,14 @@ void FailStep(const std::string& step, const std::string& fileName) {
 void ClearFailures() { Failures().clear(); }
 
 void SkipSyncs(bool skip) { syncsSkipped = skip; }
+
+void DelaySyncs(const std::string& fileName, std::chrono::milliseconds delay) {
+  if (delay.count() > 0) {
+    syncDelays[fileName] = delay;
+  } else {
+    syncDelays.erase(fileName);
+  }
+}
 
 }  // namespace testing
 

@@ -3,6 +3,7 @@
 // operations the program needs. Every failure throws FileError, which names the
 // file and the system's reason; the forms layer shows it to the user.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -22,6 +23,22 @@ class FileError : public std::runtime_error {
   std::string reason_;
 };
 
+// A change that has landed (the new file carries its name, whole) but whose
+// last step failed (flushing the folder, removing a temporary second name):
+// it is there now, and may not survive a power cut. Reason() is the system's.
+class ChangeNotDurable : public FileError {
+ public:
+  using FileError::FileError;
+  // What the user is told: that the change was saved, and what may happen.
+  std::string Message() const;
+};
+
+// The reason every write through a symbolic link is refused with: data files
+// are written only as plain files of the folder itself.
+inline constexpr const char* kLinkRefusal =
+    "Bu ad bir sembolik bağlantı (başka bir yerdeki dosyayı gösteriyor); bağlantı üzerinden "
+    "kayıt yapılmaz.";
+
 namespace detail {
 struct WriteUndo;
 }  // namespace detail
@@ -33,7 +50,11 @@ struct WriteUndo;
 //
 // A file that exists but cannot be opened for writing (no permission, a
 // read-only medium) is opened for reading: reads work, and every write is
-// refused with the reason the open for writing failed.
+// refused with the reason the open for writing failed. A symbolic link is
+// never written through: a link to a file opens for reading only, and a link
+// to nothing is refused (nothing is created at its target).
+//
+// Every write holds the folder's write lock (FolderWriteLock) while it runs.
 //
 // A write that fails part-way puts back what it covered and gives back what it
 // added, so the file holds its old bytes. When even that fails the error says
@@ -134,15 +155,29 @@ std::string FindFileIgnoringCase(const std::string& name);
 // True when the working directory lists a file whose name equals this one
 // ignoring letter case.
 bool FileExistsIgnoringCase(const std::string& name);
-// Deletes a file; a missing one is an error.
+// Throws the FileError that a replace of this file (a rewrite through a
+// temporary file) would end with, before any step is taken: the name is a
+// symbolic link, the file may only be read, or the folder may not be changed.
+// For asking the user only about a change that can be made.
+void RequireReplaceable(const std::string& name);
+// Deletes a file (a symbolic link itself, not what it points to); a missing
+// one is an error.
 void DeleteFile(const std::string& name);
+// Deletes whatever the folder holds under the name, a dangling link too;
+// nothing there is no error.
+void RemoveIfPresent(const std::string& name);
 // Renames temp over target in one step, then flushes the folder, so that at
-// every moment one whole file of the target's name exists.
+// every moment one whole file of the target's name exists. temp gets the
+// target's permission bits first, and its group where the user may set it,
+// so that a shared file stays shared. When only the folder's flush fails the
+// change has landed: the error is a ChangeNotDurable.
 void ReplaceFile(const std::string& temp, const std::string& target);
 // Gives temp the target's name in one step that never replaces a file (a
 // second name for it, then the temporary name removed), then flushes the
 // folder: at every moment the target's name is missing or carries the whole
 // file. False, and nothing changed, when something carries that name already.
+// A failure once the target carries the file (removing the temporary name,
+// flushing the folder) is a ChangeNotDurable.
 // The steps fail in tests as "rename", "delete" and "syncdir".
 bool PublishFile(const std::string& temp, const std::string& target);
 
@@ -160,6 +195,9 @@ void FailStep(const std::string& step, const std::string& fileName);
 void ClearFailures();
 // For benchmarks: Sync returns at once while set.
 void SkipSyncs(bool skip);
+// For tests of two writers at once: every flush of the named file takes this
+// much longer (zero: no delay).
+void DelaySyncs(const std::string& fileName, std::chrono::milliseconds delay);
 }  // namespace testing
 
 }  // namespace bz

@@ -21,15 +21,20 @@ void Form::Impl::Create() {
   unloading = false;
   look = WindowSpec{};
   caption.clear();
+  help.clear();
   pointer = Pointer::Default;
   focused = nullptr;
   menus.clear();
   printed.clear();
+  pageBottom = 0;
+  scrollTop = 0;
+  scrollBarShown = false;
   currentX = 0;
   currentY = 0;
   printColor = kBlack;
   printFont = Font{};
   metrics.reset();
+  widths.clear();
   repaintAsked = false;
   EnsureKeyPreviewFilter();
   window = new FormWindow(this);
@@ -55,6 +60,7 @@ void Form::Impl::Destroy(bool deferred) {
   }
   menus.clear();
   metrics.reset();
+  widths.clear();
   if (window) {
     window->Release();
     window->hide();
@@ -99,7 +105,8 @@ void Form::Impl::ApplySpec() {
 
 void Form::Impl::ApplySize() {
   if (!window) return;
-  const QSize size(Px(clientWidth), Px(clientHeight) + window->ClientTop());
+  const QSize size(Px(clientWidth) + window->ScrollBarWidth(),
+                   Px(clientHeight) + window->ClientTop());
   if (look.border == Border::Sizable) {
     window->setMinimumSize(0, 0);
     window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -110,6 +117,20 @@ void Form::Impl::ApplySize() {
 }
 
 int Form::Impl::MenuBarTwips() const { return window ? window->ClientTop() * 15 : 0; }
+
+QRect Form::Impl::ScreenArea() const {
+  QScreen* screen =
+      window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+void Form::Impl::KeepOnScreen() {
+  if (!window || !window->isVisible()) return;
+  const QRect area = ScreenArea();
+  const int overshoot = window->frameGeometry().bottom() - area.bottom();
+  if (area.isNull() || overshoot <= 0) return;
+  window->move(window->x(), std::max(area.top(), window->y() - overshoot));
+}
 
 int Form::Impl::ClientHeightFor(int outerHeight) const {
   return std::max(0, outerHeight - NonClientHeight() - MenuBarTwips());
@@ -209,9 +230,25 @@ int Form::MenuBarHeight() const { return impl_->MenuBarTwips(); }
 
 void Form::SetHeight(int twips) {
   if (!impl_->loaded) return;
+  const QRect screen = impl_->ScreenArea();
+  if (!screen.isNull()) twips = std::min(twips, screen.height() * 15);
   const int client = impl_->ClientHeightFor(twips);
   if (client == impl_->clientHeight) return;
   impl_->clientHeight = client;
+  impl_->ApplySize();
+  impl_->KeepOnScreen();
+  manager_.Dispatch([this] {
+    if (impl_->loaded) Form_Resize();
+  });
+}
+
+void Form::SetWidth(int twips) {
+  if (!impl_->loaded) return;
+  const QRect screen = impl_->ScreenArea();
+  if (!screen.isNull()) twips = std::min(twips, screen.width() * 15);
+  const int client = std::max(0, twips - impl_->NonClientWidth());
+  if (client == impl_->clientWidth) return;
+  impl_->clientWidth = client;
   impl_->ApplySize();
   manager_.Dispatch([this] {
     if (impl_->loaded) Form_Resize();
@@ -233,8 +270,19 @@ void Form::UserClose() {
 
 void Form::UserKeyDown(int keyCode) {
   manager_.Dispatch([this, keyCode] {
-    if (impl_->loaded && impl_->look.keyPreview) Form_KeyDown(keyCode);
+    if (!impl_->loaded) return;
+    if (keyCode == kHelpKey && !impl_->help.empty())
+      ShowHelp();
+    else if (impl_->look.keyPreview)
+      Form_KeyDown(keyCode);
   });
+}
+
+void Form::SetHelp(const std::string& text) { impl_->help = text; }
+
+void Form::ShowHelp() {
+  if (impl_->loaded && !impl_->help.empty())
+    MsgBox(impl_->help, MsgIcon::Information, MsgButtons::Ok, kHelpTitle);
 }
 
 void Form::UserClick() {
@@ -273,7 +321,7 @@ void Form::Beep() const { ui().Beep(); }
 
 MsgResult Form::MsgBox(const std::string& text, MsgIcon icon, MsgButtons buttons,
                        const std::string& title) const {
-  return ui().MsgBox(Message{text, title, icon, buttons});
+  return ui().MsgBox(Message{text, title, icon, buttons, this});
 }
 
 void Form::End() const { manager_.End(); }

@@ -42,6 +42,13 @@ struct WindowSpec {
 inline constexpr int kNonClientWidth = 120;
 inline constexpr int kNonClientHeight = 405;
 
+// The margin below the lowest item of a printed page, in twips.
+inline constexpr int kPageMargin = 200;
+
+// The key that shows a window's help (F10), and the title of the help box.
+inline constexpr int kHelpKey = 121;
+inline constexpr const char* kHelpTitle = "Yardım";
+
 // One text printed on a form's print surface, as kept until the next Cls.
 struct PrintedItem {
   std::string text;  // empty for a line
@@ -78,9 +85,12 @@ class Form {
   // Outer size: the client area with the menu bar, caption and borders.
   int Width() const;
   int Height() const;
-  // Sets the outer height; when the client area's height changes, Form_Resize
-  // runs before this returns.
+  // Sets the outer height, at most the height of the screen's free area; when
+  // the client area's height changes, Form_Resize runs before this returns. A
+  // shown window whose bottom would leave the screen moves up.
   void SetHeight(int twips);
+  // Sets the outer width, as SetHeight does the height.
+  void SetWidth(int twips);
   // Neither minimised nor maximised.
   bool IsNormalState() const;
   // Height of the menu bar in twips; 0 without menus.
@@ -106,13 +116,29 @@ class Form {
   int TextHeight(const std::string& text) const;
   // What has been printed since the last Cls (or the form's load).
   const std::vector<PrintedItem>& Printed() const;
+  // A page taller than the client area scrolls: a vertical scroll bar then
+  // stands right of the client area (the window grows by its width, the
+  // client area stays), and the bar, the mouse wheel and ScrollPages move
+  // what is printed; controls stay where they are. The page reaches from the
+  // top to the lowest printed item and a margin below it; Cls keeps the
+  // scroll position as far as the next page reaches.
+  int PageHeight() const;  // twips
+  int ScrollTop() const;   // twips of the page above the client area
+  // Scrolls by whole pages (negative: up); false when the page could not move.
+  bool ScrollPages(int pages);
+
+  // Shows the window's help text (SetHelp) in a box over it; nothing when it
+  // has none.
+  void ShowHelp();
 
   // The window system or a test acting as the user.
-  void UserActivate();            // the user clicks the window
-  void UserClose();               // the close box
-  void UserKeyDown(int keyCode);  // reaches Form_KeyDown only with keyPreview
-  void UserMouseMove();           // the pointer over the window's background
-  void UserClick();               // a click on the window's background
+  void UserActivate();  // the user clicks the window
+  void UserClose();     // the close box
+  // A key pressed in the window: F10 shows the help of a window that has one;
+  // any other key reaches Form_KeyDown only with keyPreview.
+  void UserKeyDown(int keyCode);
+  void UserMouseMove();  // the pointer over the window's background
+  void UserClick();      // a click on the window's background
   // The user drags the window to this outer size.
   void UserResize(int outerWidth, int outerHeight);
 
@@ -147,6 +173,9 @@ class Form {
   Line AddLine(int x1, int y1, int x2, int y2, const Frame* in = nullptr);
   Shape AddShape(const Rect& rect, const Frame* in = nullptr);
   Image AddImage(const Rect& rect, const Frame* in = nullptr);
+  // The window's help: what it is for, its buttons and keys, where to go
+  // next. F10 anywhere in the window shows it.
+  void SetHelp(const std::string& text);
   Timer AddTimer(int intervalMs, bool enabled);
   SoundPlayer AddSoundPlayer(const std::string& fileName, int times);
   // A menu of the menu bar, and an item of a menu, in the order they are added.
@@ -208,6 +237,8 @@ class FormManager {
   void RaiseWindow(Form& form);
   void EndNow();
   void ShowFileError(const std::string& file, const std::string& reason);
+  // A warning box with this text, titled "! DOSYA HATASI !" unless told.
+  void ShowFileWarning(const std::string& text, const char* title = "! DOSYA HATASI !");
   // An event from Qt (a widget, a timer, the window system): dropped while
   // another event is being handled or after End().
   void DispatchFromQt(const std::function<void()>& event);

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <exception>
 
+#include "platform/files/folder_lock.h"
 #include "platform/files/record_file.h"
 #include "platform/forms/layer_internal.h"
 
@@ -39,12 +40,18 @@ void FormManager::Dispatch(const std::function<void()>& event) {
     } running(depth_);
     try {
       event();
+    } catch (const FolderBusy& error) {
+      ShowFileWarning(error.Reason(), "! KAYIT YAPILAMADI !");
+    } catch (const ChangeNotDurable& error) {
+      ShowFileWarning(error.Message());
     } catch (const FileError& error) {
       ShowFileError(error.File(), error.Reason());
     } catch (const EndRequest&) {
       EndNow();
     }
   }
+  // What the handlers printed decides the scroll bars.
+  for (Form* form : zorder_) form->impl_->SyncScrollBar();
   // The program ends when its last window has closed.
   if (!ended_ && zorder_.empty()) ui_.Quit();
 }
@@ -60,12 +67,16 @@ void FormManager::DispatchFromQt(const std::function<void()>& event) {
 }
 
 void FormManager::ShowFileError(const std::string& file, const std::string& reason) {
+  ShowFileWarning("\"" + file + "\" dosyası kullanılamadı.\r" + reason);
+}
+
+void FormManager::ShowFileWarning(const std::string& text, const char* title) {
   // A handler that failed half-way may have left the hourglass up.
   const std::vector<Form*> forms = zorder_;
   for (Form* form : forms)
     if (form->MousePointer() == Pointer::Hourglass) form->SetMousePointer(Pointer::Default);
-  ui_.MsgBox(Message{"\"" + file + "\" dosyası kullanılamadı.\r" + reason, "! DOSYA HATASI !",
-                     MsgIcon::Warning, MsgButtons::Ok});
+  // Over the window the user is working in.
+  ui_.MsgBox(Message{text, title, MsgIcon::Warning, MsgButtons::Ok, active_});
 }
 
 void FormManager::EndNow() {

@@ -27,7 +27,9 @@
 //     Form_Activate, unless a handler has put the focus somewhere already.
 //
 // Events (raised by the layer, the same for every window)
-//   - Label, Image, CommandButton, OptionButton: Click when clicked.
+//   - Label, Image, CommandButton, OptionButton: Click when clicked; a
+//     CommandButton also when Enter or Space is pressed while it has the
+//     focus (it then shows a focus frame).
 //   - Label, Image: MouseMove while the pointer moves over them; the form's
 //     Form_MouseMove while it moves over the window's own background.
 //   - TextBox: Change whenever its text changes, typed or set.
@@ -44,6 +46,8 @@
 //     when the user opens it.
 //   - Form_KeyDown(keyCode) with key codes of the Windows virtual keys (F1 is
 //     112, Escape 27), for forms that ask to see keys first (KeyPreview).
+//   - F10 in a window with a help text (SetHelp) shows that text in a box over
+//     the window; neither the window nor its controls see the key.
 //   - Form_Click when the user clicks the window's own background.
 //   - Form_Resize when the client area changes size (the user, or SetHeight,
 //     which raises it at once), and once when the form is first shown after
@@ -54,7 +58,9 @@
 // methods) is dispatched by the layer: a FileError escaping a handler is shown
 // as a warning message box titled "! DOSYA HATASI !" and the program goes on.
 // A form whose Form_Load fails that way is unloaded again before the box
-// shows, so no window opens half-loaded.
+// shows, so no window opens half-loaded. A message box opens over the window
+// it belongs to: the form whose MsgBox asked for it, and for a file error the
+// active form.
 // A user action on a control the user cannot reach (disabled, or hidden
 // itself or through its frame) does nothing, as for a real user.
 //

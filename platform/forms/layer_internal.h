@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/forms/forms.h"
@@ -30,6 +31,7 @@ class QAction;
 class QMenu;
 class QMenuBar;
 class QPainter;
+class QScrollBar;
 
 namespace bz {
 
@@ -264,13 +266,19 @@ class FormWindow : public QWidget {
   }
   void Release() { form_ = nullptr; }
   // A key pressed anywhere in the window, before the control with the focus
-  // sees it.
-  void PreviewKey(int keyCode);
+  // sees it; true when the window took it (F10 for its help), so that the
+  // control does not see it.
+  bool PreviewKey(int keyCode);
   // The menu bar, made with the form's first menu.
   QMenuBar* MenuBar();
   bool HasMenuBar() const { return menuBar_ != nullptr; }
   // Pixels from the window's top to its client area.
   int ClientTop() const;
+  // The vertical scroll bar right of the client area (pixels); made when
+  // first shown.
+  void SetScrollBar(bool shown, int range, int value, int pageStep, int lineStep);
+  // Its width while shown, else 0.
+  int ScrollBarWidth() const;
 
  protected:
   bool event(QEvent* event) override;
@@ -280,11 +288,14 @@ class FormWindow : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   bool OverBackground(const QPointF& point) const;
+  void PlaceScrollBar();
   Access::FormImpl* form_;
   QMenuBar* menuBar_ = nullptr;
+  QScrollBar* scrollBar_ = nullptr;
   bool pressed_ = false;
 };
 
@@ -321,13 +332,34 @@ struct Form::Impl {
     window->update();
   }
   std::shared_ptr<ControlImpl> Make(Kind kind, const Rect& rect, const Frame* in);
+  // The printed page, in twips: its lowest item with a margin below it as
+  // wide as the reports' top margin; 0 when nothing is printed.
+  int PageHeight() const;
+  // How far the page can scroll, and a page's step (the client area but a
+  // line, so that a line stays in view).
+  int ScrollRange() const;
+  int PageStep() const;
+  // Shows the scroll bar while the page is taller than the client area, and
+  // puts it at the scroll position; runs when a handler has finished.
+  void SyncScrollBar();
+  // The screen's free area around the window, in pixels.
+  QRect ScreenArea() const;
+  // Moves a shown window up as far as its bottom would leave the screen.
+  void KeepOnScreen();
   // The print font's metrics, made once per font: a report measures and
   // prints hundreds of items.
   const QFontMetrics& Metrics() const {
-    if (!metrics)
+    if (!metrics) {
       metrics =
           window ? QFontMetrics(ToQFont(printFont), window) : QFontMetrics(ToQFont(printFont));
+      lineHeight = metrics->height();
+    }
     return *metrics;
+  }
+  // The height of a printed line, in pixels.
+  int LineHeight() const {
+    Metrics();
+    return lineHeight;
   }
 
   Form& self;
@@ -339,6 +371,7 @@ struct Form::Impl {
   int clientWidth = 0;   // twips
   int clientHeight = 0;  // twips
   std::string caption;
+  std::string help;  // shown by F10
   Pointer pointer = Pointer::Default;
   FormWindow* window = nullptr;
   std::vector<std::shared_ptr<ControlImpl>> controls;  // creation order
@@ -348,11 +381,18 @@ struct Form::Impl {
   std::vector<std::shared_ptr<MenuImpl>> menus;  // menus and items, creation order
 
   std::vector<PrintedItem> printed;
+  int pageBottom = 0;  // twips: the lowest bottom of what is printed
+  int scrollTop = 0;   // twips of the page above the client area
+  bool scrollBarShown = false;
   int currentX = 0;
   int currentY = 0;
   Color printColor = kBlack;
   Font printFont;
   mutable std::optional<QFontMetrics> metrics;  // of printFont, on window
+  mutable int lineHeight = 0;                   // its height, asked once
+  // Widths measured in printFont, in twips: a report measures the same names
+  // and figures again at every redraw, and a measurement lays the text out.
+  mutable std::unordered_map<std::string, int> widths;
   bool repaintAsked = false;
 };
 

@@ -1,7 +1,7 @@
 // The menu bar of a form. Each menu is a QMenu of the window's QMenuBar and
-// each item a QAction in it; the handles keep their caption, state and
-// handler, and are detached from the Qt objects when the form unloads, like
-// the handles of controls.
+// each item a QAction in it (a menu without items is a QAction of the bar);
+// the handles keep their caption, state and handler, and are detached from the
+// Qt objects when the form unloads, like the handles of controls.
 
 #include <QAction>
 #include <QMenu>
@@ -85,11 +85,10 @@ Menu Form::AddMenu(const std::string& caption) {
   menu->caption = caption;
   if (FormWindow* window = impl_->window) {
     const int clientTop = window->ClientTop();
-    menu->popup = window->MenuBar()->addMenu(MenuText(caption));
-    menu->action = menu->popup->menuAction();
+    // A command of the bar until its first item makes it a list.
+    menu->action = window->MenuBar()->addAction(MenuText(caption));
     std::weak_ptr<MenuImpl> weak = menu;
-    // Opening the menu is choosing it.
-    QObject::connect(menu->popup, &QMenu::aboutToShow, menu->popup, [weak] {
+    QObject::connect(menu->action, &QAction::triggered, menu->action, [weak] {
       if (auto self = weak.lock()) self->Choose(true);
     });
     // The first menu pushes the client area down: the window grows by the
@@ -114,6 +113,20 @@ MenuItem Form::AddMenuItem(const Menu& menu, const std::string& caption) {
   item->form = impl_.get();
   item->menu = parent.get();
   item->caption = caption;
+  if (parent->action && !parent->popup) {
+    // The menu's first item: the command in the bar becomes a list in its
+    // place, and opening the list is choosing the menu.
+    QMenuBar* bar = impl_->window->MenuBar();
+    parent->popup = new QMenu(MenuText(parent->caption), bar);
+    bar->insertMenu(parent->action, parent->popup);
+    bar->removeAction(parent->action);
+    delete parent->action;
+    parent->action = parent->popup->menuAction();
+    std::weak_ptr<MenuImpl> weak = parent;
+    QObject::connect(parent->popup, &QMenu::aboutToShow, parent->popup, [weak] {
+      if (auto self = weak.lock()) self->Choose(true);
+    });
+  }
   if (parent->popup) {
     item->action = parent->popup->addAction(MenuText(caption));
     std::weak_ptr<MenuImpl> weak = item;
@@ -127,9 +140,14 @@ MenuItem Form::AddMenuItem(const Menu& menu, const std::string& caption) {
   return handle;
 }
 
-// The menu bar's Qt object of an item, for the layer's tests.
+// The menu bar's Qt objects of an item or a menu, for the layer's tests.
 QAction* ActionOf(const MenuItem& item) {
   const auto& impl = Access::ImplOf(item);
+  return impl && impl->Attached() ? impl->action : nullptr;
+}
+
+QAction* ActionOf(const Menu& menu) {
+  const auto& impl = Access::ImplOf(menu);
   return impl && impl->Attached() ? impl->action : nullptr;
 }
 

@@ -29,13 +29,15 @@ class MenuItem {
   std::shared_ptr<detail::MenuImpl> impl_;
 };
 
-// One menu of the menu bar, by its caption.
+// One menu of the menu bar, by its caption. A menu without items is a command
+// of the bar.
 class Menu {
  public:
   Menu() = default;
   std::string Caption() const;
 
-  // Raised when the user opens the menu, before its items show.
+  // Raised when the user opens the menu, before its items show, or chooses a
+  // menu without items.
   EventSlot<> OnClick;
   void Click();  // the user opens the menu
 

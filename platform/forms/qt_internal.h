@@ -14,6 +14,7 @@ namespace bz {
 
 class Control;
 class Form;
+class Menu;
 class MenuItem;
 struct Font;
 struct Message;
@@ -25,8 +26,10 @@ QFont ToQFont(const Font& font);
 QWidget* WidgetOf(const Control& control);
 // The window of a loaded form, nullptr otherwise.
 QWidget* WindowOf(const Form& form);
-// The action of a menu item of a loaded form, nullptr otherwise.
+// The action of a menu item of a loaded form, nullptr otherwise; for a menu,
+// its action in the bar.
 QAction* ActionOf(const MenuItem& item);
+QAction* ActionOf(const Menu& menu);
 // The Windows virtual key code of a Qt key (F1 112, Escape 27, letters and
 // digits as their upper-case ASCII codes; keypad digits 96..105); 0 for keys
 // the program cannot see.

@@ -143,8 +143,21 @@ struct QtUi::Sounds {
 QtUi::QtUi() : sounds_(std::make_unique<Sounds>()) {}
 QtUi::~QtUi() = default;
 
+namespace {
+
+// The window a box opens over, centred: its owner's while that is on the
+// screen (a window still loading is not), otherwise the active one.
+QWidget* BoxParent(const Message& message) {
+  if (message.owner) {
+    if (QWidget* window = WindowOf(*message.owner); window && window->isVisible()) return window;
+  }
+  return QApplication::activeWindow();
+}
+
+}  // namespace
+
 std::unique_ptr<QMessageBox> MakeMessageBox(const Message& message) {
-  auto box = std::make_unique<QMessageBox>();
+  auto box = std::make_unique<QMessageBox>(BoxParent(message));
   switch (message.icon) {
     case MsgIcon::None:
       box->setIcon(QMessageBox::NoIcon);

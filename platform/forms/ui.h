@@ -10,6 +10,8 @@
 
 namespace bz {
 
+class Form;
+
 enum class MsgIcon { None, Critical, Question, Warning, Information };
 // YesNo has Yes as its default button, YesNoDefaultNo has No (for a question
 // whose Yes takes something away).
@@ -24,6 +26,10 @@ struct Message {
   std::string title;
   MsgIcon icon = MsgIcon::None;
   MsgButtons buttons = MsgButtons::Ok;
+  // The window the box belongs to: the form whose handler asked for it. The
+  // real box opens over that window while it is on the screen, otherwise
+  // over the active one.
+  const Form* owner = nullptr;
 };
 
 // A timer's clock: calls its tick function every interval while enabled.

@@ -21,8 +21,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QThread>
+#include <QWheelEvent>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -253,11 +255,30 @@ class RadioWidget : public QRadioButton, public Bound {
   }
 };
 
+// Enter presses the button with the focus, as Space does; that button shows
+// a dotted focus frame inside its border, however it got the focus.
 class ButtonWidget : public QPushButton, public Bound {
  public:
   explicit ButtonWidget(QWidget* parent) : QPushButton(parent) { setAutoDefault(false); }
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      if (!event->isAutoRepeat()) click();
+      event->accept();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
+  }
+  void paintEvent(QPaintEvent* event) override {
+    QPushButton::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    QPen pen(palette().color(QPalette::ButtonText), 1, Qt::DotLine);
+    painter.setPen(pen);
+    painter.drawRect(rect().adjusted(3, 3, -4, -4));
+  }
   void focusInEvent(QFocusEvent* event) override {
     QPushButton::focusInEvent(event);
     if (impl) impl->WidgetFocused();
@@ -565,7 +586,9 @@ void FormWindow::paintEvent(QPaintEvent*) {
   form_->repaintAsked = false;
   painter.fillRect(rect(), ToQColor(form_->look.background));
   painter.translate(0, ClientTop());
-  // What was printed, then the lines and shapes above it.
+  // What was printed, scrolled, then the lines and shapes above it.
+  painter.save();
+  painter.translate(0, -Px(form_->scrollTop));
   for (const PrintedItem& item : form_->printed) {
     painter.setPen(QPen(ToQColor(item.color), 1));
     if (item.isLine) {
@@ -577,6 +600,7 @@ void FormWindow::paintEvent(QPaintEvent*) {
       painter.drawText(QPoint(Px(item.x), Px(item.y) + metrics.ascent()), Q(item.text));
     }
   }
+  painter.restore();
   PaintItems(painter, *form_, nullptr);
 }
 
@@ -616,9 +640,10 @@ void FormWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (!form_) return;
   if (menuBar_) menuBar_->setGeometry(0, 0, width(), menuBar_->sizeHint().height());
-  if (Px(form_->clientWidth) == width() && Px(form_->clientHeight) == height() - ClientTop())
-    return;
-  form_->clientWidth = width() * 15;
+  PlaceScrollBar();
+  const int width = this->width() - ScrollBarWidth();
+  if (Px(form_->clientWidth) == width && Px(form_->clientHeight) == height() - ClientTop()) return;
+  form_->clientWidth = width * 15;
   form_->clientHeight = (height() - ClientTop()) * 15;
   Form& form = form_->self;
   Access::FormImpl* impl = form_;
@@ -639,12 +664,58 @@ QMenuBar* FormWindow::MenuBar() {
 
 int FormWindow::ClientTop() const { return menuBar_ ? menuBar_->sizeHint().height() : 0; }
 
-void FormWindow::PreviewKey(int keyCode) {
-  if (!form_ || keyCode == 0 || !form_->look.keyPreview) return;
+void FormWindow::SetScrollBar(bool shown, int range, int value, int pageStep, int lineStep) {
+  if (!scrollBar_) {
+    if (!shown) return;
+    scrollBar_ = new QScrollBar(Qt::Vertical, this);
+    // The bar moves the page; no handler of the window runs.
+    QObject::connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int pixels) {
+      if (!form_) return;
+      form_->scrollTop = pixels * 15;
+      update();
+    });
+  }
+  const QSignalBlocker block(scrollBar_);
+  scrollBar_->setRange(0, range);
+  scrollBar_->setPageStep(pageStep);
+  scrollBar_->setSingleStep(lineStep);
+  scrollBar_->setValue(value);
+  scrollBar_->setVisible(shown);
+  PlaceScrollBar();
+  update();
+}
+
+int FormWindow::ScrollBarWidth() const {
+  return scrollBar_ && !scrollBar_->isHidden() ? scrollBar_->sizeHint().width() : 0;
+}
+
+void FormWindow::PlaceScrollBar() {
+  if (!scrollBar_ || scrollBar_->isHidden()) return;
+  const int barWidth = scrollBar_->sizeHint().width();
+  scrollBar_->setGeometry(width() - barWidth, ClientTop(), barWidth, height() - ClientTop());
+}
+
+// The wheel anywhere in the window moves a page that scrolls.
+void FormWindow::wheelEvent(QWheelEvent* event) {
+  if (scrollBar_ && !scrollBar_->isHidden()) {
+    QCoreApplication::sendEvent(scrollBar_, event);
+    return;
+  }
+  QWidget::wheelEvent(event);
+}
+
+bool FormWindow::PreviewKey(int keyCode) {
+  if (!form_ || keyCode == 0) return false;
   Form& form = form_->self;
+  if (keyCode == kHelpKey && !form_->help.empty()) {
+    Access::FromQt(form_->manager, [&form] { form.ShowHelp(); });
+    return true;
+  }
+  if (!form_->look.keyPreview) return false;
   Access::FromQt(form_->manager, [&form, keyCode] {
     if (Access::Of(form).loaded) Access::KeyDown(form, keyCode);
   });
+  return false;
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
@@ -667,8 +738,7 @@ bool KeyPreviewFilter::eventFilter(QObject* watched, QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);
   // Tab moves the focus between the controls; the form does not see it.
   if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
-  window->PreviewKey(VirtualKeyCode(key->key(), key->modifiers() & Qt::KeypadModifier));
-  return false;
+  return window->PreviewKey(VirtualKeyCode(key->key(), key->modifiers() & Qt::KeypadModifier));
 }
 
 }  // namespace detail

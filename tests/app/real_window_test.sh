@@ -12,20 +12,27 @@
 # typed in the score window lands in the file, and the match editor shows it
 # once the fixture editor has closed. Then the reports: "Puan Cetveli" shows the table of the
 # two saved teams and writes the totals into the team file, Esc brings the
-# match editor back, and "Liste" shows the week.
+# match editor back, and "Liste" shows the week. Last a league made by
+# balkovan-lig: in a second folder the league tool imports a real season,
+# the program starts on it, the match editor shows its first match as played
+# and "Puan Cetveli" writes into the team file the totals that the tool's
+# table gives.
 #
-#   real_window_test.sh PROGRAM SCREENSHOT
+#   real_window_test.sh PROGRAM SCREENSHOT TOOL SEASON
 #
-# PROGRAM is the installed balkovan; SCREENSHOT is where a picture of the
+# PROGRAM is the installed balkovan, TOOL the installed balkovan-lig, SEASON
+# a season file of 20 teams; SCREENSHOT is where a picture of the
 # screen is left for people to look at (taken while the confirmation is open,
 # or at the moment of a failure); pictures of the fixture editor and of the
 # score window, the standings and the match list are left beside it
-# (SCREENSHOT with _fixture, _score, _standings and _list). Every wait polls a condition and gives up
+# (SCREENSHOT with _fixture, _score, _standings, _list and _imported). Every wait polls a condition and gives up
 # at one overall deadline; everything started here is stopped on exit.
 set -euo pipefail
 
 program=${1:?usage: real_window_test.sh PROGRAM SCREENSHOT}
-screenshot=${2:?usage: real_window_test.sh PROGRAM SCREENSHOT}
+screenshot=${2:?usage: real_window_test.sh PROGRAM SCREENSHOT TOOL SEASON}
+league_tool=${3:?usage: real_window_test.sh PROGRAM SCREENSHOT TOOL SEASON}
+season=${4:?usage: real_window_test.sh PROGRAM SCREENSHOT TOOL SEASON}
 readonly title='BALKOVAN ZEV Uyarlama 1.0'
 readonly deadline=$((SECONDS + 100))
 
@@ -33,7 +40,10 @@ for tool in Xvfb xdotool import cmp od; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/setup.sh installs it)"; exit 1; }
 done
 [ -x "$program" ] || { echo "FAIL: no installed program at $program (cmake --install first)"; exit 1; }
+[ -x "$league_tool" ] || { echo "FAIL: no installed league tool at $league_tool (cmake --install first)"; exit 1; }
 program=$(realpath "$program")
+league_tool=$(realpath "$league_tool")
+season=$(realpath "$season")
 
 scratch=$(mktemp -d)
 work="$scratch/work"   # the program's folder: empty when it starts
@@ -110,13 +120,16 @@ DISPLAY=":$(head -n1 "$scratch/display")"
 export DISPLAY
 
 # --- The program, in its empty folder -------------------------------------
-(
-  cd "$work"
-  export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$scratch/runtime" LC_ALL=C.UTF-8
-  unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
-  exec "$program"
-) >"$scratch/program.log" 2>&1 &
-program_pid=$!
+start_program() {
+  (
+    cd "$work"
+    export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$scratch/runtime" LC_ALL=C.UTF-8
+    unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
+    exec "$program"
+  ) >"$scratch/program.log" 2>&1 &
+  program_pid=$!
+}
+start_program
 
 program_runs() { kill -0 "$program_pid" 2>/dev/null; }
 wait_until "the main window \"$title\"" has_windows "$title" 1
@@ -362,3 +375,38 @@ wait_until "the match editor after the list" has_windows "$played" 1
 program_runs || fail "the program ended after the reports"
 
 echo "PASS: \"Puan Cetveli\" showed the table and wrote the totals; Esc; \"Liste\" showed week 1"
+
+# --- A league imported by balkovan-lig, opened by the program ------------------
+stop "$program_pid"
+program_pid=""
+work="$scratch/imported"
+mkdir -m 700 "$work"
+"$league_tool" --dir "$work" import "$season" --file IMPORT.DAT >"$scratch/import.log" 2>&1 ||
+  fail "balkovan-lig import: $(cat "$scratch/import.log")"
+start_program
+# With one league the main window selects it at once.
+wait_until "the main window on the imported league" has_windows "$title" 1
+main_window=$(windows_titled "$title")
+click_in "$main_window" 216 200 89 25   # "Maçlar"
+wait_until "the match editor on the imported league's first match, played" has_windows "$played" 1
+click_in "$(window_of "$played")" 216 232 81 33   # "Puan Cetveli"
+wait_until "the standings of the imported league" has_windows "$standings_title" 1
+import -window root "${screenshot%.png}_imported.png" 2>/dev/null || true
+# Each team's totals in the team file as the tool's table gives them (Played,
+# Won, Drawn, Lost, Goals for and against, Points).
+declare -A expected_totals
+while IFS=, read -r _ team games won drawn lost scored conceded _ points; do
+  expected_totals[$team]="$games $won $drawn $lost $scored $conceded $points"
+done < <("$league_tool" --dir "$work" table 1 --format csv | tail -n +2)
+[ "${#expected_totals[@]}" -eq 20 ] || fail "the tool's table of the imported league has ${#expected_totals[@]} teams"
+while IFS=, read -r number team _; do
+  actual_totals=$(od -A n -t d2 -j $(((number - 1) * 128 + 76)) -N 14 "$work/IMPORT.TAK" | xargs)
+  [ "$actual_totals" = "${expected_totals[$team]:-}" ] ||
+    fail "the standings wrote \"$actual_totals\" for $team, the tool's table says \"${expected_totals[$team]:-}\""
+done < <("$league_tool" --dir "$work" teams 1 --format csv | tail -n +2)
+x windowfocus --sync "$(window_of "$standings_title")" 2>/dev/null || true
+x key --clearmodifiers Escape
+wait_until "the match editor after the standings of the imported league" has_windows "$played" 1
+program_runs || fail "the program ended on the imported league"
+
+echo "PASS: a league imported by balkovan-lig opened in the match editor; \"Puan Cetveli\" wrote the totals of the tool's table"

@@ -176,5 +176,51 @@ TEST(Standings, LastWeekCutsTheSeason) {
   EXPECT_EQ(ComputeStandings(teamNos, matches, StandingsBasis::Results).Totals[1].Points, 6);
 }
 
+// Three teams level on 12 points: A (record 3) beats B (2) and C (1) in both
+// legs; B and C are then level among the three (3 points, 2-5 each), and
+// between themselves B is ahead (2-0 and 0-1). Over all matches the order
+// would be C, A, B. D (4) and E (5), level on 1 point after a draw between
+// them, are told apart by their goal difference over all matches.
+const std::vector<StandingsMatch> kThreeWayTie = {
+    Played(1, 3, 2, 2, 0), Played(2, 2, 0, 3, 2),  // A - B
+    Played(3, 3, 1, 1, 0), Played(4, 1, 1, 3, 2),  // A - C
+    Played(5, 2, 2, 1, 0), Played(6, 1, 1, 2, 0),  // B - C
+    Played(7, 2, 1, 4, 0), Played(8, 2, 1, 4, 0), Played(9, 2, 1, 4, 0), Played(7, 1, 5, 5, 0),
+    Played(8, 1, 5, 5, 0), Played(9, 1, 5, 5, 0), Played(10, 4, 1, 5, 1)};
+
+TEST(Standings, HeadToHeadSeparatesAThreeWayTieAndTheTwoWayTieInsideIt) {
+  const std::vector<int> teamNos = {1, 1, 1, 1, 1};
+  const Standings goals = ComputeStandings(teamNos, kThreeWayTie, StandingsBasis::Results);
+  EXPECT_EQ(goals.Rank.Order, (std::vector<int>{1, 3, 2, 4, 5}));
+  const Standings h2h =
+      ComputeStandings(teamNos, kThreeWayTie, StandingsBasis::Results, 0, TieBreak::HeadToHead);
+  EXPECT_EQ(h2h.Rank.Order, (std::vector<int>{3, 2, 1, 4, 5}));
+  EXPECT_EQ(h2h.Totals, goals.Totals);
+  for (const TeamTotals& t : {h2h.Totals[0], h2h.Totals[1], h2h.Totals[2]}) EXPECT_EQ(t.Points, 12);
+  // The links run through each points group in table order.
+  EXPECT_EQ(h2h.Rank.RankLink, (std::vector<int>{0, 1, 2, 5, 0}));
+  EXPECT_EQ(h2h.Rank.Level, (std::vector<bool>(5, false)));
+
+  // Cut after week 6 only the matches among A, B and C count: A has 12
+  // points, B and C 3 each and B is ahead between themselves.
+  EXPECT_EQ(
+      ComputeStandings(teamNos, kThreeWayTie, StandingsBasis::Results, 6, TieBreak::HeadToHead)
+          .Rank.Order,
+      (std::vector<int>{3, 2, 1, 4, 5}));
+}
+
+TEST(Standings, TeamsLevelOnEverythingKeepRecordOrderAndAreMarkedLevel) {
+  // Teams 1 and 2 draw and both beat team 3 1-0; team 4 is never saved and
+  // its matches count for the others' totals only.
+  const std::vector<StandingsMatch> matches = {Played(1, 2, 1, 1, 1), Played(2, 1, 1, 3, 0),
+                                               Played(3, 2, 1, 3, 0), Played(4, 4, 0, 3, 0)};
+  const std::vector<int> teamNos = {1, 1, 1, 0};
+  for (const TieBreak rule : {TieBreak::Goals, TieBreak::HeadToHead}) {
+    const Standings s = ComputeStandings(teamNos, matches, StandingsBasis::Results, 0, rule);
+    EXPECT_EQ(s.Rank.Order, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(s.Rank.Level, (std::vector<bool>{false, true, false}));
+  }
+}
+
 }  // namespace
 }  // namespace bz

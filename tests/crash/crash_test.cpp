@@ -19,6 +19,7 @@
 #include "tests/crash/step_hook.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/work_dir.h"
+#include "tests/tool/season_files.h"
 #include "tests/tool/tool_league.h"
 #include "tool/league_data.h"
 #include "windows/program.h"
@@ -188,6 +189,11 @@ LeagueRecord ChangedLeague() {
   return record;
 }
 
+// A season of CrashLeague's teams in CSV, its first three weeks played.
+void WriteSeason() {
+  WriteText("sezon.csv", RoundRobinCsv({"Takım 1", "Takım 2", "Takım 3", "Takım 4"}, 2, 3));
+}
+
 TeamRecord ChangedTeam() {
   TeamRecord team = ToolTeam(2, "Yeni Ad", 4, 6);
   team.Keeper = 2;
@@ -288,7 +294,35 @@ INSTANTIATE_TEST_SUITE_P(
                                  [] { windows->program.Form5.Command7.Click(); },
                                  {"SUPER.TAK"},
                                  {},
-                                 StartWindows}),
+                                 StartWindows},
+                      // balkovan-lig import: the team and match files made whole under their
+                      // names, the registry record last; a league the registry names loads.
+                      WriterCase{"LeagueToolImport",
+                                 [] {
+                                   ThreeLeagues();
+                                   WriteSeason();
+                                 },
+                                 [] {
+                                   std::string out, err;
+                                   lig::Run({"import", "sezon.csv", "--file", "LIG.DAT"}, out, err);
+                                 },
+                                 {kRegistryFileName, "LIG.TAK", "LIG.MAC"},
+                                 [] {
+                                   OpenAsTheProgramDoes();
+                                   const auto registry = lig::ReadRegistry();
+                                   if (registry.size() == 4) lig::LoadLeague(registry, 4);
+                                 }},
+                      // balkovan-lig update: the match file replaced through a temporary file.
+                      WriterCase{"LeagueToolUpdate",
+                                 [] {
+                                   CrashLeague().Write();
+                                   WriteSeason();
+                                 },
+                                 [] {
+                                   std::string out, err;
+                                   lig::Run({"update", "1", "sezon.csv"}, out, err);
+                                 },
+                                 {"SUPER.MAC"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The match editor creates a missing match file and refuses one that

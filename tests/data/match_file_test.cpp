@@ -8,6 +8,7 @@
 
 #include "core/league.h"
 #include "data/files.h"
+#include "data/replace.h"
 #include "tests/support/work_dir.h"
 
 namespace bz {
@@ -103,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct CreateStepCase {
   const char* name;
   const char* step;
-  const char* file;
-  bool whole;  // the file has its name when the step fails
+  const char* file;  // nullptr: the creation's temporary file
+  bool whole;        // the file has its name when the step fails
 };
 void PrintTo(const CreateStepCase& c, std::ostream* os) { *os << c.name; }
 
@@ -113,13 +114,13 @@ class CreateStepTest : public MatchFileTest,
 
 TEST_P(CreateStepTest, LeavesNoFileOrTheWholeOne) {
   const CreateStepCase& c = GetParam();
-  testing::FailStep(c.step, c.file);
+  testing::FailStep(c.step, c.file != nullptr ? c.file : OwnTempFileName());
   EXPECT_THROW(CreateMatchFile(kMatches, League(0, 18), buf_), FileError);
   EXPECT_EQ(FileExists(kMatches), c.whole);
   if (c.whole) {
     EXPECT_EQ(std::filesystem::file_size(kMatches), 6120u);
   }
-  EXPECT_FALSE(FileExists(kTempFileName));
+  EXPECT_FALSE(FileExists(OwnTempFileName()));
   // Once the disk works again, the creation is done from the start.
   testing::ClearFailures();
   ASSERT_TRUE(CreateMatchFile(kMatches, League(0, 18), buf_));
@@ -128,17 +129,17 @@ TEST_P(CreateStepTest, LeavesNoFileOrTheWholeOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, CreateStepTest,
-    ::testing::Values(CreateStepCase{"OpenTemp", "open", kTempFileName, false},
-                      CreateStepCase{"WriteTemp", "write", kTempFileName, false},
-                      CreateStepCase{"ShortWriteTemp", "shortwrite", kTempFileName, false},
-                      CreateStepCase{"SyncTemp", "sync", kTempFileName, false},
+    ::testing::Values(CreateStepCase{"OpenTemp", "open", nullptr, false},
+                      CreateStepCase{"WriteTemp", "write", nullptr, false},
+                      CreateStepCase{"ShortWriteTemp", "shortwrite", nullptr, false},
+                      CreateStepCase{"SyncTemp", "sync", nullptr, false},
                       CreateStepCase{"Name", "rename", kMatches, false},
                       CreateStepCase{"SyncFolder", "syncdir", kMatches, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MatchFileTest, ATemporaryFileThatCannotBeRemovedIsToldAndLeavesNoMatchFile) {
-  testing::FailStep("shortwrite", kTempFileName);
-  testing::FailStep("delete", kTempFileName);
+  testing::FailStep("shortwrite", OwnTempFileName());
+  testing::FailStep("delete", OwnTempFileName());
   try {
     CreateMatchFile(kMatches, League(0, 18), buf_);
     FAIL() << "the creation succeeded";

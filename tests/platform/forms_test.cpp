@@ -34,6 +34,7 @@ class TestForm : public Form {
 
   std::function<void(TestForm&)> onLoad, onActivate, onUnload, onButton;
   WindowSpec look;
+  std::string help;
   int designs = 0;  // a member: survives unloading
 
   Label label;
@@ -57,6 +58,7 @@ class TestForm : public Form {
   void Design() override {
     ++designs;
     SetWindow(look);
+    SetHelp(help);
     label = AddLabel({120, 120, 1200, 300});
     label.SetCaption("Etiket");
     text = AddTextBox({120, 480, 1200, 300});
@@ -235,6 +237,51 @@ TEST_F(FormsTest, KeysReachFormKeyDownOnlyWithKeyPreview) {
   log.clear();
   form.UserKeyDown(27);
   EXPECT_THAT(log, IsEmpty());
+}
+
+TEST_F(FormsTest, F10ShowsTheHelpOfAWindowThatHasOneInsteadOfReachingKeyDown) {
+  TestForm plain(forms, "P", log);
+  plain.look.keyPreview = true;
+  TestForm helped(forms, "H", log);
+  helped.look.keyPreview = true;
+  helped.help = "Yardım metni.\rİkinci satır.";
+  Show(plain);
+  Show(helped);
+  log.clear();
+
+  helped.UserKeyDown(kHelpKey);
+  helped.UserKeyDown(112);
+  plain.UserKeyDown(kHelpKey);
+  EXPECT_THAT(log, ElementsAre("H.KeyDown(112)", "P.KeyDown(121)"));
+  const Message box = ui.TakeMessage();
+  EXPECT_EQ(box.text, "Yardım metni.\rİkinci satır.");
+  EXPECT_EQ(box.title, "Yardım");
+  EXPECT_EQ(box.icon, MsgIcon::Information);
+  EXPECT_EQ(box.buttons, MsgButtons::Ok);
+  EXPECT_EQ(box.owner, &helped);
+
+  // The same box on request, from a handler (a menu, say).
+  helped.onButton = [](TestForm& f) { f.ShowHelp(); };
+  helped.button.Click();
+  EXPECT_EQ(ui.TakeMessage().text, "Yardım metni.\rİkinci satır.");
+  plain.onButton = [](TestForm& f) { f.ShowHelp(); };
+  plain.button.Click();  // no help: no box
+}
+
+TEST_F(FormsTest, AMessageBoxBelongsToTheFormWhoseHandlerAskedForIt) {
+  TestForm below(forms, "A", log);
+  TestForm above(forms, "B", log);
+  Show(below);
+  Show(above);
+  ASSERT_TRUE(above.IsActive());
+  below.onButton = [](TestForm& f) { f.MsgBox("x", MsgIcon::None, MsgButtons::Ok, "t"); };
+  below.button.Click();  // a window that is not the active one asks
+  EXPECT_EQ(ui.TakeMessage().owner, &below);
+
+  // A file error is shown over the window the user works in.
+  below.onButton = [](TestForm&) { throw FileError("LIG1.MAC", "Input/output error"); };
+  below.button.Click();
+  EXPECT_EQ(ui.TakeMessage().owner, &above);
 }
 
 TEST_F(FormsTest, HandlerSetThroughAnyCopyOfAHandleIsTheOneRaised) {
@@ -684,6 +731,62 @@ TEST_F(FormsTest, PrintKeepsItemsAndMovesThePrintPosition) {
   EXPECT_THAT(form.Printed(), IsEmpty());
   EXPECT_EQ(form.CurrentX(), 0);
   EXPECT_EQ(form.CurrentY(), 0);
+}
+
+TEST_F(FormsTest, APageTallerThanTheScreenKeepsTheWindowOnTheScreenAndScrolls) {
+  ReportForm form(forms, "R");
+  Show(form);
+  form.SetPrintFont(Font{9.75});
+  const int line = form.TextHeight("0");
+  const auto printLines = [&form](int count) {
+    form.Cls();
+    form.SetCurrentY(200);
+    for (int i = 1; i <= count; ++i) form.Print("Satır " + std::to_string(i));
+  };
+  const int clientWidth = form.ClientWidth();
+  const int windowWidth = qtdriver::Inspect(form).width;
+
+  // A page that fits: no scrolling.
+  forms.Dispatch([&] {
+    printLines(10);
+    form.SetHeight(form.CurrentY() + 1000);
+  });
+  EXPECT_EQ(form.PageHeight(), 200 + 10 * line + kPageMargin);
+  EXPECT_FALSE(form.ScrollPages(1));
+  EXPECT_EQ(qtdriver::Inspect(form).width, windowWidth);
+
+  // 200 lines: the window stops at the screen's height; a scroll bar stands
+  // beside the client area, which keeps its width.
+  forms.Dispatch([&] {
+    printLines(200);
+    form.SetHeight(form.CurrentY() + 1000);
+  });
+  EXPECT_EQ(form.Height(), qtdriver::ScreenHeight() * 15);
+  const qtdriver::WindowState window = qtdriver::Inspect(form);
+  EXPECT_LE(window.y + window.height + kNonClientHeight / 15, qtdriver::ScreenHeight());
+  EXPECT_EQ(form.ClientWidth(), clientWidth);
+  EXPECT_GT(window.width, windowWidth);
+  EXPECT_EQ(form.PageHeight(), 200 + 200 * line + kPageMargin);
+
+  const int range = form.PageHeight() - form.ClientHeight();
+  EXPECT_EQ(form.ScrollTop(), 0);
+  EXPECT_FALSE(form.ScrollPages(-1));
+  EXPECT_TRUE(form.ScrollPages(1));
+  EXPECT_EQ(form.ScrollTop(), form.ClientHeight() - line);  // a line stays in view
+  EXPECT_TRUE(form.ScrollPages(100));
+  EXPECT_EQ(form.ScrollTop(), range);  // the last line and the margin in view
+  EXPECT_FALSE(form.ScrollPages(1));
+
+  // A shorter page keeps the position as far as it reaches; one that fits
+  // takes the scroll bar away again.
+  forms.Dispatch([&] { printLines(150); });
+  EXPECT_EQ(form.ScrollTop(), form.PageHeight() - form.ClientHeight());
+  forms.Dispatch([&] {
+    printLines(10);
+    form.SetHeight(form.CurrentY() + 1000);
+  });
+  EXPECT_EQ(form.ScrollTop(), 0);
+  EXPECT_EQ(qtdriver::Inspect(form).width, windowWidth);
 }
 
 TEST_F(FormsTest, ThePrintedPageGoesWithTheUnload) {

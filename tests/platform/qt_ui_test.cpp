@@ -165,6 +165,7 @@ class WidgetForm : public Form {
   CommandButton button;
   CommandButton arrow;
   Image image;
+  std::string help;  // shown by F10
 
  protected:
   void Design() override {
@@ -175,6 +176,7 @@ class WidgetForm : public Form {
     look.pointer = Pointer::Cross;
     look.keyPreview = keyPreview_;
     SetWindow(look);
+    SetHelp(help);
     AddShape({0, 0, 600, 600}).SetBorder(Rgb(0, 128, 128), 5);
     Shape filled = AddShape({3000, 3000, 600, 600});
     filled.SetBorder(kBlack, 0);
@@ -373,6 +375,76 @@ TEST_F(QtEventsTest, KeysReachTheFormOnlyWhenItPreviewsThem) {
                                "P.text.Change(a)"));
 }
 
+TEST_F(QtEventsTest, EnterAndSpacePressTheButtonWithTheFocus) {
+  for (const char* key : {"Return", "Enter", "Space"}) {
+    log.clear();
+    qtdriver::SendKey(form.button, key, key[0] == 'S' ? " " : "\r");
+    EXPECT_THAT(log, ElementsAre("F.button.Click")) << key;
+  }
+}
+
+TEST_F(QtEventsTest, TheButtonWithTheFocusShowsAFocusFrame) {
+  if (!qtdriver::ActivateForReal(form)) GTEST_SKIP() << "no window activation here";
+  qtdriver::FocusForReal(form.text);
+  const qtdriver::Picture before = qtdriver::Render(form);
+  qtdriver::FocusForReal(form.button);
+  const qtdriver::Picture after = qtdriver::Render(form);
+  // The button: 160, 75, 73 x 25 pixels; the frame lies inside its border.
+  int changed = 0;
+  for (int y = 75; y < 100; ++y)
+    for (int x = 160; x < 233; ++x) changed += before.At(x, y) != after.At(x, y);
+  EXPECT_GT(changed, 40);
+}
+
+TEST_F(QtEventsTest, F10ShowsTheHelpOfTheWindowWhateverHasTheFocus) {
+  WidgetForm helped(forms, "H", log);
+  helped.help = "Bu pencere denemedir.";
+  forms.Dispatch([&] { helped.Show(); });
+  log.clear();
+  qtdriver::SendKey(helped.text, "F10");
+  qtdriver::SendKey(helped.button, "F10");
+  const Message first = ui.TakeMessage();
+  EXPECT_EQ(first.text, "Bu pencere denemedir.");
+  EXPECT_EQ(first.owner, &helped);
+  EXPECT_EQ(ui.TakeMessage().owner, &helped);
+  EXPECT_THAT(log, IsEmpty());          // neither the box nor the button saw the key
+  qtdriver::SendKey(form.text, "F10");  // a window without help: nothing
+}
+
+TEST_F(QtEventsTest, AMessageBoxOpensOverTheWindowItBelongsTo) {
+  form.SetCaption("Sahibi");
+  EXPECT_EQ(
+      qtdriver::InspectMessageBox({"x", "t", MsgIcon::None, MsgButtons::Ok, &form}).parentTitle,
+      "Sahibi");
+  // Of a window not on the screen (still loading, or gone), over the active
+  // one.
+  WidgetForm gone(forms, "G", log);
+  if (!qtdriver::ActivateForReal(form)) GTEST_SKIP() << "no window activation here";
+  EXPECT_EQ(
+      qtdriver::InspectMessageBox({"x", "t", MsgIcon::None, MsgButtons::Ok, &gone}).parentTitle,
+      "Sahibi");
+}
+
+TEST_F(QtEventsTest, TheWheelAndTheScrollBarMoveATallPage) {
+  forms.Dispatch([this] {
+    form.SetCurrentY(0);
+    for (int i = 0; i < 100; ++i) form.Print("Satır " + std::to_string(i));
+  });
+  ASSERT_GT(form.PageHeight(), form.ClientHeight());
+  const qtdriver::Picture top = qtdriver::Render(form);
+  qtdriver::SendWheel(form, -120);  // a notch towards the user
+  EXPECT_GT(form.ScrollTop(), 0);
+  const int scrolled = form.ScrollTop();
+  EXPECT_NE(qtdriver::Render(form).pixels, top.pixels);
+  qtdriver::SendWheel(form, 120);
+  EXPECT_EQ(form.ScrollTop(), 0);
+  EXPECT_EQ(qtdriver::Render(form).pixels, top.pixels);
+  // The controls stay where they are; only the printed page moves.
+  forms.Dispatch([this] { form.ScrollPages(1); });
+  EXPECT_EQ(qtdriver::Inspect(form.button).y, 75);
+  EXPECT_GT(form.ScrollTop(), scrolled);
+}
+
 TEST_F(QtEventsTest, WindowSystemActivationsAreTrustedOnlyAfterTheLayersOwnCatchUp) {
   WidgetForm other(forms, "G", log);
   forms.Dispatch([&] { other.Show(); });  // the layer asked for G's window
@@ -467,20 +539,23 @@ class MenuBarForm : public Form {
  public:
   MenuBarForm(FormManager& manager, Log& log) : Form(manager, "M"), log_(log) {}
   MenuItem item;
+  Menu help;
 
  protected:
   void Design() override {
     SetWindow(WindowSpec{});
     Menu menu = AddMenu("Skor");
     item = AddMenuItem(menu, "Maç Sonucu");
+    help = AddMenu("Yardım");
     item.OnClick = [this] { log_.push_back("item"); };
+    help.OnClick = [this] { log_.push_back("help"); };
   }
 
  private:
   Log& log_;
 };
 
-TEST(QtMenuTest, ChoosingAnItemInTheMenuBarRaisesItsClick) {
+TEST(QtMenuTest, ChoosingAnItemOrAMenuWithoutItemsInTheMenuBarRaisesItsClick) {
   FakeUi ui;
   FormManager forms{ui};
   Log log;
@@ -489,7 +564,8 @@ TEST(QtMenuTest, ChoosingAnItemInTheMenuBarRaisesItsClick) {
   qtdriver::TriggerMenuItem(form.item);
   form.item.SetEnabled(false);
   qtdriver::TriggerMenuItem(form.item);
-  EXPECT_THAT(log, ElementsAre("item"));
+  qtdriver::TriggerMenu(form.help);  // a menu without items: a command of the bar
+  EXPECT_THAT(log, ElementsAre("item", "help"));
   forms.Dispatch([&form] { form.Unload(); });
   qtdriver::FlushDeferredDeletes();
 }

@@ -17,11 +17,15 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
 
@@ -125,24 +129,94 @@ WindowState Inspect(const Form& form) {
   return state;
 }
 
+namespace {
+
+// The controls of a window that are in use: its own children and those of
+// its frames (the parts of a combo box or a text box, its line edit and its
+// list, lie inside it by construction), the hidden ones left out, since a
+// control out of use may lie hidden anywhere.
+std::vector<QWidget*> Controls(QWidget* window) {
+  std::vector<QWidget*> controls;
+  for (QWidget* child : window->findChildren<QWidget*>()) {
+    QWidget* parent = child->parentWidget();
+    if (!parent || (parent != window && !qobject_cast<QGroupBox*>(parent))) continue;
+    if (child->isWindow() || !child->isVisibleTo(window)) continue;
+    controls.push_back(child);
+  }
+  return controls;
+}
+
+QString TextOf(const QWidget* widget) {
+  if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+  if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+  if (auto* frame = qobject_cast<const QGroupBox*>(widget)) return frame->title();
+  return {};
+}
+
+// The pixels a label's text covers, in its own coordinates, as the label
+// draws it (aligned, and wrapped when it wraps) but not cut at its edges.
+QRect LabelInk(const QLabel* label) {
+  const QRect room = label->contentsRect();
+  constexpr int kPad = 200;
+  QImage image(room.width() + 2 * kPad, room.height() + 2 * kPad,
+               QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.setFont(label->font());
+    painter.setPen(Qt::black);
+    const int flags =
+        int(label->alignment()) | Qt::TextDontClip | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    painter.drawText(QRect(kPad, kPad, room.width(), room.height()), flags, label->text());
+  }
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) > 0) ink |= QRect(x, y, 1, 1);
+  return ink.translated(room.left() - kPad, room.top() - kPad);
+}
+
+// Why a control's text does not show whole in its own room, or "".
+std::string CutOff(QWidget* widget) {
+  const QString text = TextOf(widget);
+  if (text.trimmed().isEmpty()) return {};
+  const QFontMetrics metrics(widget->font());
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
+    const QRect ink = LabelInk(label);
+    if (label->contentsRect().contains(ink)) return {};
+    return "needs " + std::to_string(ink.width()) + "x" + std::to_string(ink.height()) + " at " +
+           std::to_string(ink.x()) + "," + std::to_string(ink.y());
+  }
+  int room = widget->width();
+  if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+    QStyleOptionButton option;
+    option.initFrom(radio);
+    room = radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio).width();
+  } else if (qobject_cast<QPushButton*>(widget)) {
+    room -= 8;  // the border and a little space on each side
+  } else if (qobject_cast<QGroupBox*>(widget)) {
+    room -= 12;  // the caption stands inside the frame's corners
+  }
+  const int width = metrics.horizontalAdvance(text);
+  return width > room ? "needs " + std::to_string(width) + " of " + std::to_string(room) : "";
+}
+
+std::string Describe(const QWidget* widget) {
+  return std::string(widget->metaObject()->className()) + " '" + TextOf(widget).toStdString() + "'";
+}
+
+}  // namespace
+
 std::vector<std::string> WidgetsOutsideTheirParent(const Form& form) {
   std::vector<std::string> outside;
   QWidget* window = WindowOf(form);
   if (!window) return outside;
-  for (QWidget* child : window->findChildren<QWidget*>()) {
+  for (QWidget* child : Controls(window)) {
     QWidget* parent = child->parentWidget();
-    // Only the controls themselves: the parts of a combo box or a text box
-    // (its line edit, its list) lie inside it by construction.
-    if (!parent || (parent != window && !qobject_cast<QGroupBox*>(parent))) continue;
-    // A control out of use may lie hidden anywhere.
-    if (!child->isVisibleTo(window)) continue;
-    if (child->isWindow() || parent->rect().contains(child->geometry())) continue;
+    if (parent->rect().contains(child->geometry())) continue;
     const QRect g = child->geometry();
-    QString text;
-    if (auto* label = qobject_cast<QLabel*>(child)) text = label->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(child)) text = button->text();
     outside.push_back(QStringLiteral("%1 '%2' %3,%4 %5x%6 in %7x%8")
-                          .arg(QString::fromLatin1(child->metaObject()->className()), text)
+                          .arg(QString::fromLatin1(child->metaObject()->className()), TextOf(child))
                           .arg(g.x())
                           .arg(g.y())
                           .arg(g.width())
@@ -152,6 +226,39 @@ std::vector<std::string> WidgetsOutsideTheirParent(const Form& form) {
                           .toStdString());
   }
   return outside;
+}
+
+std::vector<std::string> TextsNotShownWhole(const Form& form) {
+  std::vector<std::string> faults;
+  QWidget* window = WindowOf(form);
+  if (!window) return faults;
+  const std::vector<QWidget*> controls = Controls(window);
+  for (QWidget* widget : controls) {
+    if (const std::string cut = CutOff(widget); !cut.empty())
+      faults.push_back(Describe(widget) + " cut off: " + cut);
+  }
+  // A label's text under a later control of its container: one that paints
+  // its background covers it, a transparent label only with its own text.
+  // Pictures are not counted: the start window's logos hop over its labels,
+  // which show whenever a logo is down.
+  for (QWidget* widget : controls) {
+    auto* label = qobject_cast<QLabel*>(widget);
+    if (!label || label->text().trimmed().isEmpty()) continue;
+    const QRect ink = LabelInk(label).translated(label->pos());
+    const QObjectList& siblings = label->parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(label) + 1; i < siblings.size(); ++i) {
+      auto* above = qobject_cast<QWidget*>(siblings[i]);
+      if (!above || above->isWindow() || !above->isVisibleTo(window)) continue;
+      if (!above->geometry().intersects(ink)) continue;
+      auto* aboveLabel = qobject_cast<QLabel*>(above);
+      const bool transparent = aboveLabel && !aboveLabel->autoFillBackground();
+      if (transparent && (aboveLabel->text().trimmed().isEmpty() ||
+                          !LabelInk(aboveLabel).translated(above->pos()).intersects(ink)))
+        continue;
+      faults.push_back(Describe(label) + " covered by " + Describe(above));
+    }
+  }
+  return faults;
 }
 
 int Picture::CountOther(int left, int top, int w, int h, Color color) const {
@@ -184,6 +291,8 @@ BoxState InspectMessageBox(const Message& message) {
   const auto box = MakeMessageBox(message);
   state.title = box->windowTitle().toStdString();
   state.text = box->text().toStdString();
+  if (const QWidget* parent = box->parentWidget())
+    state.parentTitle = parent->windowTitle().toStdString();
   switch (box->icon()) {
     case QMessageBox::Critical:
       state.icon = MsgIcon::Critical;
@@ -272,6 +381,10 @@ void TriggerMenuItem(const MenuItem& item) {
   if (QAction* action = ActionOf(item)) action->trigger();
 }
 
+void TriggerMenu(const Menu& menu) {
+  if (QAction* action = ActionOf(menu)) action->trigger();
+}
+
 long long IconKey(const Control& control) {
   auto* button = qobject_cast<QAbstractButton*>(WidgetOf(control));
   return button ? static_cast<long long>(button->icon().cacheKey()) : 0;
@@ -303,6 +416,15 @@ void SendWindowActivate(const Form& form) {
   }
 }
 
+void SendWheel(const Form& form, int angleDelta) {
+  QWidget* window = WindowOf(form);
+  if (!window) return;
+  const QPointF centre(window->width() / 2.0, window->height() / 2.0);
+  QWheelEvent wheel(centre, window->mapToGlobal(centre), QPoint(), QPoint(0, angleDelta),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(window, &wheel);
+}
+
 bool ActivateForReal(const Form& form) {
   QWidget* window = WindowOf(form);
   if (!window) return false;
@@ -327,6 +449,8 @@ std::string StyleName() {
 int OptionMarkPixels() {
   return QApplication::style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight);
 }
+
+int ScreenHeight() { return QGuiApplication::primaryScreen()->availableGeometry().height(); }
 
 std::string DefaultFontFamily() { return QApplication::font().family().toStdString(); }
 double DefaultFontPoints() { return QApplication::font().pointSizeF(); }

@@ -52,6 +52,10 @@ WindowState Inspect(const Form& form);
 // Every visible widget of the form's window that does not lie wholly inside its parent
 // (the window's client area or its frame), as "kind text x,y wxh in parent wxh".
 std::vector<std::string> WidgetsOutsideTheirParent(const Form& form);
+// Every text of the form's window that does not show whole: a caption that
+// needs more room than its control gives it (a label's as the label lays it
+// out, wrapped or not), or a label's text that a control above it covers.
+std::vector<std::string> TextsNotShownWhole(const Form& form);
 // The window's client area as it paints itself.
 struct Picture {
   int width = 0;
@@ -70,6 +74,7 @@ struct BoxState {
   MsgIcon icon = MsgIcon::None;
   std::vector<std::string> buttons;  // texts as shown, mnemonics removed
   std::string defaultButton;
+  std::string parentTitle = {};  // the title of the window it opens over; "" for none
 };
 BoxState InspectMessageBox(const Message& message);
 // Presses a key ("Return", "Esc") in the next message box that opens, once it
@@ -87,8 +92,10 @@ void PressButton(const Control& control);
 void SendMouseMove(const Form& form, int x, int y);
 // A left click at a point of the window (pixels from its top left corner).
 void SendClickAt(const Form& form, int x, int y);
-// Chooses a menu item as the user does, through its action in the menu bar.
+// Chooses a menu item as the user does, through its action in the menu bar;
+// the same for a menu without items.
 void TriggerMenuItem(const MenuItem& item);
+void TriggerMenu(const Menu& menu);
 // A number that two buttons share exactly when they show the same icon object.
 long long IconKey(const Control& control);
 // A key press (a key name as Qt writes it: "F1", "Esc", "Return", "Down", "A")
@@ -97,6 +104,9 @@ long long IconKey(const Control& control);
 void SendKey(const Form& form, const std::string& keyName, const std::string& text = "");
 // The same key sent to one control's widget.
 void SendKey(const Control& control, const std::string& keyName, const std::string& text = "");
+// The mouse wheel turned over the window's middle by angleDelta eighths of a
+// degree (120 a notch; negative towards the user, which scrolls down).
+void SendWheel(const Form& form, int angleDelta);
 // The close box; returns whether Qt would close the window.
 bool SendClose(const Form& form);
 // The window system telling that the form's window became active.
@@ -117,6 +127,8 @@ int OptionMarkPixels();
 std::string DefaultFontFamily();
 double DefaultFontPoints();
 bool LocaleIsTurkish();
+// The height of the primary screen's free area, in pixels.
+int ScreenHeight();
 bool AssetExists(const std::string& name);  // ":/assets/<name>.png"
 // Handles events until the condition holds or timeoutMs passes; returns the
 // condition.

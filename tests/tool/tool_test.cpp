@@ -4,26 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
 
 #include "core/standings.h"
 #include "tests/support/work_dir.h"
+#include "tests/tool/season_files.h"
 #include "tests/tool/tool_league.h"
 #include "tool/cli.h"
 
 namespace bz {
 namespace {
-
-// Every file of the working directory with its bytes.
-std::map<std::string, std::vector<unsigned char>> Snapshot() {
-  std::map<std::string, std::vector<unsigned char>> files;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    files[entry.path().filename().string()] = ReadBytes(entry.path().string());
-  }
-  return files;
-}
 
 struct Outcome {
   int status = 0;
@@ -35,10 +28,10 @@ class ToolTest : public ::testing::Test {
  protected:
   // Runs the tool and checks that it changed no file.
   Outcome Run(const std::vector<std::string>& args) {
-    const auto before = Snapshot();
+    const auto before = FolderNow();
     Outcome o;
     o.status = lig::Run(args, o.out, o.err);
-    EXPECT_EQ(Snapshot(), before) << "the tool changed a file";
+    EXPECT_EQ(FolderNow(), before) << "the tool changed a file";
     return o;
   }
   std::string Ok(const std::vector<std::string>& args) {
@@ -85,7 +78,7 @@ TEST_F(ToolTest, TableRanksByPointsDifferenceGoalsAndRecordOrder) {
   // Ankara and Bursa have 3 points each; Ankara's goal difference is larger.
   EXPECT_EQ(Ok({"table", "1"}),
             "Süper Lig\n"
-            "Puan Cetveli - 2. hafta sonu\n"
+            "Puan Cetveli - 2. hafta sonu (eşitlikte genel averaj)\n"
             "\n"
             "Sıra  Takımlar  O  G  B  M  A  Y  AV  P\n"
             "---------------------------------------\n"
@@ -176,7 +169,8 @@ TEST_F(ToolTest, HtmlPageCarriesLeagueWeekAndKitColours) {
   const std::string page = Ok({"--format", "html", "table", "1"});
   EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
   EXPECT_NE(page.find("<h1>A&amp;B &lt;Lig&gt;</h1>"), std::string::npos);
-  EXPECT_NE(page.find("<h2>Puan Cetveli - 2. hafta sonu</h2>"), std::string::npos);
+  EXPECT_NE(page.find("<h2>Puan Cetveli - 2. hafta sonu (eşitlikte genel averaj)</h2>"),
+            std::string::npos);
   EXPECT_NE(page.find("@media print"), std::string::npos);
   // Çorum wears Lacivert (0, 0, 160) and Sarı (240, 240, 0).
   EXPECT_NE(page.find("<span class=\"kit\" style=\"background:#0000a0\"></span>"
@@ -213,7 +207,8 @@ TEST_F(ToolTest, CsvAndJsonKeepTurkishLettersAndEscapeWhatTheyMust) {
 
 TEST_F(ToolTest, HelpForTheToolAndEachCommand) {
   EXPECT_NE(Ok({"--help"}).find("Kullanım: balkovan-lig"), std::string::npos);
-  for (const char* command : {"leagues", "teams", "table", "fixture", "week", "forecast"}) {
+  for (const char* command :
+       {"leagues", "teams", "table", "fixture", "week", "forecast", "odds", "import", "update"}) {
     EXPECT_NE(Ok({command, "--help"}).find(std::string("balkovan-lig ") + command),
               std::string::npos)
         << command;
@@ -265,6 +260,21 @@ TEST_P(BadInputTest, OneLineOnStderrStatusTwoNoOutput) {
   EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
   EXPECT_EQ(o.err.rfind("balkovan-lig: ", 0), 0u) << o.err;
   EXPECT_NE(o.err.find(GetParam().says), std::string::npos) << o.err;
+  // Nothing a terminal would act on.
+  EXPECT_EQ(std::count_if(o.err.begin(), o.err.end(),
+                          [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }),
+            1)
+      << o.err;
+}
+
+// Puts a data file name into league 1's registry record, as another program
+// might have written it.
+void StoreDataFileName(const std::string& name) {
+  auto bytes = ReadBytes(kRegistryFileName);
+  std::string field = name;
+  field.resize(20, ' ');
+  std::copy(field.begin(), field.end(), bytes.begin() + 40);
+  WriteBytes(kRegistryFileName, bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -320,6 +330,28 @@ INSTANTIATE_TEST_SUITE_P(
                   WriteBytes(kRegistryFileName, bytes);
                 },
                 "bu klasörde bir dosya değil"},
+        // What the line quotes is shown whole, with the bytes a terminal would
+        // act on (or cannot show) escaped.
+        BadCase{"FileNameWithANulByte",
+                {"teams", "1"},
+                [](const ToolLeague&) { StoreDataFileName(std::string("SU\0PER.DAT", 10)); },
+                "\"SU\\x00PER.DAT\" bu klasörde bir dosya değil"},
+        BadCase{"ArgumentWithATerminalControl",
+                {"table",
+                 "x\x9b"
+                 "2J"},
+                Keep,
+                "lig bulunamadı: x\\x9b2J"},
+        BadCase{"ArgumentWithAnEncodedC1Control",
+                {"table",
+                 "x\xc2\x9b"
+                 "2J"},
+                Keep,
+                "lig bulunamadı: x\\xc2\\x9b2J"},
+        BadCase{"ArgumentOfNoUtf8",
+                {"teams", "\xff\xfeLig \xc3"},
+                Keep,
+                "lig bulunamadı: \\xff\\xfeLig \\xc3"},
         BadCase{"WeekMinusOne", {"table", "1", "--week", "-1"}, Keep, "--week 1 ile 32767"},
         BadCase{"WeekBeyondTheSeason",
                 {"table", "1", "--week", "4"},
@@ -331,6 +363,19 @@ INSTANTIATE_TEST_SUITE_P(
                 {"forecast", "1", "--seed", "18446744073709551616"},
                 Keep,
                 "--seed 0 ile"},
+        BadCase{"UnknownModel",
+                {"odds", "1", "--model", "elo"},
+                Keep,
+                "bilinmeyen model: \"elo\" (results ya da strengths)"},
+        BadCase{"ForecastModelWithoutValue",
+                {"forecast", "1", "--model"},
+                Keep,
+                "--model bir değer ister"},
+        BadCase{"OddsWeekBeyondTheSeason",
+                {"odds", "1", "--week", "9"},
+                Keep,
+                "hafta 1 ile 3 arasında olmalı: 9"},
+        BadCase{"OddsWithoutLeague", {"odds"}, Keep, "odds komutu 1 argüman ister"},
         BadCase{"UnknownCommand", {"tabel", "1"}, Keep, "bilinmeyen komut: \"tabel\""},
         BadCase{"NoCommand", {}, Keep, "komut eksik"},
         BadCase{"OptionOfAnotherCommand",
@@ -421,7 +466,9 @@ TEST_F(ToolTest, ForecastDependsOnTheSeedAloneNotOnTheThreads) {
   EXPECT_EQ(Ok(args), one);
   EXPECT_EQ(Ok({"forecast", "1", "--seasons", "999", "--seed", "42", "--threads", "7"}), one);
   EXPECT_NE(Ok({"forecast", "1", "--seasons", "999", "--seed", "43"}), one);
-  EXPECT_NE(one.find("(999 sezon, 29 oynanmamış maç, tohum 42)"), std::string::npos) << one;
+  EXPECT_NE(one.find("(999 sezon, 29 oynanmamış maç, tohum 42, eşitlikte genel averaj)"),
+            std::string::npos)
+      << one;
 }
 
 }  // namespace

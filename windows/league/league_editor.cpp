@@ -7,7 +7,9 @@
 #include "core/league.h"
 #include "core/number_text.h"
 #include "data/files.h"
+#include "platform/files/folder_lock.h"
 #include "platform/text/text.h"
+#include "windows/help.h"
 #include "windows/program.h"
 
 namespace bz {
@@ -35,6 +37,7 @@ void LeagueEditor::Design() {
   window.height = 4275;
   window.border = Border::Sizable;
   SetWindow(window);
+  SetHelp(help::kLeagueEditor);
   SetCaption("Lig Data");
 
   const Font fieldFont{9.75};
@@ -236,6 +239,9 @@ void LeagueEditor::Command6_Click() {
 
   const std::string title = Trim(Text1.Text());
   {
+    // Counting and appending are one step for every other writer, so that a
+    // league another copy appended meanwhile is not written over.
+    FolderWriteLock lock;
     LeagueRegistry reg;
     int count = static_cast<int>(reg.RecordCount());
     // A new record, or any record of an empty registry, is appended. The
@@ -272,8 +278,7 @@ void LeagueEditor::Command7_Click() {
       // Leaves new-record mode for the last record; nothing is deleted.
       s.NewLeagueMode = false;
       LeagueRecNo = s.LeagueCount;
-    } else if (MsgBox(Padded(LeagueRecNo) + ". kayıtı silmek istiyormusunuz?", MsgIcon::Question,
-                      MsgButtons::YesNo, kProgramTitle) == MsgResult::Yes) {
+    } else if (AskDelete()) {
       SetMousePointer(Pointer::Hourglass);
       try {
         DeleteLeague(LeagueRecNo, s.LeagueCount, program_.LeagueBuf);
@@ -302,6 +307,12 @@ void LeagueEditor::Command7_Click() {
 
 // After a delete the editor shows the record that followed the deleted one, the
 // new last record, or a new record when none is left.
+bool LeagueEditor::AskDelete() {
+  RequireReplaceable(kRegistryFileName);
+  return MsgBox(Padded(LeagueRecNo) + ". kayıtı silmek istiyormusunuz?", MsgIcon::Question,
+                MsgButtons::YesNo, kProgramTitle) == MsgResult::Yes;
+}
+
 void LeagueEditor::RecountAfterDelete() {
   SharedState& s = program_.state;
   {

@@ -46,6 +46,9 @@ class LeagueEditor : public Form {
   // or 0.
   int FieldError() const;
   void RecountAfterDelete();
+  // Asks whether to delete the shown record; a registry that cannot be
+  // replaced is refused (a FileError) before the question.
+  bool AskDelete();
   void Command1_Click();
   void Command2_Click();
   void Command3_Click();

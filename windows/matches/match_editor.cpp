@@ -5,6 +5,7 @@
 #include "core/kit_colors.h"
 #include "core/league.h"
 #include "core/number_text.h"
+#include "windows/help.h"
 #include "windows/program.h"
 
 namespace bz {
@@ -24,8 +25,11 @@ void MatchEditor::Design() {
   window.border = Border::FixedDialog;
   window.maxButton = false;
   SetWindow(window);
+  SetHelp(help::kMatchEditor);
   SetCaption("Lig-Hafta-Maç");
 
+  // The large goals and the "-" are transparent: their labels reach up over
+  // the lower part of Label10, whose word above them stays whole.
   const Font large{24.0, false, false};
 
   Label1 = AddLabel({120, 120, 495, 735});
@@ -35,6 +39,7 @@ void MatchEditor::Design() {
   Label3 = AddLabel({2040, 240, 615, 495});
   Label3.SetToolTip("Gol 1");
   Label3.SetFont(large);
+  Label3.SetTransparent(true);
   Label3.SetAlignment(Align::Center);
   Label3.SetCaption("0");
   Label10 = AddLabel({2640, 120, 735, 255});
@@ -42,11 +47,13 @@ void MatchEditor::Design() {
   Label10.SetCaption("Sonuç");
   Label8 = AddLabel({2760, 240, 495, 375});
   Label8.SetFont(large);
+  Label8.SetTransparent(true);
   Label8.SetAlignment(Align::Center);
   Label8.SetCaption("-");
   Label6 = AddLabel({3360, 240, 615, 495});
   Label6.SetToolTip("Gol 2");
   Label6.SetFont(large);
+  Label6.SetTransparent(true);
   Label6.SetAlignment(Align::Center);
   Label6.SetCaption("0");
   Label4 = AddLabel({5040, 120, 495, 735});
@@ -213,6 +220,13 @@ void MatchEditor::Form_Load() {
     LeagueFileMissing = true;
     return;
   }
+  // Without teams there is nothing to pair: no match file is made for them;
+  // activation says where the teams are entered and closes the window.
+  if (auto name = DeriveFileName(state.LeagueFileName, "TAK")) state.TeamFileName = *name;
+  if (!FileExists(state.TeamFileName)) {
+    TeamFileMissing = true;
+    return;
+  }
   // A league that needs more records than record numbers can address gets no
   // file at all; activation reports it and closes the window.
   if (!CreateMatchFile(state.MatchFileName, state, program_.MatchBuf)) {
@@ -225,11 +239,6 @@ void MatchEditor::Form_Load() {
     return;
   }
 
-  if (auto name = DeriveFileName(state.LeagueFileName, "TAK")) state.TeamFileName = *name;
-  if (!FileExists(state.TeamFileName)) {
-    TeamFileMissing = true;
-    return;
-  }
   // The team file stays open while the window is loaded: every redraw reads
   // the kit colours of both teams. The team lists hold every record in file
   // order, names exactly as stored: list entry k is team record k + 1.
@@ -256,8 +265,9 @@ void MatchEditor::Form_Activate() {
   } else if (LeagueFileMissing) {
     RefuseAndClose(kNoLeagueFileText, "! DOSYA HATASI !");
   } else if (TeamFileMissing) {
-    RefuseAndClose("\"" + state.TeamFileName + "\" dosyası bulunamadı!...",
-                   "! TAKIM DOSYASI YOK !");
+    RefuseAndClose(
+        "'" + state.TeamFileName + "' dosyası bulunamadı!\rÖnce Takımlar ile takımları girin.",
+        "! TAKIM DOSYASI YOK !");
   } else if (MatchCountMismatch) {
     RefuseAndClose("\"" + state.MatchFileName + "\" dosyasındaki maç sayısı uyumsuz!",
                    "! DOSYA HATASI !");

@@ -9,6 +9,7 @@
 
 #include "core/league.h"
 #include "core/number_text.h"
+#include "platform/files/folder_lock.h"
 #include "windows/matches/match_editor.h"
 #include "windows/program.h"
 
@@ -38,6 +39,7 @@ void MatchEditor::SaveMatch() {
   std::int64_t duplicate = 0;
   std::optional<std::int16_t> homeGoals;
   std::optional<std::int16_t> awayGoals;
+  std::optional<FolderWriteLock> lock;
 
   if (home == away) {
     SaveError = 1;
@@ -51,6 +53,9 @@ void MatchEditor::SaveMatch() {
     // save touches no fresh memory. A knockout league's file may be shorter
     // than its weeks: records past its end read as zeros, which name no team
     // and so raise no objection.
+    // The checks and the write see one state of the file: no other writer
+    // comes in between.
+    lock.emplace();
     const std::int64_t scanned = std::max(total, weekLast);
     scanBytes_.resize(static_cast<std::size_t>(scanned) * MatchRecord::kSize);
     MatchFileNo_.File().ReadRange(1, scanned, scanBytes_);
@@ -112,6 +117,8 @@ void MatchEditor::SaveMatch() {
     }
   }
 
+  // Another writer need not wait while the user reads a refusal.
+  if (SaveError != 0) lock.reset();
   Beep();
   switch (SaveError) {
     case 0:
@@ -167,6 +174,7 @@ void MatchEditor::SaveMatch() {
   match.HomeTeam = static_cast<std::int16_t>(home);
   match.AwayTeam = static_cast<std::int16_t>(away);
   WriteShownRecord();
+  lock.reset();
 
   const std::string teams = "'" + Trim(Combo1.Text()) + " - " + Trim(Combo2.Text()) + "'";
   MsgBox(mode == ScoreMode::Automatic ? teams + " maçının otomatik skoru " + Plain(match.HomeAuto) +

@@ -8,6 +8,7 @@
 #include "core/kit_colors.h"
 #include "core/league.h"
 #include "core/number_text.h"
+#include "windows/help.h"
 #include "windows/program.h"
 #include "windows/reports/report_common.h"
 
@@ -25,6 +26,7 @@ void MatchListWindow::Design() {
   window.background = kWhite;
   window.keyPreview = true;
   SetWindow(window);
+  SetHelp(help::kMatchList);
   SetCaption("MAÇ LİSTESİ  [ F10= YARDIM ]");
   SetPrintFont(Font{12.0});
 }
@@ -154,19 +156,38 @@ void MatchListWindow::DrawMatchList() {
   DrawLine(300, CurrentY() + 50, Width() - 500, CurrentY() + 50, kBlack);
   Print(" ");
 
+  const bool result = mode == 1;
+  const auto homeGoals = [result, mode](const MatchRecord& match) {
+    return result ? match.HomeGoals : mode == 2 ? match.HomeGuess : match.HomeAuto;
+  };
+  const auto awayGoals = [result, mode](const MatchRecord& match) {
+    return result ? match.AwayGoals : mode == 2 ? match.AwayGuess : match.AwayAuto;
+  };
+  // The goals stand at their design columns unless the widest figure of the
+  // page would run into the away team or off the window: then they stand as
+  // far left as it needs, a blank before what follows. Each name is cut where
+  // the next column starts.
+  const int blank = TextWidth(" ");
+  int homeWidth = 0;
+  int awayWidth = 0;
   for (const MatchRecord& match : listed) {
-    const bool result = mode == 1;
-    const int homeGoals = result ? match.HomeGoals : mode == 2 ? match.HomeGuess : match.HomeAuto;
-    const int awayGoals = result ? match.AwayGoals : mode == 2 ? match.AwayGuess : match.AwayAuto;
+    homeWidth = std::max(homeWidth, TextWidth(Padded(homeGoals(match))));
+    awayWidth = std::max(awayWidth, TextWidth(Padded(awayGoals(match))));
+  }
+  const int homeGoalsX = std::min(half - 800, half - blank - homeWidth);
+  const int awayGoalsX = std::min(2 * half - 700, ClientWidth() - blank - awayWidth);
+  for (const MatchRecord& match : listed) {
     const Color goalsColor = KitColorCode(result ? 5 : 3);
     SetPrintColor(KitColorCode(1));
-    report::PrintAt(*this, 300, team(match.HomeTeam), false);
+    report::PrintAt(*this, 300, report::FitText(*this, team(match.HomeTeam), homeGoalsX - 300),
+                    false);
     SetPrintColor(goalsColor);
-    report::PrintAt(*this, half - 800, Padded(homeGoals), false);
+    report::PrintAt(*this, homeGoalsX, Padded(homeGoals(match)), false);
     SetPrintColor(KitColorCode(8));
-    report::PrintAt(*this, half, team(match.AwayTeam), false);
+    report::PrintAt(*this, half, report::FitText(*this, team(match.AwayTeam), awayGoalsX - half),
+                    false);
     SetPrintColor(goalsColor);
-    report::PrintAt(*this, 2 * half - 700, Padded(awayGoals), true);
+    report::PrintAt(*this, awayGoalsX, Padded(awayGoals(match)), true);
   }
 
   // The new height raises Form_Resize, which draws the same page once more;

@@ -1,5 +1,6 @@
 #include "windows/start/about_window.h"
 
+#include "windows/help.h"
 #include "windows/label_button.h"
 #include "windows/program.h"
 
@@ -25,6 +26,7 @@ void AboutWindow::Design() {
   window.background = kWhite;
   window.pointer = Pointer::Cross;
   SetWindow(window);
+  SetHelp(help::kAboutWindow);
   SetCaption(kDownloadPage);
 
   Shape2 = AddShape({240, 0, 270, 3735});

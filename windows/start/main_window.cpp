@@ -3,6 +3,7 @@
 #include "core/league.h"
 #include "core/number_text.h"
 #include "data/files.h"
+#include "windows/help.h"
 #include "windows/program.h"
 
 namespace bz {
@@ -15,6 +16,7 @@ void MainWindow::Design() {
   window.height = 4245;
   window.border = Border::Sizable;
   SetWindow(window);
+  SetHelp(help::kMainWindow);
   SetCaption(kProgramTitle);
 
   const Font big{12};

@@ -3,6 +3,7 @@
 #include "core/number_text.h"
 #include "data/files.h"
 #include "platform/files/record_file.h"
+#include "windows/help.h"
 #include "windows/label_button.h"
 #include "windows/program.h"
 
@@ -31,6 +32,7 @@ void StartWindow::Design() {
   window.background = kWhite;
   window.pointer = Pointer::Cross;
   SetWindow(window);
+  SetHelp(help::kStartWindow);
 
   Shape2 = AddShape({0, 0, 7440, 4365});
   Shape2.SetBorder(kTeal, 5);

@@ -7,6 +7,7 @@
 #include "core/league.h"
 #include "core/number_text.h"
 #include "platform/text/text.h"
+#include "windows/help.h"
 #include "windows/program.h"
 
 namespace bz {
@@ -34,6 +35,7 @@ void TeamEditor::Design() {
   look.width = 6555;
   look.height = 3180;
   SetWindow(look);
+  SetHelp(help::kTeamEditor);
   SetCaption("TAKIMLAR");
 
   Frame1 = AddFrame({120, 0, 4455, 735});
@@ -264,6 +266,8 @@ void TeamEditor::Command7_Click() {
   TeamRecord& buf = program_.TeamBuf;
   ShowTeam();
   Beep();
+  // A file that cannot be replaced is refused before the question.
+  RequireReplaceable(teamFile_.Name());
   if (MsgBox("Görünen kayıtı silmek istiyormusunuz?", MsgIcon::Question, MsgButtons::YesNo,
              kDeleteQuestionTitle) != MsgResult::Yes)
     return;

@@ -1,6 +1,7 @@
 #include "windows/teams/team_strength_window.h"
 
 #include "core/number_text.h"
+#include "windows/help.h"
 #include "windows/program.h"
 
 namespace bz {
@@ -33,6 +34,7 @@ void TeamStrengthWindow::Design() {
   look.height = 3660;
   look.keyPreview = true;
   SetWindow(look);
+  SetHelp(help::kTeamStrength);
   SetCaption("Takım Gücü");
 
   for (int i = 0; i < 4; ++i) {
@@ -118,6 +120,8 @@ void TeamStrengthWindow::Form_KeyDown(int keyCode) {
 void TeamStrengthWindow::Command1_Click() {
   const SharedState& state = program_.state;
   Beep();
+  // A file that takes no changes is refused before the question.
+  teamFile_.File().RequireWritable();
   if (MsgBox("'" + state.CurrentTeamName + "' futbol takımının '" + state.LeagueName +
                  "' güç derecelerini '" + state.TeamFileName +
                  "' dosyasına kayıtlamak istiyormusunuz?",

@@ -15,6 +15,13 @@ constexpr const char* kRegistry = "BALKOVAN.DAT";
 
 class ReadOnlyFolderTest : public DataFolderTest {
  protected:
+  // Presses a button that asks before a change: the change cannot be made, so
+  // it is refused before the question.
+  void ExpectRefusedBeforeQuestion(CommandButton& button, const std::string& file) {
+    button.Click();
+    ExpectFileError(file);
+  }
+
   // Presses a button that asks first, answers Yes, and takes the file error.
   void ExpectRefusedAfterYes(CommandButton& button, const std::string& file) {
     ui.answers.push_back(MsgResult::Yes);
@@ -39,7 +46,7 @@ class ReadOnlyFolderTest : public DataFolderTest {
     EXPECT_EQ(Trim(leagues.Text1.Text()), "Lig 1");
     leagues.Command6.Click();
     ExpectFileError(kRegistry);
-    ExpectRefusedAfterYes(leagues.Command7, kRegistry);
+    ExpectRefusedBeforeQuestion(leagues.Command7, kRegistry);
     leagues.Command5.Click();
     leagues.Command6.Click();
     ExpectFileError(kRegistry);
@@ -55,12 +62,12 @@ class ReadOnlyFolderTest : public DataFolderTest {
     teams.Text1.Type("Yeni");
     teams.Command6.Click();
     ExpectFileError(kTeamFile);
-    ExpectRefusedAfterYes(teams.Command7, kTeamFile);
+    ExpectRefusedBeforeQuestion(teams.Command7, kTeamFile);
     EXPECT_EQ(teams.Text1.Text(), "Bursa");
     teams.Command5.Click();
     ASSERT_TRUE(program->Form11.IsActive());
     EXPECT_EQ(program->Form11.Caption(), "Bursa");
-    ExpectRefusedAfterYes(program->Form11.Command1, kTeamFile);
+    ExpectRefusedBeforeQuestion(program->Form11.Command1, kTeamFile);
     program->Form11.Command2.Click();
     program->Form4.Command8.Click();
 

@@ -2,10 +2,15 @@
 // fails, the file holds the old record or the new one, never a mix, and the
 // user is told; a save is confirmed only once it is on disk.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <functional>
 #include <ostream>
 #include <tuple>
 
+#include "platform/files/folder_lock.h"
 #include "tests/windows/files/data_folder.h"
 
 namespace bz {
@@ -137,6 +142,76 @@ INSTANTIATE_TEST_SUITE_P(Saves, SaveFaultTest,
                            return std::string(std::get<0>(info.param).name) +
                                   std::get<1>(info.param).name;
                          });
+
+// Another copy of the program holds the folder's write lock for as long as
+// the test keeps it.
+class OtherCopySaving {
+ public:
+  OtherCopySaving() {
+    int ready[2];
+    if (::pipe(ready) != 0 || ::pipe(release_) != 0) ADD_FAILURE() << "no pipe";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(release_[1]);
+      {
+        FolderWriteLock lock;
+        const char go = 1;
+        (void)!::write(ready[1], &go, 1);
+        char end;
+        (void)!::read(release_[0], &end, 1);  // until the test lets go
+      }
+      ::_exit(0);
+    }
+    ::close(release_[0]);
+    ::close(ready[1]);
+    char go = 0;
+    EXPECT_EQ(::read(ready[0], &go, 1), 1);
+    ::close(ready[0]);
+  }
+  ~OtherCopySaving() {
+    ::close(release_[1]);  // the other copy's read ends
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_[2] = {-1, -1};
+};
+
+class BusyFolderTest : public DataFolderTest, public ::testing::WithParamInterface<SaveCase> {
+ protected:
+  void TearDown() override {
+    bz::testing::SetLockWait(std::chrono::milliseconds{0});
+    DataFolderTest::TearDown();
+  }
+};
+
+// While another copy saves, every save waits a little, then refuses without
+// writing and says why; once the other copy is done, the same save works.
+TEST_P(BusyFolderTest, ASaveWhileAnotherCopySavesIsRefusedAndCanBeRepeated) {
+  const SaveCase& c = GetParam();
+  Start();
+  c.open(*program);
+  const FolderContents before = ContentsOf();
+  bz::testing::SetLockWait(std::chrono::milliseconds{50});
+  {
+    OtherCopySaving other;
+    c.save(*program, ui);
+    const Message refusal = ui.TakeMessage();
+    EXPECT_EQ(refusal.title, "! KAYIT YAPILAMADI !");
+    EXPECT_EQ(refusal.icon, MsgIcon::Warning);
+    EXPECT_EQ(refusal.text, kFolderBusyReason);
+    EXPECT_EQ(ContentsOf(), before);
+  }
+  c.save(*program, ui);
+  const Message m = ui.TakeMessage();
+  EXPECT_NE(m.text.find("kayıtlandı"), std::string::npos) << m.text;
+  EXPECT_NE(ContentsOf(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, BusyFolderTest, ::testing::ValuesIn(kSaves),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A league save is on disk once flushed; an error of the close that follows is
 // told all the same, and the editor shows the record as stored.

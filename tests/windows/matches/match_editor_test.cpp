@@ -103,9 +103,10 @@ TEST_P(ActivationFailureTest, ReportsAndCloses) {
 INSTANTIATE_TEST_SUITE_P(
     MatchEditor, ActivationFailureTest,
     ::testing::Values(
-        // The match file is created before the team file is looked for.
+        // Without teams nothing is created, and the box says where they are
+        // entered.
         FailureCase{"NoTeamFile", 4, 1, false, -1, "! TAKIM DOSYASI YOK !",
-                    "\"BVLIG1.TAK\" dosyası bulunamadı!...", 120},
+                    "'BVLIG1.TAK' dosyası bulunamadı!\rÖnce Takımlar ile takımları girin.", -1},
         // Five records where the league needs six: the file stays as it was.
         FailureCase{"WrongRecordCount", 4, 1, true, 5, "! DOSYA HATASI !",
                     "\"BVLIG1.MAC\" dosyasındaki maç sayısı uyumsuz!", 100},

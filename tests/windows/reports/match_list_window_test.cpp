@@ -1,6 +1,7 @@
 // The match list: the printed page, the three score modes, paging by keys and
 // clicks, and the way back to the match editor.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/windows/reports/reports_fixture.h"
@@ -167,10 +168,44 @@ TEST_F(MatchListTest, KeysAndClicksPageWithinTheirBounds) {
   EXPECT_EQ(ReadBytes(kMatchFile), matches);
 }
 
-TEST_F(MatchListTest, FunctionKeysButF8Beep) {
+// Names of the full 32 characters are cut where the goals start; five-digit
+// goals stand as far left as they need to end inside the window.
+TEST_F(MatchListTest, LongNamesAndFiveDigitGoalsStayInTheirColumns) {
+  std::vector<Rec> records = FreshRecords(8, 2);
+  records[4] = {
+      .State = 1, .Week = 3, .HomeTeam = 1, .HomeGoals = 12345, .AwayTeam = 2, .AwayGoals = -32768};
+  records[5] = {
+      .State = 1, .Week = 3, .HomeTeam = 3, .HomeGoals = 7, .AwayTeam = 4, .AwayGoals = 23456};
+  const std::vector<Team> teams = {{"Wolverhampton Wanderers Football", 1},
+                                   {"Brighton and Hove Albion FC 1901", 1},
+                                   {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 1},
+                                   {"Ankara", 1},
+                                   {"Bursa", 1}};
+  UseFiles(5, 0, teams, records);
+  program->state.ReportMode = 1;
+  program->state.CurrentWeek = 3;
+  Show(list());
+
+  EXPECT_THAT(Overlaps(list()), ::testing::IsEmpty());
+  const std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[1], " 12345");
+  EXPECT_EQ(lines[3], "-32768");
+  EXPECT_EQ(lines[7], " 23456");
+  EXPECT_EQ(lines[6], Name("Ankara"));  // a short name keeps its 32 characters
+  // The long names, cut: the lines' home, away and home columns.
+  for (const std::size_t team : {0u, 1u, 2u}) {
+    const std::string& shown = lines[2 * team];
+    EXPECT_LT(shown.size(), 32u) << shown;
+    EXPECT_GE(shown.size(), 5u) << shown;
+    EXPECT_TRUE(teams[team].name.starts_with(shown)) << shown;
+  }
+}
+
+TEST_F(MatchListTest, FunctionKeysButF8AndF10Beep) {
   UseSeason({{.State = 1, .Week = 3}, {.State = 1, .Week = 3}}, 1, 1);
   Show(list());
-  for (const int key : {112, 113, 118, 119, 120, 121, 123, 37, 65}) {
+  for (const int key : {112, 113, 118, 119, 120, 123, 37, 65}) {
     const int beeps = ui.beeps;
     list().UserKeyDown(key);
     EXPECT_EQ(ui.beeps - beeps, key >= 112 && key != 119 ? 1 : 0) << "key " << key;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -84,6 +86,30 @@ inline std::vector<Item> Items(const Form& form) {
       items.push_back({p.text, p.x, p.y, p.color});
   }
   return items;
+}
+
+// Where printed texts run into each other, measured on the print surface:
+// on every line, each text (its trailing blanks print nothing) must end by
+// the time the next one starts, and the last one inside the client area.
+inline std::vector<std::string> Overlaps(const Form& form) {
+  std::map<int, std::vector<const PrintedItem*>> lines;
+  for (const PrintedItem& p : form.Printed())
+    if (!p.isLine && !p.text.empty()) lines[p.y].push_back(&p);
+  std::vector<std::string> faults;
+  for (auto& [y, items] : lines) {
+    std::sort(items.begin(), items.end(),
+              [](const PrintedItem* a, const PrintedItem* b) { return a->x < b->x; });
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const std::string& text = items[i]->text;
+      const int end = items[i]->x + form.TextWidth(text.substr(0, text.find_last_not_of(' ') + 1));
+      const int limit = i + 1 < items.size() ? items[i + 1]->x : form.ClientWidth();
+      if (end > limit)
+        faults.push_back("\"" + text + "\" at " + std::to_string(items[i]->x) + "," +
+                         std::to_string(y) + " ends at " + std::to_string(end) + ", past " +
+                         std::to_string(limit));
+    }
+  }
+  return faults;
 }
 
 inline const Color kRed = KitColorCode(2);

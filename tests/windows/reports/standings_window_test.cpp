@@ -1,12 +1,14 @@
 // The standings window: the team file it leaves, the printed table, its keys,
 // and its way back to the match editor.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "platform/files/record_file.h"
+#include "tests/support/qt_driver.h"
 #include "tests/windows/reports/reports_fixture.h"
 
 namespace bz {
@@ -253,6 +255,68 @@ TEST_F(ReportsTest, HugeTotalsStayAtTheEndOfTheirField) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), " 40000"), texts.end());
 }
 
+// Names of the full 32 characters are cut where the figures start; columns
+// of five-digit figures move the columns after them, and the window widens.
+TEST_F(ReportsTest, LongNamesAndFiveDigitTotalsStayInTheirColumns) {
+  const std::vector<Team> teams = {{"Wolverhampton Wanderers Football", 1},
+                                   {"Brighton and Hove Albion FC 1901", 1},
+                                   {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 1},
+                                   {"Ankara", 1}};
+  UseFiles(4, 0, teams,
+           {Result(1, 1, 12345, 2, 23456), Result(2, 3, 30000, 4, 9), Result(3, 1, 1, 3, 1)});
+  program->state.ReportMode = 1;
+  Show(program->Form8);
+
+  const StandingsWindow& w = program->Form8;
+  EXPECT_THAT(Overlaps(w), ::testing::IsEmpty());
+  EXPECT_GT(w.Width(), 5565);
+  std::vector<std::string> texts;
+  for (const Item& item : Items(w)) texts.push_back(item.text);
+  for (const char* figure : {" 12346", " 23456", " 30001", " 9"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), figure), texts.end()) << figure;
+  // Every name shows as far as it fits, a short one whole.
+  for (const Team& team : teams) {
+    const auto shown = std::find_if(texts.begin(), texts.end(), [&](const std::string& text) {
+      return !text.empty() && team.name.starts_with(text) && text.size() >= 3;
+    });
+    ASSERT_NE(shown, texts.end()) << team.name;
+    EXPECT_EQ(shown->size() == team.name.size(), team.name.size() < 10) << team.name;
+  }
+}
+
+// A league of 99 teams: the window keeps to the screen, and Page Down, Page Up
+// and the wheel bring every row into view; at either end the key beeps.
+TEST_F(ReportsTest, ATableTallerThanTheScreenScrolls) {
+  UseFiles(99, 0, NamedTeams(99), {Result(1, 1, 2, 2, 0), Result(1, 3, 1, 4, 1)});
+  program->state.ReportMode = 1;
+  Show(program->Form8);
+  StandingsWindow& w = program->Form8;
+  const int th = w.TextHeight("0");
+  const int lastRowBottom = Items(w).back().y + th;
+  EXPECT_LE(w.Height(), qtdriver::ScreenHeight() * 15);
+  ASSERT_GT(w.PageHeight(), w.ClientHeight());
+  EXPECT_GE(w.PageHeight(), lastRowBottom);
+
+  const auto press = [&](int key) {
+    const int beeps = ui.beeps;
+    w.UserKeyDown(key);
+    return ui.beeps - beeps;
+  };
+  EXPECT_EQ(press(33), 1);  // Page Up at the top
+  int pages = 0;
+  for (int top = w.ScrollTop(); press(34) == 0; top = w.ScrollTop()) {
+    EXPECT_GT(w.ScrollTop(), top);
+    ASSERT_LT(++pages, 20);
+  }
+  EXPECT_GE(pages, 1);
+  EXPECT_GE(w.ScrollTop() + w.ClientHeight(), lastRowBottom);  // the last row in view
+  while (press(33) == 0) {
+  }
+  EXPECT_EQ(w.ScrollTop(), 0);
+  qtdriver::SendWheel(w, -120);
+  EXPECT_GT(w.ScrollTop(), 0);
+}
+
 TEST_F(ReportsTest, ThePredictedTableHasItsOwnTitle) {
   UseFiles(4, 0, NamedTeams(4), FourTeamSeason());
   program->state.ReportMode = 2;
@@ -322,7 +386,6 @@ TEST_F(StandingsFromEditorTest, OtherKeysBeepOrDoNothing) {
                           {13, 1},
                           {112, 1},
                           {118, 1},
-                          {121, 1},
                           {123, 1},
                           {119, 0},
                           {65, 0},

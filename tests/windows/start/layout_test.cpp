@@ -1,6 +1,8 @@
 // Every window of the program lays its controls out inside its client area,
-// and every control inside a frame within that frame: a position or size
-// slipped in the design tables shows up here.
+// and every control inside a frame within that frame, and shows every text
+// whole, uncovered: a position or size slipped in the design tables shows up
+// here. The league's teams carry names of the full 32 characters, and its
+// first match is played, so that every window shows its longest texts.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include "tests/support/program_test.h"
 #include "tests/support/qt_driver.h"
 #include "tests/windows/league/registry_bytes.h"
+#include "tests/windows/matches/match_fixture.h"
 
 namespace bz {
 namespace {
@@ -32,12 +35,23 @@ class LayoutTest : public ProgramTest {
     s.CurrentLeagueNo = 1;
     s.CurrentTeamNo = 1;
     s.CurrentWeek = 1;
+    s.LeagueName = "Türkiye 1. Süper Ligi";
+    std::vector<TeamSpec> teams = DefaultTeams(4);
+    teams[0].name = "Wolverhampton Wanderers Football";
+    teams[1].name = "Brighton and Hove Albion FC 1901";
+    WriteTeamFile(teams);
+    std::vector<Rec> matches = FreshRecords(3, 2);
+    matches[0] = {
+        .State = 1, .Week = 1, .HomeTeam = 1, .HomeGoals = 3, .AwayTeam = 2, .AwayGoals = 1};
+    WriteMatchFile(matches);
   }
 
   void ExpectInside(Form& form) {
     ASSERT_TRUE(form.IsLoaded()) << form.Name();
     for (const std::string& widget : qtdriver::WidgetsOutsideTheirParent(form))
       ADD_FAILURE() << form.Name() << ": " << widget;
+    for (const std::string& text : qtdriver::TextsNotShownWhole(form))
+      ADD_FAILURE() << form.Name() << ": " << text;
   }
 };
 
@@ -47,7 +61,6 @@ TEST_F(LayoutTest, EveryControlLiesInsideItsWindowOrFrame) {
   ExpectInside(program->Form1);
 
   Program& p = *program;
-  // The team editor first: it makes the team file the others read.
   const std::vector<Form*> others = {&p.Form4, &p.Form11, &p.Form3, &p.Form5, &p.Form7};
   for (Form* form : others) {
     p.forms.Dispatch([form] { form->Show(); });

@@ -486,6 +486,11 @@ TEST_P(TeamEditorFailedDeleteTest, LeavesAWholeTeamFileAndAWorkingEditor) {
   const Message error = ui.TakeMessage();
   EXPECT_EQ(error.title, "! DOSYA HATASI !");
   EXPECT_EQ(error.icon, MsgIcon::Warning);
+  // Only a failed flush of the folder comes after the new file is in place,
+  // and the user is told that the delete was saved.
+  EXPECT_EQ(error.text.find("\" dosyasındaki değişiklik kayıtlandı, ancak") != std::string::npos,
+            std::string(c.step) == "syncdir")
+      << error.text;
   EXPECT_EQ(editor().MousePointer(), Pointer::Default);
   EXPECT_TRUE(editor().IsLoaded());
 

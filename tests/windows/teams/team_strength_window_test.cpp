@@ -192,7 +192,6 @@ class TeamStrengthCloseTest : public TeamStrengthTest,
 
 TEST_P(TeamStrengthCloseTest, ClosingShowsTheTeamEditorAgainOnRecordOne) {
   OpenStrength(2);
-  strength().UserKeyDown(121);  // F10 does nothing here
   ASSERT_TRUE(strength().IsLoaded());
 
   GetParam().close(strength());

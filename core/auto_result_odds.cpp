@@ -1,0 +1,73 @@
+#include "core/auto_result_odds.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace bz {
+
+namespace {
+
+// Goals the match editor enters for a value: its whole part from 0 up to 20,
+// else 0.
+constexpr int kGoalLimit = 21;
+
+// The chance of each goal count when the value is uniform on [low, low +
+// width): the part of the interval in [k, k + 1), a value of 21 or more
+// counted as 0 goals. At most width + 1 counts get a share.
+void SpreadUniform(double low, double width, std::array<double, kGoalLimit>& chance) {
+  chance.fill(0.0);
+  if (!std::isfinite(low)) {
+    chance[0] = 1.0;
+    return;
+  }
+  const double high = low + width;
+  double inside = 0.0;
+  // Counted from the first whole number the interval reaches, compared as a
+  // double: coefficients gone wild on file give values no int holds.
+  const double first = std::clamp(std::floor(low), 0.0, double{kGoalLimit});
+  for (int k = static_cast<int>(first); k < kGoalLimit && k < high; ++k) {
+    const double part = std::min(high, k + 1.0) - std::max(low, double(k));
+    if (part > 0.0) {
+      chance[static_cast<std::size_t>(k)] += part / width;
+      inside += part / width;
+    }
+  }
+  chance[0] += 1.0 - inside;
+}
+
+}  // namespace
+
+MatchOdds AutoResultOdds(GoalFactors home, GoalFactors away) {
+  // Given the form factor q, the home value is uniform on [q H^2 + 0.25,
+  // q H^2 + 2.25) and the away value, independently, on [q A^2, q A^2 + 1);
+  // q is uniform on [0.5, 1.5), taken here at the midpoints of equal slices.
+  const AutoStrengths s = AutoResultStrengths(home, away);
+  const double h2 = double{s.Home} * s.Home, a2 = double{s.Away} * s.Away;
+  constexpr int kSlices = 4096;
+  MatchOdds odds;
+  std::array<double, kGoalLimit> homeChance{}, awayChance{};
+  for (int i = 0; i < kSlices; ++i) {
+    const double q = 0.5 + (i + 0.5) / kSlices;
+    SpreadUniform(q * h2 + 0.25, 2.0, homeChance);
+    SpreadUniform(q * a2, 1.0, awayChance);
+    double awayBelow = 0.0;  // chance of fewer away goals than x
+    for (int x = 0; x < kGoalLimit; ++x) {
+      const double ph = homeChance[static_cast<std::size_t>(x)];
+      const double pa = awayChance[static_cast<std::size_t>(x)];
+      odds.HomeWin += ph * awayBelow;
+      odds.Draw += ph * pa;
+      awayBelow += pa;
+      odds.HomeGoals += x * ph;
+      odds.AwayGoals += x * pa;
+    }
+  }
+  odds.HomeWin /= kSlices;
+  odds.Draw /= kSlices;
+  odds.AwayWin = std::max(0.0, 1.0 - odds.HomeWin - odds.Draw);
+  odds.HomeGoals /= kSlices;
+  odds.AwayGoals /= kSlices;
+  return odds;
+}
+
+}  // namespace bz

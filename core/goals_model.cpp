@@ -1,0 +1,380 @@
+#include "core/goals_model.h"
+
+#include <Eigen/Cholesky>
+#include <Eigen/Core>
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace bz {
+
+namespace {
+
+// A faint pull of the league's level and home advantage towards 0, far below
+// what a handful of matches says: it keeps the optimum finite when the data
+// give none (no goal at all, say) and leaves it unchanged otherwise.
+constexpr double kAnchor = 1e-4;
+// The correction factor is kept this far from 0, where the likelihood ends.
+constexpr double kMinTau = 1e-9;
+// Rho stays within this bound (1 - Rho is the factor of a 1-1 draw).
+constexpr double kRhoLimit = 0.99;
+
+// Positions in the parameter vector.
+constexpr int kMean = 0;
+constexpr int kHome = 1;
+constexpr int kRho = 2;
+constexpr int kFirstRating = 3;
+
+// One match with its teams' rating positions (-1: held at 0).
+struct FitMatch {
+  int homeAttack, homeDefence, awayAttack, awayDefence;
+  int x, y;
+  double w;
+};
+
+// log tau of a score and its derivatives with respect to the log rates e1
+// (home), e2 (away) and rho: value, gradient, Hessian (symmetric, 3 x 3).
+struct TauTerms {
+  double value = 0.0;
+  double g[3] = {0, 0, 0};
+  double h[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+};
+
+// tau = 1 + c, with c, its gradient dc and Hessian ddc; log tau's terms are
+// dc / tau and ddc / tau - dc dc' / tau^2. False when tau is not positive.
+bool LogOf(double c, const double dc[3], const double ddc[3][3], TauTerms& out) {
+  const double tau = 1.0 + c;
+  if (!(tau > kMinTau)) return false;
+  out.value = std::log(tau);
+  for (int i = 0; i < 3; ++i) {
+    out.g[i] = dc[i] / tau;
+    for (int j = 0; j < 3; ++j) out.h[i][j] = ddc[i][j] / tau - dc[i] * dc[j] / (tau * tau);
+  }
+  return true;
+}
+
+bool Tau(int x, int y, double lambda, double mu, double rho, TauTerms& out) {
+  out = {};
+  if (x > 1 || y > 1) return true;
+  if (x == 0 && y == 0) {
+    const double lm = lambda * mu;
+    const double dc[3] = {-rho * lm, -rho * lm, -lm};
+    const double ddc[3][3] = {
+        {-rho * lm, -rho * lm, -lm}, {-rho * lm, -rho * lm, -lm}, {-lm, -lm, 0}};
+    return LogOf(-rho * lm, dc, ddc, out);
+  }
+  if (x == 0 && y == 1) {
+    const double dc[3] = {rho * lambda, 0, lambda};
+    const double ddc[3][3] = {{rho * lambda, 0, lambda}, {0, 0, 0}, {lambda, 0, 0}};
+    return LogOf(rho * lambda, dc, ddc, out);
+  }
+  if (x == 1 && y == 0) {
+    const double dc[3] = {0, rho * mu, mu};
+    const double ddc[3][3] = {{0, 0, 0}, {0, rho * mu, mu}, {0, mu, 0}};
+    return LogOf(rho * mu, dc, ddc, out);
+  }
+  const double dc[3] = {0, 0, -1};
+  const double ddc[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+  return LogOf(-rho, dc, ddc, out);
+}
+
+double At(const Eigen::VectorXd& theta, int index) { return index < 0 ? 0.0 : theta[index]; }
+
+class Fit {
+ public:
+  Fit(std::vector<FitMatch> matches, int parameters, double pull, double rhoPull)
+      : matches_(std::move(matches)), n_(parameters), pull_(pull), rhoPull_(rhoPull) {}
+
+  // The objective to minimise: minus the weighted log likelihood (without
+  // the terms that do not depend on the parameters) plus the pulls; infinity
+  // where a correction factor is not positive.
+  double Objective(const Eigen::VectorXd& theta) const {
+    if (!(std::fabs(theta[kRho]) <= kRhoLimit)) return kInfinity;
+    double f = Penalty(theta);
+    for (const FitMatch& m : matches_) {
+      const double e1 =
+          theta[kMean] + theta[kHome] + At(theta, m.homeAttack) - At(theta, m.awayDefence);
+      const double e2 = theta[kMean] + At(theta, m.awayAttack) - At(theta, m.homeDefence);
+      const double lambda = std::exp(e1), mu = std::exp(e2);
+      TauTerms tau;
+      if (!Tau(m.x, m.y, lambda, mu, theta[kRho], tau)) return kInfinity;
+      f -= m.w * (m.x * e1 - lambda + m.y * e2 - mu + tau.value);
+    }
+    return std::isfinite(f) ? f : kInfinity;
+  }
+
+  // Gradient and Hessian of the objective; false where it is infinite.
+  bool Derivatives(const Eigen::VectorXd& theta, Eigen::VectorXd& g, Eigen::MatrixXd& h) const {
+    g = Eigen::VectorXd::Zero(n_);
+    h = Eigen::MatrixXd::Zero(n_, n_);
+    g[kMean] += kAnchor * theta[kMean];
+    g[kHome] += kAnchor * theta[kHome];
+    h(kMean, kMean) += kAnchor;
+    h(kHome, kHome) += kAnchor;
+    g[kRho] += rhoPull_ * theta[kRho];
+    h(kRho, kRho) += rhoPull_;
+    for (int i = kFirstRating; i < n_; ++i) {
+      g[i] += pull_ * theta[i];
+      h(i, i) += pull_;
+    }
+    for (const FitMatch& m : matches_) {
+      const double e1 =
+          theta[kMean] + theta[kHome] + At(theta, m.homeAttack) - At(theta, m.awayDefence);
+      const double e2 = theta[kMean] + At(theta, m.awayAttack) - At(theta, m.homeDefence);
+      const double lambda = std::exp(e1), mu = std::exp(e2);
+      TauTerms tau;
+      if (!Tau(m.x, m.y, lambda, mu, theta[kRho], tau)) return false;
+      // Minus the log likelihood of the match in (e1, e2, rho).
+      const double lg[3] = {-m.w * (m.x - lambda + tau.g[0]), -m.w * (m.y - mu + tau.g[1]),
+                            -m.w * tau.g[2]};
+      double lh[3][3];
+      for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) lh[i][j] = -m.w * tau.h[i][j];
+      }
+      lh[0][0] += m.w * lambda;
+      lh[1][1] += m.w * mu;
+      // e1 and e2 as sums of parameters with coefficients +1 or -1.
+      struct Term {
+        int index;
+        double sign;
+      };
+      const Term t1[] = {{kMean, 1}, {kHome, 1}, {m.homeAttack, 1}, {m.awayDefence, -1}};
+      const Term t2[] = {{kMean, 1}, {m.awayAttack, 1}, {m.homeDefence, -1}};
+      const Term t3[] = {{kRho, 1}};
+      const std::span<const Term> terms[3] = {t1, t2, t3};
+      for (int a = 0; a < 3; ++a) {
+        for (const Term& p : terms[a]) {
+          if (p.index < 0) continue;
+          g[p.index] += p.sign * lg[a];
+          for (int b = 0; b < 3; ++b) {
+            for (const Term& q : terms[b]) {
+              if (q.index >= 0) h(p.index, q.index) += p.sign * q.sign * lh[a][b];
+            }
+          }
+        }
+      }
+    }
+    return g.allFinite() && h.allFinite();
+  }
+
+ private:
+  static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  double Penalty(const Eigen::VectorXd& theta) const {
+    double f = 0.5 * kAnchor * (theta[kMean] * theta[kMean] + theta[kHome] * theta[kHome]) +
+               0.5 * rhoPull_ * theta[kRho] * theta[kRho];
+    for (int i = kFirstRating; i < n_; ++i) f += 0.5 * pull_ * theta[i] * theta[i];
+    return f;
+  }
+  std::vector<FitMatch> matches_;
+  int n_;
+  double pull_;
+  double rhoPull_;
+};
+
+// Newton's method with a backtracking line search. Where the Hessian is not
+// positive definite (away from the optimum the correction's terms can make it
+// so) it is shifted along its diagonal until it is. A step that would take
+// Rho past its bound stops it at the bound, so that the other parameters go
+// on converging when few matches push Rho to an end.
+int Minimise(const Fit& fit, Eigen::VectorXd& theta, int maxIterations) {
+  const int n = static_cast<int>(theta.size());
+  double f = fit.Objective(theta);
+  Eigen::VectorXd g;
+  Eigen::MatrixXd h;
+  int iteration = 0;
+  for (; iteration < maxIterations; ++iteration) {
+    if (!fit.Derivatives(theta, g, h)) break;
+    Eigen::VectorXd step;
+    double shift = 0.0;
+    for (int tries = 0; tries < 60; ++tries) {
+      Eigen::MatrixXd shifted = h;
+      shifted.diagonal().array() += shift;
+      const Eigen::LLT<Eigen::MatrixXd> llt(shifted);
+      if (llt.info() == Eigen::Success) {
+        step = -llt.solve(g);
+        break;
+      }
+      shift = shift == 0.0 ? 1e-6 * std::max(1.0, h.diagonal().cwiseAbs().maxCoeff()) : shift * 10;
+    }
+    if (step.size() != n || !step.allFinite()) break;
+    // Half the Newton decrement: how far the quadratic model says the
+    // objective can still fall.
+    const double decrement = -0.5 * g.dot(step);
+    if (decrement < 1e-12 * (1.0 + std::fabs(f))) break;
+    double t = 1.0;
+    bool moved = false;
+    for (int halvings = 0; halvings < 50; ++halvings, t *= 0.5) {
+      Eigen::VectorXd next = theta + t * step;
+      next[kRho] = std::clamp(next[kRho], -kRhoLimit, kRhoLimit);
+      const double fNext = fit.Objective(next);
+      if (fNext < f && fNext <= f + 1e-4 * g.dot(next - theta)) {
+        theta = next;
+        f = fNext;
+        moved = true;
+        break;
+      }
+    }
+    if (!moved) break;
+  }
+  return iteration;
+}
+
+}  // namespace
+
+double GoalsModel::HomeRate(int home, int away) const {
+  return std::exp(Mean + HomeAdvantage + Attack[static_cast<std::size_t>(home)] -
+                  Defence[static_cast<std::size_t>(away)]);
+}
+
+double GoalsModel::AwayRate(int home, int away) const {
+  return std::exp(Mean + Attack[static_cast<std::size_t>(away)] -
+                  Defence[static_cast<std::size_t>(home)]);
+}
+
+GoalsModel FitGoalsModel(int teamCount, std::span<const GoalsMatch> matches,
+                         const GoalsFitOptions& options) {
+  const bool rated = std::isfinite(options.Pull);
+  GoalsModel model;
+  model.Attack.assign(static_cast<std::size_t>(std::max(teamCount, 0)), 0.0);
+  model.Defence = model.Attack;
+
+  // Only the teams with a match get parameters; the others stay at the
+  // league's average.
+  std::vector<int> position(model.Attack.size(), -1);
+  int parameters = kFirstRating;
+  std::vector<FitMatch> fitMatches;
+  double homeGoals = 0.0, awayGoals = 0.0, weights = 0.0;
+  for (const GoalsMatch& m : matches) {
+    const auto inLeague = [&](int t) { return t >= 0 && t < teamCount; };
+    if (!inLeague(m.Home) || !inLeague(m.Away) || m.Home == m.Away || m.HomeGoals < 0 ||
+        m.AwayGoals < 0 || !(m.Weight > 0.0) || !std::isfinite(m.Weight)) {
+      continue;
+    }
+    if (rated) {
+      for (const int t : {m.Home, m.Away}) {
+        if (position[static_cast<std::size_t>(t)] >= 0) continue;
+        if ((parameters - kFirstRating) / 2 == kMaxRatedTeams) {
+          throw std::length_error("more teams than the goals model rates");
+        }
+        position[static_cast<std::size_t>(t)] = parameters;
+        parameters += 2;
+      }
+    }
+    const int home = rated ? position[static_cast<std::size_t>(m.Home)] : -1;
+    const int away = rated ? position[static_cast<std::size_t>(m.Away)] : -1;
+    fitMatches.push_back({home, home < 0 ? -1 : home + 1, away, away < 0 ? -1 : away + 1,
+                          m.HomeGoals, m.AwayGoals, m.Weight});
+    homeGoals += m.Weight * m.HomeGoals;
+    awayGoals += m.Weight * m.AwayGoals;
+    weights += m.Weight;
+  }
+  if (fitMatches.empty()) return model;
+
+  // Start from the league's average goals, every team equal.
+  Eigen::VectorXd theta = Eigen::VectorXd::Zero(parameters);
+  const double homeAverage = std::max(homeGoals / weights, 0.05);
+  const double awayAverage = std::max(awayGoals / weights, 0.05);
+  theta[kMean] = std::log(awayAverage);
+  theta[kHome] = std::log(homeAverage / awayAverage);
+  const Fit fit(std::move(fitMatches), parameters, options.Pull, options.RhoPull);
+  model.Iterations = Minimise(fit, theta, options.MaxIterations);
+
+  model.Mean = theta[kMean];
+  model.HomeAdvantage = theta[kHome];
+  model.Rho = theta[kRho];
+  for (std::size_t t = 0; t < position.size(); ++t) {
+    if (position[t] < 0) continue;
+    model.Attack[t] = theta[position[t]];
+    model.Defence[t] = theta[position[t] + 1];
+  }
+  return model;
+}
+
+ScoreGrid ScoreChances(double homeRate, double awayRate, double rho) {
+  std::array<double, kGridGoals> home{}, away{};
+  const auto poisson = [](double rate, std::array<double, kGridGoals>& chance) {
+    if (!(rate > 0.0) || !std::isfinite(rate)) {
+      chance[0] = 1.0;
+      return;
+    }
+    // Up from the mode's neighbourhood would be more exact for huge rates;
+    // rates here are a few goals, and the grid is scaled to 1 anyway.
+    double p = std::exp(-rate);
+    for (int k = 0; k < kGridGoals; ++k) {
+      chance[static_cast<std::size_t>(k)] = p;
+      p *= rate / (k + 1);
+    }
+  };
+  poisson(homeRate, home);
+  poisson(awayRate, away);
+  ScoreGrid grid;
+  double total = 0.0;
+  for (int x = 0; x < kGridGoals; ++x) {
+    for (int y = 0; y < kGridGoals; ++y) {
+      double tau = 1.0;
+      if (x == 0 && y == 0) tau = 1.0 - homeRate * awayRate * rho;
+      if (x == 0 && y == 1) tau = 1.0 + homeRate * rho;
+      if (x == 1 && y == 0) tau = 1.0 + awayRate * rho;
+      if (x == 1 && y == 1) tau = 1.0 - rho;
+      const double p = std::max(tau, 0.0) * home[static_cast<std::size_t>(x)] *
+                       away[static_cast<std::size_t>(y)];
+      grid.Chance[static_cast<std::size_t>(x * kGridGoals + y)] = std::isfinite(p) ? p : 0.0;
+      total += grid.Chance[static_cast<std::size_t>(x * kGridGoals + y)];
+    }
+  }
+  if (!(total > 0.0)) {
+    grid.Chance.fill(0.0);
+    grid.Chance[0] = 1.0;
+    return grid;
+  }
+  for (double& p : grid.Chance) p /= total;
+  return grid;
+}
+
+ScoreGrid ScoreChances(const GoalsModel& model, int home, int away) {
+  return ScoreChances(model.HomeRate(home, away), model.AwayRate(home, away), model.Rho);
+}
+
+MatchOdds OddsOf(const ScoreGrid& grid) {
+  MatchOdds odds;
+  for (int x = 0; x < kGridGoals; ++x) {
+    for (int y = 0; y < kGridGoals; ++y) {
+      const double p = grid.At(x, y);
+      (x > y ? odds.HomeWin : x == y ? odds.Draw : odds.AwayWin) += p;
+      odds.HomeGoals += x * p;
+      odds.AwayGoals += y * p;
+    }
+  }
+  return odds;
+}
+
+ScoreSampler::ScoreSampler(const ScoreGrid& grid) {
+  // Each cell's chance times 256, in units of 2^-24: a cell holds 2^24.
+  constexpr std::int64_t kFull = std::int64_t{1} << 24;
+  std::array<std::int64_t, 256> weight{};
+  std::int64_t sum = 0;
+  for (std::size_t c = 0; c < 256; ++c) {
+    weight[c] = std::llround(grid.Chance[c] * 256.0 * static_cast<double>(kFull));
+    sum += weight[c];
+  }
+  // Rounding leaves the sum a few units off; the likeliest cell takes it.
+  const auto largest = std::max_element(weight.begin(), weight.end());
+  *largest += 256 * kFull - sum;
+  std::vector<std::uint32_t> small, large;
+  for (std::uint32_t c = 0; c < 256; ++c) (weight[c] < kFull ? small : large).push_back(c);
+  for (std::uint32_t c = 0; c < 256; ++c) table_[c] = 0xFFFFFF00u | c;
+  while (!small.empty() && !large.empty()) {
+    const std::uint32_t s = small.back();
+    small.pop_back();
+    const std::uint32_t l = large.back();
+    table_[s] = (static_cast<std::uint32_t>(weight[s]) << 8) | l;
+    weight[l] -= kFull - weight[s];
+    if (weight[l] < kFull) {
+      large.pop_back();
+      small.push_back(l);
+    }
+  }
+  // What is left holds a whole cell (up to rounding): it stays always.
+}
+
+}  // namespace bz

@@ -1,0 +1,218 @@
+#!/usr/bin/env bash
+# Makes the pictures of the README's first season ("İlk sezon"): builds and
+# installs the program as scripts/run.sh does (or takes the one given), starts
+# it in an empty folder on an X server of its own (Xvfb, no window manager),
+# and goes through a season as a user would, with the mouse and the keyboard:
+# a league of four teams, the teams and their strengths, the match editor, the
+# automatic fixture and its save, a result, the standings and a help window.
+# Each picture is one window, as it stands on the screen.
+#
+#   scripts/screenshots.sh [PROGRAM] [FOLDER]
+#
+# PROGRAM defaults to the program scripts/run.sh builds, FOLDER to docs/ilk-sezon.
+# Every wait polls and gives up at one deadline; everything started here is
+# stopped on exit.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$here"
+
+if [ $# -ge 1 ]; then
+  program=$(realpath "$1")
+else
+  bash scripts/setup.sh
+  cmake --preset program >/dev/null
+  cmake --build --preset program
+  cmake --install build/program --prefix build/program/install >/dev/null
+  program="$here/build/program/install/bin/balkovan"
+fi
+out=$(realpath -m "${2:-docs/ilk-sezon}")
+mkdir -p "$out"
+readonly deadline=$((SECONDS + 120))
+
+scratch=$(mktemp -d)
+mkdir -m 700 "$scratch/work" "$scratch/runtime"
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+die() {
+  echo "screenshots: $*" >&2
+  sed 's/^/  /' "$scratch/program.log" >&2 2>/dev/null || true
+  exit 1
+}
+x() { timeout 5 xdotool "$@"; }
+# Waits until the command succeeds.
+await() {
+  local what=$1
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || die "gave up waiting for $what"
+    sleep 0.05
+  done
+}
+# The visible window whose title is exactly $1.
+window() {
+  x search --onlyvisible --name "^$(printf '%s' "$1" | sed 's/[].[*^$\\+?(){}|]/\\&/g')\$" \
+    2>/dev/null | head -n1
+}
+shown() { [ -n "$(window "$1")" ]; }
+gone() { [ -z "$(window "$1")" ]; }
+# A click at the centre of a control: its client position and size in pixels
+# (twips / 15); with no window manager the X window is the client area.
+click() {
+  x windowraise "$1"
+  x mousemove --window "$1" $(($2 + $4 / 2)) $(($3 + $5 / 2)) click 1
+}
+# Replaces the text of the box under the pointer by typing.
+type_text() {
+  x key --clearmodifiers ctrl+a
+  x type --delay 30 "$1"
+}
+key() { x key --clearmodifiers "$@"; }
+# Keys for a window: no window manager gives it the focus.
+focus() { x windowfocus --sync "$1" 2>/dev/null || true; }
+# The picture of one window, small.
+picture() {
+  sleep 0.3  # the last repaint
+  import -window "$1" "$scratch/shot.png"
+  convert "$scratch/shot.png" -strip -colors 96 "$out/$2.png"
+  echo "$out/$2.png"
+}
+readonly title='BALKOVAN ZEV Uyarlama 1.0'
+# Message boxes carry the program's title; the main window is the first.
+box() { x search --onlyvisible --name "^$title\$" 2>/dev/null | grep -vx "$main" | head -n1; }
+has_box() { [ -n "$(box)" ]; }
+# Return answers a box (its default button: "Tamam", or "Evet").
+answer() {
+  await "a message box" has_box
+  answered=$(box)
+  focus "$answered"
+  key Return
+  await "the message box to close" answered_gone
+}
+answered_gone() { ! x search --onlyvisible --name "^$title\$" 2>/dev/null | grep -qx "$answered"; }
+
+# --- The X server and the program -------------------------------------------
+Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset \
+  3>"$scratch/display" 2>"$scratch/xvfb.log" &
+pids+=($!)
+display_known() { grep -q '^[0-9]' "$scratch/display" 2>/dev/null; }
+await "Xvfb" display_known
+export DISPLAY=":$(head -n1 "$scratch/display")"
+(
+  cd "$scratch/work"
+  export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$scratch/runtime" LC_ALL=C.UTF-8
+  unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
+  exec "$program"
+) >"$scratch/program.log" 2>&1 &
+pids+=($!)
+
+# --- 1. The league: the editor opens by itself on a first start ---------------
+await "the league editor" shown 'Yeni Lig Kayıt No: 1'
+main=$(window "$title")
+editor=$(window 'Yeni Lig Kayıt No: 1')
+click "$editor" 24 24 265 25     # Ligin Adı
+type_text 'Deneme Ligi'
+click "$editor" 240 80 49 25     # Takım Sayısı
+type_text 4
+picture "$editor" 1-lig
+click "$editor" 112 192 89 25    # Kayıtla
+answer
+click "$(window 'Lig Kayıt No= 1')" 216 224 89 25  # Kapat
+await "the league editor to close" gone 'Lig Kayıt No= 1'
+picture "$main" 2-ana-pencere
+
+# --- 2. The teams: names and kit colours ----------------------------------------
+click "$main" 112 200 89 25      # Takımlar
+team_editor() { x search --onlyvisible --name '^\[ Lig 1 \] TAKIM' 2>/dev/null | head -n1; }
+has_team_editor() { [ -n "$(team_editor)" ]; }
+await "the team editor" has_team_editor
+teams=(Ankaragücü Bursaspor Konyaspor Samsunspor)
+colours=("4 6" "1 9" "3 9" "2 9")  # steps down each colour list from Siyah
+for i in 0 1 2 3; do
+  teditor=$(team_editor)
+  click "$teditor" 24 16 265 25  # Takım Adı
+  type_text "${teams[$i]}"
+  read -r first second <<<"${colours[$i]}"
+  click "$teditor" 24 72 129 24  # 1. forma rengi
+  for _ in $(seq "$first"); do key Down; done
+  click "$teditor" 168 72 121 24 # 2. forma rengi
+  for _ in $(seq "$second"); do key Down; done
+  [ "$i" -eq 0 ] && picture "$teditor" 3-takimlar
+  click "$teditor" 112 120 89 25 # Kayıtla
+  answer
+  [ "$i" -lt 3 ] && click "$teditor" 216 120 41 25  # Sonraki Kayıt
+done
+
+# --- 3. The strength of the team on display -------------------------------------
+click "$(team_editor)" 8 152 89 25   # Güç Durumu
+await "the strength window" shown 'Samsunspor'
+strength=$(window 'Samsunspor')
+click "$strength" 232 120 49 13      # Orta Saha: İyi
+click "$strength" 280 168 65 13      # Forvet: Çok İyi
+picture "$strength" 4-guc-durumu
+click "$strength" 8 208 73 25        # Kayıtla: a question, then the confirmation
+answer
+answer
+click "$strength" 280 208 73 25      # Kapat: back to the team editor
+await "the team editor" has_team_editor
+click "$(team_editor)" 216 152 89 25 # Kapat
+team_editor_gone() { ! has_team_editor; }
+await "the team editor to close" team_editor_gone
+
+# --- 4. The matches, the automatic fixture and a result ---------------------------
+click "$main" 216 200 89 25          # Maçlar
+readonly unplayed='Lig 1 - Hafta 1 - Maç 1 [ KAYITLI DEĞİL ]'
+await "the match editor" shown "$unplayed"
+matches=$(window "$unplayed")
+click "$matches" 112 232 81 33       # Fikstür
+readonly fixture_title='Lig 1 - FİKSTÜR - 1. Hafta'
+await "the fixture editor" shown "$fixture_title"
+fixture=$(window "$fixture_title")
+readonly frame_top=$((1230 / 15 + 18))  # under the two rows and the menu bar
+click "$fixture" 8 $((frame_top + 8)) 105 25    # Otomatik Fikstür
+picture "$fixture" 5-fikstur
+click "$fixture" 256 $((frame_top + 8)) 65 25   # Kayıtla: a question, then the confirmation
+answer
+answer
+# A double-click on the first row opens its score; "Sonuç" for the result.
+x windowraise "$fixture"
+x mousemove --window "$fixture" 48 62 click --repeat 2 --delay 80 1
+await "the score window" shown ' 1. Hafta, 1. Maç Tahmini'
+score=$(window ' 1. Hafta, 1. Maç Tahmini')
+click "$score" 8 56 65 17            # Sonuç
+await "the result's caption" shown ' 1. Hafta, 1. Maç Sonucu'
+click "$score" 152 8 33 30           # the home goals
+type_text 2
+key Return                           # on to the away goals
+type_text 1
+key Return                           # on to "Kayıtla"
+picture "$score" 6-skor
+key Return                           # and it saves
+answer
+click "$fixture" 328 $((frame_top + 8)) 65 25   # Kapat
+readonly played='Lig 1 - Hafta 1 - Maç 1'
+await "the match editor with the result" shown "$played"
+matches=$(window "$played")
+picture "$matches" 7-maclar
+
+# --- 5. Help, and the standings ------------------------------------------------------
+focus "$matches"
+key F10
+help_box() { x search --onlyvisible --name '^Yardım$' 2>/dev/null | head -n1; }
+has_help() { [ -n "$(help_box)" ]; }
+await "the help" has_help
+picture "$(help_box)" 8-yardim
+focus "$(help_box)"
+key Return
+no_help() { ! has_help; }
+await "the help to close" no_help
+click "$matches" 216 232 81 33       # Puan Cetveli
+readonly standings='Lig 1 Puan Cetveli  [ F10 = Yardım ]'
+await "the standings" shown "$standings"
+picture "$(window "$standings")" 9-puan-cetveli

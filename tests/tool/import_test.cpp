@@ -1,0 +1,658 @@
+// `import` and `update` through the tool's command line: real seasons of both
+// forms imported, their tables against tables computed here from the files'
+// text; the files an imported league gets; every refusal, which writes
+// nothing; the fixture as CSV and JSON imported back to the same match file;
+// results brought up to date, conflicts kept or forced.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <tuple>
+
+#include "core/number_text.h"
+#include "data/files.h"
+#include "platform/files/folder_lock.h"
+#include "tests/tool/season_files.h"
+#include "tests/tool/tool_league.h"
+
+namespace bz {
+namespace {
+
+struct Result {
+  std::string home, away;
+  int homeGoals = 0, awayGoals = 0;
+};
+
+// The played matches of a football.json text, found by a plain search for
+// "team1", "team2" and the "ft" of each match.
+std::vector<Result> ResultsOfJson(const std::string& text) {
+  const auto quotedAfter = [&](std::size_t key) {
+    const std::size_t open = text.find('"', text.find(':', key)) + 1;
+    return text.substr(open, text.find('"', open) - open);
+  };
+  std::vector<Result> results;
+  for (std::size_t at = text.find("\"team1\""); at != std::string::npos;) {
+    const std::size_t next = text.find("\"team1\"", at + 1);
+    const std::size_t ft = text.find("\"ft\"", at);
+    if (ft < next) {
+      Result r{quotedAfter(at), quotedAfter(text.find("\"team2\"", at))};
+      std::istringstream numbers(text.substr(text.find('[', ft) + 1));
+      char comma = 0;
+      numbers >> r.homeGoals >> comma >> r.awayGoals;
+      results.push_back(r);
+    }
+    at = next;
+  }
+  return results;
+}
+
+// The played matches of a CSV text of the columns round, home, away,
+// home_goals, away_goals.
+std::vector<Result> ResultsOfCsv(const std::string& text) {
+  std::vector<Result> results;
+  std::istringstream lines(text);
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    std::vector<std::string> f;
+    std::istringstream fields(line);
+    for (std::string field; std::getline(fields, field, ',');) f.push_back(field);
+    if (f.size() == 5 && !f[3].empty())
+      results.push_back({f[1], f[2], std::stoi(f[3]), std::stoi(f[4])});
+  }
+  return results;
+}
+
+// The table of `balkovan-lig table --format csv` by points, goal difference
+// and goals for, computed from the results alone; no two teams may be level
+// on all three (their order would then be the team file's).
+std::string TableOf(const std::vector<Result>& results) {
+  struct Row {
+    std::string team;
+    int played = 0, won = 0, drawn = 0, lost = 0, goalsFor = 0, goalsAgainst = 0, points = 0;
+  };
+  std::map<std::string, Row> rows;
+  const auto add = [&](const std::string& team, int scored, int conceded) {
+    Row& row = rows[team];
+    row.team = team;
+    ++row.played;
+    row.goalsFor += scored;
+    row.goalsAgainst += conceded;
+    if (scored > conceded) ++row.won, row.points += 3;
+    if (scored == conceded) ++row.drawn, row.points += 1;
+    if (scored < conceded) ++row.lost;
+  };
+  for (const Result& r : results) {
+    add(r.home, r.homeGoals, r.awayGoals);
+    add(r.away, r.awayGoals, r.homeGoals);
+  }
+  std::vector<Row> table;
+  for (const auto& [team, row] : rows) table.push_back(row);
+  const auto key = [](const Row& r) {
+    return std::tuple(r.points, r.goalsFor - r.goalsAgainst, r.goalsFor);
+  };
+  std::sort(table.begin(), table.end(),
+            [&](const Row& a, const Row& b) { return key(a) > key(b); });
+  std::string csv = "Sıra,Takımlar,O,G,B,M,A,Y,AV,P\n";
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const Row& r = table[i];
+    EXPECT_TRUE(i == 0 || key(table[i - 1]) != key(r)) << r.team << " is level on everything";
+    csv += std::to_string(i + 1) + "," + r.team;
+    for (const int value : {r.played, r.won, r.drawn, r.lost, r.goalsFor, r.goalsAgainst,
+                            r.goalsFor - r.goalsAgainst, r.points}) {
+      csv += "," + std::to_string(value);
+    }
+    csv += "\n";
+  }
+  return csv;
+}
+
+// The trimmed names of a team file in record order.
+std::vector<std::string> TeamNames(const std::string& teamFile) {
+  TeamFile file(teamFile);
+  std::vector<std::string> names;
+  TeamRecord team;
+  for (std::int64_t n = 1; n <= file.RecordCount(); ++n) {
+    file.Read(n, team);
+    names.push_back(Trim(team.TeamName));
+  }
+  return names;
+}
+
+// The team column of a table in CSV, in table order.
+std::vector<std::string> TableOrder(const std::string& csv) {
+  std::vector<std::string> teams;
+  std::istringstream lines(csv);
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    const std::size_t comma = line.find(',');
+    teams.push_back(line.substr(comma + 1, line.find(',', comma + 1) - comma - 1));
+  }
+  return teams;
+}
+
+class ImportTest : public ::testing::Test {
+ protected:
+  std::string Ok(const std::vector<std::string>& args) {
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    return run.out;
+  }
+  TempWorkDir dir_;
+};
+
+TEST_F(ImportTest, AJsonSeasonAndItsTable) {
+  EXPECT_EQ(Ok({"--format", "csv", "import", SeasonPath("en.1-2016-17.json")}),
+            "No,Dosya Adı,Takım Sayısı,Hafta Sayısı,Maç Sayısı,Oynanmış Maç\n"
+            "1,ENGLISHP.DAT,20,38,380,380\n");
+  EXPECT_EQ(Ok({"table", "1", "--format", "csv"}),
+            TableOf(ResultsOfJson(ReadText(SeasonPath("en.1-2016-17.json")))));
+
+  // The registry record: the season's name, two legs of 20 teams.
+  LeagueRecord league;
+  LeagueRegistry().Read(1, league);
+  EXPECT_EQ(Trim(league.Title), "English Premier League 2016/17");
+  EXPECT_EQ(Trim(league.DataFileName), "ENGLISHP.DAT");
+  EXPECT_EQ(league.NumTeams, 20);
+  EXPECT_EQ(league.TypeCode, 0);
+  // Every team saved under its number with no colour and a new team's
+  // strengths; the first match of the file is record 1, played in week 1.
+  TeamFile teams("ENGLISHP.TAK");
+  ASSERT_EQ(teams.RecordCount(), 20);
+  for (int n = 1; n <= 20; ++n) {
+    TeamRecord team;
+    teams.Read(n, team);
+    TeamRecord expected = TeamRecord::LoadPlaceholder(n, 1);
+    expected.TeamName = team.TeamName;
+    expected.Color1 = expected.Color2 = -1;
+    expected.TeamNo = static_cast<std::int16_t>(n);
+    EXPECT_EQ(team.Encode(), expected.Encode()) << n;
+  }
+  const std::vector<std::string> names = TeamNames("ENGLISHP.TAK");
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << "plain ASCII names";
+  MatchRecord first;
+  MatchFile("ENGLISHP.MAC").Read(1, first);
+  EXPECT_EQ(first.State, 1);
+  EXPECT_EQ(first.Week, 1);
+  EXPECT_EQ(names[static_cast<std::size_t>(first.HomeTeam) - 1], "Hull City");
+  EXPECT_EQ(names[static_cast<std::size_t>(first.AwayTeam) - 1], "Leicester City");
+  EXPECT_EQ(first.HomeGoals, 2);
+  EXPECT_EQ(first.AwayGoals, 1);
+  EXPECT_EQ(MatchFile("ENGLISHP.MAC").RecordCount(), 380);
+}
+
+TEST_F(ImportTest, ACsvSeasonRankedByHeadToHeadIsTheLeaguesOwnTable) {
+  const std::string csv = ReadText(SeasonPath("it.1-2017-18.csv"));
+  Ok({"import", SeasonPath("it.1-2017-18.csv")});
+  EXPECT_EQ(Ok({"table", "1", "--format", "csv"}), TableOf(ResultsOfCsv(csv)));
+  // The final table as the league published it: Inter before Lazio (72
+  // points each), Torino before Sampdoria, Chievo before Udinese and
+  // Bologna before Cagliari, each by the matches between them.
+  const std::string table = Ok({"table", "1", "--format", "csv", "--tiebreak", "head-to-head"});
+  EXPECT_EQ(TableOrder(table),
+            (std::vector<std::string>{
+                "Juventus",          "SSC Napoli",     "AS Roma",         "Inter",
+                "Lazio Roma",        "AC Milan",       "Atalanta",        "ACF Fiorentina",
+                "Torino FC",         "Sampdoria",      "Sassuolo Calcio", "Genoa CFC",
+                "Chievo Verona",     "Udinese Calcio", "Bologna FC",      "Cagliari Calcio",
+                "SPAL 2013 Ferrara", "FC Crotone",     "Hellas Verona",   "Benevento Calcio"}));
+  const std::string text = Ok({"table", "1", "--tiebreak", "head-to-head"});
+  EXPECT_EQ(text.substr(0, text.find("\n\n")),
+            "it.1-2017-18\nPuan Cetveli - 38. hafta sonu (eşitlikte ikili averaj)");
+  EXPECT_NE(Ok({"table", "1", "--format", "json", "--tiebreak", "head-to-head"})
+                .find("\"tiebreak\": \"head-to-head\""),
+            std::string::npos);
+}
+
+TEST_F(ImportTest, TeamsAreNumberedInTurkishAlphabeticalOrder) {
+  WriteText("lig.csv", RoundRobinCsv({"Şanlıurfaspor", "Sivasspor", "İstanbulspor", "Iğdır FK",
+                                      "Çorum FK", "Corendon Alanyaspor"},
+                                     1, 0));
+  Ok({"import", "lig.csv", "--title", "TFF 1. Lig"});
+  EXPECT_EQ(TeamNames("TFF1LIG.TAK"),
+            (std::vector<std::string>{"Corendon Alanyaspor", "Çorum FK", "Iğdır FK", "İstanbulspor",
+                                      "Sivasspor", "Şanlıurfaspor"}));
+  LeagueRecord league;
+  LeagueRegistry().Read(1, league);
+  EXPECT_EQ(league.TypeCode, 1) << "one leg";
+  EXPECT_EQ(MatchFile("TFF1LIG.MAC").RecordCount(), 15);
+}
+
+TEST_F(ImportTest, LettersOutsideTheCodePageBecomeTheirBaseLetterWithAWarningEach) {
+  // "Brno" with its o written apart from its accent, as U+0308.
+  WriteText("cz.csv", RoundRobinCsv({"Třinec", "Łódź", "Bro\xCC\x88no", "Zlín"}, 1, 3));
+  const ToolRun run = RunTool({"import", "cz.csv"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            "balkovan-lig: uyarı: \"Třinec\" takım adı \"Trinec\" olarak yazılacak (ř → r)\n"
+            "balkovan-lig: uyarı: \"Bro\xCC\x88no\" takım adı \"Brono\" olarak yazılacak "
+            "(\u25CC\xCC\x88 silindi)\n"
+            "balkovan-lig: uyarı: \"Łódź\" takım adı \"Lódz\" olarak yazılacak (Ł → L, ź → z)\n");
+  EXPECT_EQ(TeamNames("CZ.TAK"), (std::vector<std::string>{"Brono", "Lódz", "Trinec", "Zlín"}));
+  // update finds the file's names under the names they became.
+  const ToolRun update = RunTool({"update", "1", "cz.csv"});
+  EXPECT_EQ(update.status, 0) << update.out;
+}
+
+TEST_F(ImportTest, ADerivedFileNameNamesNoFileAndNoLeague) {
+  WriteText("sezon.csv", RoundRobinCsv({"A", "B"}, 2, 1));
+  WriteText("SEZON3.MAC", "");
+  for (const char* file : {"SEZON.DAT", "SEZON2.DAT", "SEZON4.DAT"}) {
+    EXPECT_NE(Ok({"import", "sezon.csv"}).find(file), std::string::npos) << file;
+  }
+  EXPECT_NE(Ok({"import", "sezon.csv", "--file", "başka"}).find("başka"), std::string::npos);
+  EXPECT_TRUE(FileExists("başka.TAK") && FileExists("başka.MAC"));
+}
+
+// ---- Refusals --------------------------------------------------------------------
+
+struct RefusalCase {
+  const char* name;
+  std::string season;  // the text of "sezon.csv"; empty: a real season in args
+  std::vector<std::string> args;
+  std::function<void()> setUp;  // files there before the run
+  std::string says;             // the line on stderr, after "balkovan-lig: "
+};
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusalTest : public ImportTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalTest, OneLineStatusTwoNothingWritten) {
+  const RefusalCase& c = GetParam();
+  if (!c.season.empty()) WriteText("sezon.csv", c.season);
+  if (c.setUp) c.setUp();
+  const FolderFiles before = FolderNow();
+  const ToolRun run = RunTool(c.args);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "balkovan-lig: " + c.says + "\n");
+  EXPECT_EQ(FolderNow(), before);
+}
+
+// Four teams A, B, C, D, two legs, of which team D is called E in the second.
+std::string RenamedClub() {
+  std::istringstream lines(RoundRobinCsv({"A", "B", "C", "D"}, 2, 6));
+  std::string csv, line;
+  while (std::getline(lines, line)) {
+    if (line[0] >= '4' && line[0] <= '6') {
+      for (std::size_t at; (at = line.find(",D,")) != std::string::npos;)
+        line.replace(at, 3, ",E,");
+    }
+    csv += line + "\n";
+  }
+  return csv;
+}
+
+std::vector<std::string> Teams(int n) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= n; ++i) names.push_back("T" + std::to_string(i));
+  return names;
+}
+
+void RegistryUsing(const std::string& dataFileName) {
+  LeagueRecord league;
+  league.Title = "Eski";
+  league.DataFileName = dataFileName;
+  league.NumTeams = 2;
+  LeagueRegistry().Write(1, league);
+}
+
+const std::string kHeader = "round,home,away,home_goals,away_goals\n";
+const std::vector<std::string> kImport = {"import", "sezon.csv"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Import, RefusalTest,
+    ::testing::Values(
+        RefusalCase{"OddNumberOfTeams",
+                    kHeader + "1,A,B,,\n2,B,C,,\n3,C,A,,\n",
+                    kImport,
+                    {},
+                    "takım sayısı tek (3): maç dosyası her hafta her takıma bir maç yeri ayırır, "
+                    "bay geçen takımı tutamaz"},
+        RefusalCase{"RoundWithMoreThanHalfTheTeamsMatches",
+                    kHeader + "1,A,B,,\n1,C,D,,\n1,A,C,,\n",
+                    kImport,
+                    {},
+                    "\"1\" turunda 3 maç var; 4 takımın bir turda en çok 2 maçı olur (4. satır)"},
+        RefusalCase{"TeamTwiceInARound",
+                    kHeader + "1,A,B,,\n1,C,A,,\n2,B,D,,\n",
+                    kImport,
+                    {},
+                    "\"A\" takımı \"1\" turunda iki kez oynuyor (2. ve 3. satır)"},
+        RefusalCase{"TeamAgainstItself",
+                    kHeader + "1,A,B,,\n2,C,C,,\n",
+                    kImport,
+                    {},
+                    "\"C\" takımı \"2\" turunda iki kez oynuyor (3. satır)"},
+        RefusalCase{"FourLegs",
+                    kHeader + "1,A,B,,\n2,B,A,,\n3,A,B,,\n4,B,A,,\n",
+                    kImport,
+                    {},
+                    "turlar bir ya da iki devreli bir lig oluşturmuyor: 2 takım bir devrede 1, iki "
+                    "devrede 2 hafta oynar; dosyada 1..4 numaralı 4 hafta var"},
+        RefusalCase{"SplitSeasonWithPlayOffs",
+                    "",
+                    {"import", SeasonPath("at.1-2018-19.json")},
+                    {},
+                    "turlar bir ya da iki devreli bir lig oluşturmuyor: 12 takım bir devrede 11, "
+                    "iki devrede 22 hafta oynar; dosyada 1..32 numaralı 32 hafta ve numarasız "
+                    "\"Semifinals\", \"Final\" turları var"},
+        RefusalCase{"AWeekMissing",
+                    kHeader + "1,A,B,,\n1,C,D,,\n2,A,C,,\n2,B,D,,\n4,A,D,,\n4,B,C,,\n",
+                    kImport,
+                    {},
+                    "turlar bir ya da iki devreli bir lig oluşturmuyor: 4 takım bir devrede 3, iki "
+                    "devrede 6 hafta oynar; dosyada 1..2, 4 numaralı 3 hafta var"},
+        RefusalCase{"AMatchMissingInAWeek",
+                    kHeader + "1,A,B,,\n1,C,D,,\n2,A,C,,\n3,A,D,,\n3,B,C,,\n",
+                    kImport,
+                    {},
+                    "\"2\" turunda 1 maç var, 2 olmalı (4. satır)"},
+        RefusalCase{"TwoTeamsMeetingTwiceInOneLeg",
+                    kHeader + "1,A,B,,\n1,C,D,,\n2,B,A,,\n2,D,C,,\n3,A,C,,\n3,B,D,,\n",
+                    kImport,
+                    {},
+                    "\"B\" ile \"A\" iki kez karşılaşıyor: \"1\" (2. satır) ve \"2\" (4. satır)"},
+        RefusalCase{"TheSameGroundTwiceInTwoLegs",
+                    kHeader + "1,A,B,,\n2,A,B,,\n",
+                    kImport,
+                    {},
+                    "\"A\" - \"B\" maçı iki kez var: \"1\" (2. satır) ve \"2\" (3. satır)"},
+        RefusalCase{"AClubUnderTwoNames",
+                    RenamedClub(),
+                    kImport,
+                    {},
+                    "bir kulüp iki adla yazılmış olabilir: 5 takım adı var, ama bir turda en çok 2 "
+                    "maç, yani 4 takım oynuyor; en az geçen adlar: \"D\" (3 maç), \"E\" (3 maç)"},
+        RefusalCase{"MoreTeamsThanALeagueHas",
+                    RoundRobinCsv(Teams(100), 1, 0),
+                    kImport,
+                    {},
+                    "takım sayısı (100) en çok 99 olabilir"},
+        RefusalCase{"NameLongerThan32Letters",
+                    kHeader + "1,Borussia Verein für Leibesübungen 1900,B,,\n",
+                    kImport,
+                    {},
+                    "\"Borussia Verein für Leibesübungen 1900\" takım adı takım dosyasına "
+                    "sığmıyor: 38 harf, en çok 32 olabilir (2. satır)"},
+        RefusalCase{"NameOutsideTheCodePage",
+                    kHeader + "1,A,B,,\n2,B,Црвена звезда,,\n",
+                    kImport,
+                    {},
+                    "\"Црвена звезда\" takım adı takım dosyasına sığmıyor: \"Ц\" harfi 1254 kod "
+                    "sayfasında yok (3. satır)"},
+        RefusalCase{"NameOfAccentsAlone",
+                    kHeader + "1,A,\xCC\x81\xCC\x82,,\n",
+                    kImport,
+                    {},
+                    "\"\xCC\x81\xCC\x82\" takım adı takım dosyasına sığmıyor: harfleri dönüşünce "
+                    "boş kalıyor (2. satır)"},
+        RefusalCase{"TwoNamesBecomingOne",
+                    kHeader + "1,Łódź,Lódz,,\n",
+                    kImport,
+                    {},
+                    "\"Łódź\" ile \"Lódz\" takım dosyasında aynı ad olur: \"Lódz\" (2. satır)"},
+        RefusalCase{"TwoNamesEqualIgnoringTurkishCase",
+                    kHeader + "1,Inter,B,,\n2,ınter,B,,\n",
+                    kImport,
+                    {},
+                    "\"Inter\" ile \"ınter\" takım dosyasında aynı ad olur: \"ınter\" (3. satır)"},
+        RefusalCase{"TitleLongerThan40Letters",
+                    RoundRobinCsv({"A", "B"}, 1, 0),
+                    {"import", "sezon.csv", "--title", std::string(41, 'L')},
+                    {},
+                    "lig adı \"" + std::string(41, 'L') +
+                        "\" lig kaydına sığmıyor: 41 harf, en çok 40 olabilir (--title ile başka "
+                        "bir ad verin)"},
+        RefusalCase{"TeamFileExists",
+                    RoundRobinCsv({"A", "B"}, 1, 0),
+                    {"import", "sezon.csv", "--file", "LIG.DAT"},
+                    [] { WriteText("LIG.TAK", "x"); },
+                    "--file \"LIG.DAT\" kullanılamaz: \"LIG.TAK\" dosyası var"},
+        RefusalCase{"MatchFileExistsInAnotherLetterCase",
+                    RoundRobinCsv({"A", "B"}, 1, 0),
+                    {"import", "sezon.csv", "--file", "LIG"},
+                    [] { WriteText("lig.mac", ""); },
+                    "--file \"LIG\" kullanılamaz: \"lig.mac\" dosyası var"},
+        RefusalCase{"FileOfAnotherLeague",
+                    RoundRobinCsv({"A", "B"}, 1, 0),
+                    {"import", "sezon.csv", "--file", "LIG.DAT"},
+                    [] { RegistryUsing("lig.dat"); },
+                    "--file \"LIG.DAT\" kullanılamaz: \"LIG.DAT\" adını 1. lig kullanıyor"},
+        RefusalCase{"FileOutsideTheFolder",
+                    RoundRobinCsv({"A", "B"}, 1, 0),
+                    {"import", "sezon.csv", "--file", "../LIG.DAT"},
+                    {},
+                    "--file \"../LIG.DAT\" bu klasörde bir dosya adı değil"},
+        RefusalCase{
+            "FileNameLongerThan20Letters",
+            RoundRobinCsv({"A", "B"}, 1, 0),
+            {"import", "sezon.csv", "--file", "ABCDEFGHIJKLMNOPQ.DAT"},
+            {},
+            "--file \"ABCDEFGHIJKLMNOPQ.DAT\" lig kaydına olduğu gibi sığmıyor: 21 harf, en "
+            "çok 20 olabilir"},
+        RefusalCase{"FileNameThatWouldChange",
+                    RoundRobinCsv({"A", "B"}, 1, 0),
+                    {"import", "sezon.csv", "--file", "ŁÓDŹ.DAT"},
+                    {},
+                    "--file \"ŁÓDŹ.DAT\" lig kaydına olduğu gibi sığmıyor: Ł → L, Ź → Z olurdu"},
+        RefusalCase{"FileNameWithABlankAtTheEnd",
+                    RoundRobinCsv({"A", "B"}, 1, 0),
+                    {"import", "sezon.csv", "--file", "LIG.DAT "},
+                    {},
+                    "--file \"LIG.DAT \": başında ya da sonunda boşluk olamaz"},
+        RefusalCase{"MalformedFile",
+                    kHeader + "1,A,B,1,0\n2,B,A,1,\n",
+                    kImport,
+                    {},
+                    "\"sezon.csv\" dosyası bozuk: 3. satır: goller iki sayı (0 ile 32767 arası) ya "
+                    "da ikisi de boş olmalı: \"1\", \"\""},
+        RefusalCase{"NoMatches", kHeader, kImport, {}, "\"sezon.csv\" dosyasında hiç maç yok"},
+        RefusalCase{"NoSeasonFile",
+                    "",
+                    {"import", "yok.csv"},
+                    {},
+                    "\"yok.csv\" dosyası açılamadı: No such file or directory"},
+        RefusalCase{"BrokenRegistry", RoundRobinCsv({"A", "B"}, 1, 0), kImport,
+                    [] { WriteText(kRegistryFileName, std::string(65, ' ')); },
+                    "\"BALKOVAN.DAT\" dosyası bozuk: uzunluğu (65 bayt) 64 baytlık kayıtlara "
+                    "bölünmüyor"},
+        RefusalCase{"UpdateOfALeagueThatIsNotThere",
+                    RoundRobinCsv({"A", "B"}, 1, 1),
+                    {"update", "Yok", "sezon.csv"},
+                    [] { RegistryUsing("ESKI.DAT"); },
+                    "lig bulunamadı: Yok"},
+        RefusalCase{"UpdateFromAMalformedFile",
+                    kHeader + "1,A,B,x,y\n",
+                    {"update", "1", "sezon.csv"},
+                    [] { RegistryUsing("ESKI.DAT"); },
+                    "\"sezon.csv\" dosyası bozuk: 2. satır: goller iki sayı (0 ile 32767 arası) ya "
+                    "da ikisi de boş olmalı: \"x\", \"y\""},
+        RefusalCase{"UnknownTieBreak",
+                    "",
+                    {"table", "1", "--tiebreak", "coin"},
+                    {},
+                    "--tiebreak goals ya da head-to-head olmalı: \"coin\""},
+        RefusalCase{"ForceIsForUpdate",
+                    RoundRobinCsv({"A", "B"}, 1, 0),
+                    {"import", "sezon.csv", "--force"},
+                    {},
+                    "import komutunun böyle bir seçeneği yok: --force"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImportTest, AnotherWriterInTheFolderIsWaitedForThenRefused) {
+  WriteText("sezon.csv", RoundRobinCsv({"A", "B"}, 1, 1));
+  Ok({"import", "sezon.csv"});
+  const FolderFiles before = FolderNow();
+  // Another copy of the program saving: the folder's lock is taken.
+  const int other = ::open(".", O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  testing::SetLockWait(std::chrono::milliseconds(20));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"import", "sezon.csv"},
+        std::vector<std::string>{"update", "1", "sezon.csv"}}) {
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, std::string("balkovan-lig: ") + kFolderBusyReason + "\n");
+  }
+  testing::SetLockWait(std::chrono::milliseconds(0));
+  ::close(other);
+  EXPECT_EQ(FolderNow(), before);
+}
+
+// ---- The fixture as a season file ---------------------------------------------------
+
+TEST_F(ImportTest, FixtureAsCsvAndJsonImportsBackToTheSameMatchFile) {
+  for (const char* season : {"en.1-2016-17.json", "gr.1-2025-26.json"}) {
+    TempWorkDir dir;
+    Ok({"import", SeasonPath(season), "--file", "ASIL.DAT"});
+    WriteText("fikstur.csv", Ok({"fixture", "1", "--format", "csv"}));
+    WriteText("fikstur.json", Ok({"fixture", "1", "--format", "json"}));
+    Ok({"import", "fikstur.csv", "--file", "CSV.DAT"});
+    Ok({"import", "fikstur.json", "--file", "JSON.DAT"});
+    EXPECT_EQ(ReadBytes("CSV.MAC"), ReadBytes("ASIL.MAC")) << season;
+    EXPECT_EQ(ReadBytes("JSON.MAC"), ReadBytes("ASIL.MAC")) << season;
+    // The JSON form carries the league's name, which becomes the title.
+    LeagueRecord original, fromJson;
+    LeagueRegistry().Read(1, original);
+    LeagueRegistry().Read(3, fromJson);
+    EXPECT_EQ(fromJson.Title, original.Title);
+  }
+}
+
+TEST_F(ImportTest, FixtureJsonIsAFootballJsonSeason) {
+  WriteText(
+      "lig.csv",
+      "round,home,away,home_goals,away_goals\n1,\"A \"\"x\"\"\",B,2,0\n2,B,\"A \"\"x\"\"\",,\n");
+  Ok({"import", "lig.csv", "--title", "Süper \"Lig\""});
+  EXPECT_EQ(Ok({"fixture", "1", "--format", "json"}),
+            "{\n"
+            "  \"name\": \"Süper \\\"Lig\\\"\",\n"
+            "  \"matches\": [\n"
+            "    {\"round\": \"1. Hafta\", \"team1\": \"A \\\"x\\\"\", \"team2\": \"B\", "
+            "\"score\": {\"ft\": [2, 0]}, \"prediction\": [0, 0]},\n"
+            "    {\"round\": \"2. Hafta\", \"team1\": \"B\", \"team2\": \"A \\\"x\\\"\", "
+            "\"score\": {}}\n"
+            "  ]\n"
+            "}\n");
+  EXPECT_EQ(Ok({"week", "1", "2", "--format", "csv"}),
+            "hafta,ev,deplasman,ev_gol,dep_gol,ev_tahmin,dep_tahmin\n"
+            "2,B,\"A \"\"x\"\"\",,,,\n");
+}
+
+// ---- Update ----------------------------------------------------------------------------
+
+const std::vector<std::string> kSix = {"Adana", "Bolu", "Çorum", "Düzce", "Elazığ", "Fethiye"};
+
+// Line `line` of a CSV text (1 the header) with other goals.
+std::string WithGoals(const std::string& csv, int line, const std::string& goals) {
+  std::istringstream lines(csv);
+  std::string out, text;
+  for (int n = 1; std::getline(lines, text); ++n) {
+    if (n == line) text = text.substr(0, text.rfind(',', text.rfind(',') - 1) + 1) + goals;
+    out += text + "\n";
+  }
+  return out;
+}
+
+TEST_F(ImportTest, UpdateWritesTheNewRoundsAsImportWouldHave) {
+  WriteText("eski.csv", RoundRobinCsv(kSix, 2, 3));
+  WriteText("yeni.csv", RoundRobinCsv(kSix, 2, 7));
+  Ok({"import", "eski.csv", "--file", "LIG.DAT"});
+  Ok({"import", "yeni.csv", "--file", "YENI.DAT"});
+  const auto teams = ReadBytes("LIG.TAK");
+  // A prediction entered for a match of week 5 stays, under its result.
+  MatchRecord match;
+  {
+    MatchFile file("LIG.MAC");
+    file.Read(13, match);
+    match.State = 0;
+    match.HomeGuess = 4;
+    match.AwayGuess = 4;
+    file.Write(13, match);
+  }
+  const std::string out = Ok({"update", "1", "yeni.csv"});
+  EXPECT_NE(out.find("Güncelleme: 12 sonuç yazıldı, 0 çakışma kaldı, 0 maç ligde bulunamadı"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(ReadBytes("LIG.TAK"), teams);
+  MatchRecord updated;
+  MatchFile("LIG.MAC").Read(13, updated);
+  EXPECT_EQ(updated.State, 5);
+  EXPECT_EQ(updated.HomeGuess, 4);
+  // But for that prediction the file is what importing the newer copy makes.
+  updated.HomeGuess = updated.AwayGuess = 0;
+  MatchFile("LIG.MAC").Write(13, updated);
+  EXPECT_EQ(ReadBytes("LIG.MAC"), ReadBytes("YENI.MAC"));
+
+  // The same file again: nothing to write, and nothing is rewritten.
+  const FolderFiles before = FolderNow();
+  EXPECT_NE(Ok({"update", "1", "yeni.csv"}).find("0 sonuç yazıldı"), std::string::npos);
+  EXPECT_EQ(FolderNow(), before);
+}
+
+TEST_F(ImportTest, UpdateKeepsAConflictUnlessForced) {
+  const std::string played = RoundRobinCsv(kSix, 2, 2);
+  WriteText("lig.csv", played);
+  Ok({"import", "lig.csv"});
+  // Week 2's first match (line 5) has another result in the newer copy,
+  // which also holds week 3, and a match the league does not have.
+  const std::string newer = WithGoals(RoundRobinCsv(kSix, 2, 3), 5, "9,9") + "3,Adana,Gebze,1,1\n";
+  WriteText("yeni.csv", newer);
+  MatchRecord before;
+  MatchFile("LIG.MAC").Read(4, before);
+
+  const ToolRun kept = RunTool({"update", "1", "yeni.csv", "--format", "csv"});
+  EXPECT_EQ(kept.status, 1);
+  const std::string home = TeamNames("LIG.TAK")[static_cast<std::size_t>(before.HomeTeam) - 1];
+  const std::string away = TeamNames("LIG.TAK")[static_cast<std::size_t>(before.AwayTeam) - 1];
+  const std::string old = std::to_string(before.HomeGoals) + "-" + std::to_string(before.AwayGoals);
+  EXPECT_NE(kept.out.find("2," + home + "," + away + ",9-9," + old + ",çakışma: ligdeki kaldı\n"),
+            std::string::npos)
+      << kept.out;
+  EXPECT_NE(kept.out.find("3,Adana,Gebze,1-1,,ligde yok\n"), std::string::npos) << kept.out;
+  MatchRecord after;
+  MatchFile("LIG.MAC").Read(4, after);
+  EXPECT_EQ(after.Encode(), before.Encode());
+  MatchRecord week3;
+  MatchFile("LIG.MAC").Read(7, week3);
+  EXPECT_EQ(week3.State, 3) << "the new week is written beside the conflict";
+
+  WriteText("yeni.csv", WithGoals(RoundRobinCsv(kSix, 2, 3), 5, "9,9"));
+  const ToolRun forced = RunTool({"update", "1", "yeni.csv", "--force"});
+  EXPECT_EQ(forced.status, 0) << forced.out;
+  EXPECT_NE(forced.out.find("çakışma: dosyadaki yazıldı"), std::string::npos) << forced.out;
+  MatchFile("LIG.MAC").Read(4, after);
+  EXPECT_EQ(after.State, 2);
+  EXPECT_EQ(after.HomeGoals, 9);
+  EXPECT_EQ(after.AwayGoals, 9);
+  EXPECT_EQ(after.HomeTeam, before.HomeTeam);
+}
+
+TEST_F(ImportTest, ForecastRanksByTheRuleItIsGiven) {
+  // A beats B, but B has the better goal difference: level on 6 points.
+  WriteText("lig.csv",
+            "round,home,away,home_goals,away_goals\n1,A,B,1,0\n1,C,D,0,0\n2,A,C,0,1\n2,B,D,5,0\n"
+            "3,D,A,0,1\n3,B,C,5,0\n");
+  Ok({"import", "lig.csv"});
+  const std::string goals = Ok({"forecast", "1", "--seed", "1", "--format", "csv"});
+  const std::string h2h =
+      Ok({"forecast", "1", "--seed", "1", "--format", "csv", "--tiebreak", "head-to-head"});
+  EXPECT_NE(goals.find("\nB,100.0,"), std::string::npos) << goals;
+  EXPECT_NE(h2h.find("\nA,100.0,"), std::string::npos) << h2h;
+  EXPECT_NE(Ok({"forecast", "1", "--seed", "1", "--tiebreak", "head-to-head"})
+                .find("(10000 sezon, 0 oynanmamış maç, tohum 1, eşitlikte ikili averaj)"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace bz

@@ -1,0 +1,203 @@
+// The odds of the unplayed matches and the forecast's two models, through the
+// tool's command line.
+
+#include "tool/odds.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tests/support/work_dir.h"
+#include "tests/tool/tool_league.h"
+#include "tool/cli.h"
+
+namespace bz {
+namespace {
+
+std::string Ok(const std::vector<std::string>& args) {
+  std::string out, err;
+  EXPECT_EQ(lig::Run(args, out, err), 0) << err;
+  EXPECT_EQ(err, "");
+  return out;
+}
+
+std::vector<std::string> Split(const std::string& line, char separator) {
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  for (std::string field; std::getline(in, field, separator);) fields.push_back(field);
+  return fields;
+}
+
+// The CSV rows of a report, header left out.
+std::vector<std::vector<std::string>> CsvRows(const std::string& csv) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(csv);
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) rows.push_back(Split(line, ','));
+  return rows;
+}
+
+// Six teams, two legs (10 weeks); the first `weeks` weeks played. Team 1
+// ("Takım 1") wins every match 3-0; the others draw 1-1 among themselves,
+// except that the home side of every third match wins 2-1.
+ToolLeague Season(int weeks) {
+  ToolLeague league;
+  league.teams = ToolTeams(6);
+  league.matches = RoundRobin(6, 2);
+  int n = 0;
+  for (MatchRecord& m : league.matches) {
+    if (m.Week > weeks) continue;
+    if (m.HomeTeam == 1) {
+      Play(m, 3, 0);
+    } else if (m.AwayTeam == 1) {
+      Play(m, 0, 3);
+    } else {
+      Play(m, ++n % 3 == 0 ? 2 : 1, 1);
+    }
+  }
+  return league;
+}
+
+class OddsTest : public ::testing::Test {
+ protected:
+  TempWorkDir dir_;
+};
+
+TEST_F(OddsTest, EveryUnplayedMatchWithChancesAddingUpTo100) {
+  Season(4).Write();
+  for (const char* model : {"results", "strengths"}) {
+    const auto rows = CsvRows(Ok({"odds", "1", "--model", model, "--format", "csv"}));
+    // Weeks 5 to 10: six weeks of three matches.
+    ASSERT_EQ(rows.size(), 18u) << model;
+    for (const auto& row : rows) {
+      ASSERT_EQ(row.size(), 8u);
+      const long tenths =
+          std::lround(10 * (std::stod(row[3]) + std::stod(row[4]) + std::stod(row[5])));
+      EXPECT_EQ(tenths, 1000) << model << " " << row[1] << " - " << row[2];
+      EXPECT_GT(std::stod(row[6]), 0.0);
+      EXPECT_EQ(row[6].size() - row[6].find('.'), 3u) << row[6];
+    }
+  }
+  // One week alone, and the header as a user sees it.
+  const std::string week = Ok({"odds", "1", "--week", "6", "--format", "csv"});
+  EXPECT_EQ(week.substr(0, week.find('\n')),
+            "Hafta,Ev Sahibi,Konuk,Ev %,Beraberlik %,Konuk %,Beklenen Ev Golü,"
+            "Beklenen Konuk Golü");
+  EXPECT_EQ(CsvRows(week).size(), 3u);
+  EXPECT_EQ(CsvRows(Ok({"odds", "1", "--week", "2", "--format", "csv"})).size(), 0u);
+}
+
+TEST_F(OddsTest, ATeamThatWonEveryMatchIsTheFavouriteAtHomeAndAway) {
+  Season(5).Write();
+  const auto rows = CsvRows(Ok({"odds", "1", "--format", "csv"}));
+  int seen = 0;
+  for (const auto& row : rows) {
+    const double home = std::stod(row[3]), draw = std::stod(row[4]), away = std::stod(row[5]);
+    if (row[1] == "Takım 1") {
+      EXPECT_GT(home, std::max(draw, away));
+      EXPECT_GT(std::stod(row[6]), std::stod(row[7]));
+      ++seen;
+    } else if (row[2] == "Takım 1") {
+      EXPECT_GT(away, std::max(draw, home));
+      EXPECT_GT(std::stod(row[7]), std::stod(row[6]));
+      ++seen;
+    }
+  }
+  EXPECT_EQ(seen, 5);
+  const std::string text = Ok({"odds", "1"});
+  EXPECT_NE(text.find("Maç Olasılıkları - sonuç modeli\n"), std::string::npos) << text;
+}
+
+TEST_F(OddsTest, JsonRowsCarryExactlyTheirKeys) {
+  Season(9).Write();
+  const std::string json = Ok({"odds", "1", "--format", "json"});
+  const auto row = json.find("{\"week\": 10, \"home\": \"");
+  ASSERT_NE(row, std::string::npos) << json;
+  const std::string line = json.substr(row, json.find('}', row) - row + 1);
+  // Names hold no ", " here: the pairs split there, each key in quotes.
+  std::vector<std::string> keys;
+  const std::string inside = line.substr(1, line.size() - 2);
+  for (std::size_t begin = 0; begin < inside.size();) {
+    std::size_t end = inside.find(", ", begin);
+    if (end == std::string::npos) end = inside.size();
+    keys.push_back(inside.substr(begin + 1, inside.find("\": ", begin) - begin - 1));
+    begin = end + 2;
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"week", "home", "away", "homeWin", "draw", "awayWin",
+                                            "homeGoals", "awayGoals"}))
+      << line;
+  EXPECT_NE(json.find("\"model\": \"results\""), std::string::npos);
+}
+
+TEST_F(OddsTest, NoMatchPlayedFallsBackToStrengthsAndSaysSo) {
+  ToolLeague league = Season(0);
+  league.teams[0].ScoreFactor = 2.0f;
+  league.Write();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"odds", "1"}, {"odds", "1", "--model", "results"}}) {
+    const std::string out = Ok(args);
+    EXPECT_NE(out.find("Maç Olasılıkları - güç modeli (oynanmış maç yok)\n"), std::string::npos)
+        << out;
+  }
+  EXPECT_NE(Ok({"forecast", "1", "--seasons", "10", "--model", "results"})
+                .find("Sezon Tahmini - güç modeli (oynanmış maç yok) (10 sezon, 30 oynanmamış maç"),
+            std::string::npos);
+  // The strengths model's odds: Takım 1's goal coefficient of 2 makes it the
+  // favourite at home, and asked for, the title says it plainly.
+  const std::string strengths = Ok({"odds", "1", "--model", "strengths", "--week", "1"});
+  EXPECT_NE(strengths.find("1. Hafta Maç Olasılıkları - güç modeli\n"), std::string::npos)
+      << strengths;
+}
+
+TEST_F(OddsTest, DefaultModelIsResultsOnceEveryTeamHasPlayedThreeMatches) {
+  for (const auto& [weeks, title] :
+       {std::pair{2, "güç modeli (her takım henüz 3 maç oynamadı)"}, {3, "sonuç modeli"}}) {
+    Season(weeks).Write();
+    EXPECT_NE(Ok({"odds", "1"}).find(std::string("Maç Olasılıkları - ") + title + "\n"),
+              std::string::npos)
+        << weeks;
+    EXPECT_NE(Ok({"forecast", "1", "--seasons", "10"})
+                  .find(std::string("Sezon Tahmini - ") + title + " ("),
+              std::string::npos)
+        << weeks;
+  }
+}
+
+TEST_F(OddsTest, ForecastWithTheResultsModelFavoursTheWinnerAndDependsOnTheSeedAlone) {
+  Season(3).Write();
+  const std::vector<std::string> args = {"forecast", "1",      "--model", "results",  "--seasons",
+                                         "2000",     "--seed", "5",       "--format", "csv"};
+  auto withThreads = [&](const char* threads) {
+    std::vector<std::string> all = args;
+    all.insert(all.end(), {"--threads", threads});
+    return Ok(all);
+  };
+  const std::string one = withThreads("1");
+  EXPECT_EQ(withThreads("3"), one);
+  EXPECT_EQ(Ok(args), one);
+  const auto rows = CsvRows(one);
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[0][0], "Takım 1");
+  EXPECT_GT(std::stod(rows[0][1]), 60.0);
+  // Against the strengths model, where every team is equal, Takım 1 leads
+  // too (it has 9 points already) but by far less.
+  const auto strengths = CsvRows(
+      Ok({"forecast", "1", "--model", "strengths", "--seasons", "2000", "--format", "csv"}));
+  ASSERT_EQ(strengths[0][0], "Takım 1");
+  EXPECT_LT(std::stod(strengths[0][1]), std::stod(rows[0][1]));
+}
+
+TEST(PercentsOfHundredTest, AddUpToExactly100) {
+  const std::pair<std::vector<double>, std::vector<double>> cases[] = {
+      {{1 / 3.0, 1 / 3.0, 1 / 3.0}, {33.4, 33.3, 33.3}},
+      {{0.4557, 0.2943, 0.25}, {45.6, 29.4, 25.0}},
+      {{1.0, 0.0, 0.0}, {100.0, 0.0, 0.0}},
+      {{0.00049, 0.5, 0.49951}, {0.0, 50.0, 50.0}},
+  };
+  for (const auto& [chances, percents] : cases)
+    EXPECT_EQ(lig::PercentsOfHundred(chances), percents);
+}
+
+}  // namespace
+}  // namespace bz
