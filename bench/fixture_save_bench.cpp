@@ -1,12 +1,16 @@
 // "Kayıtla" of the fixture editor on a 32-team league with two legs (992
-// match records), against the least a safe save can do: writing the whole
-// match file once into a new file and flushing it to disk. The fixture save
+// match records), against the least a safe replace of the file can do:
+// writing the whole match file once into a new file, flushing it to disk,
+// renaming it over the old one and flushing the folder. The fixture save
 // checks the week's rows, builds every record from the tables and puts the
 // new file in place through a temporary file and a rename. Both run in one
 // program and the ratio of their times is printed at the end.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -67,28 +71,56 @@ void BM_SaveFixture(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveFixture)->Unit(benchmark::kMicrosecond);
 
-void BM_WriteNewFileAndFlush(benchmark::State& state) {
+// Writes all of bytes to fd; false when a write fails.
+bool WriteAll(int fd, const std::vector<std::byte>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    done += static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+// The least a safe replace of the match file needs: a new file written whole
+// and flushed, renamed over the old one, and the folder flushed, in plain
+// system calls. The old file is a copy of the match file, so that the editor's
+// own file stays as it is.
+void BM_NewFileRenamedOver(benchmark::State& state) {
   bz::MatchFile file(league->program.state.MatchFileName);
   const std::int64_t total = bz::MatchTotal(league->program.state);
   std::vector<std::byte> bytes(static_cast<std::size_t>(total) * bz::MatchRecord::kSize);
   file.File().ReadRange(1, total, bytes);
   file.Close();
+  {
+    const int old = ::open("BENCH.OLD", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (old < 0 || !WriteAll(old, bytes) || ::close(old) != 0) {
+      state.SkipWithError("the old file could not be written");
+      return;
+    }
+  }
   for (auto _ : state) {
-    bz::RecordFile copy("BENCH.NEW", bz::MatchRecord::kSize);
-    copy.WriteRange(1, bytes);
-    copy.Sync();
-    copy.Close();
-    state.PauseTiming();
-    bz::DeleteFile("BENCH.NEW");
-    state.ResumeTiming();
+    const int fd = ::open("BENCH.NEW", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    bool done = fd >= 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    if (fd >= 0) done = ::close(fd) == 0 && done;
+    done = done && ::rename("BENCH.NEW", "BENCH.OLD") == 0;
+    const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    done = done && folder >= 0 && ::fsync(folder) == 0;
+    if (folder >= 0) ::close(folder);
+    if (!done) {
+      state.SkipWithError("the replace failed");
+      break;
+    }
   }
 }
-BENCHMARK(BM_WriteNewFileAndFlush)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NewFileRenamedOver)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   return bz::RunBenchmarks(
       argc, argv, "fixture_save_bench", league,
-      {{"Kayıtla / new file written and flushed", "BM_SaveFixture", "BM_WriteNewFileAndFlush"}});
+      {{"Kayıtla / new file written, flushed and renamed over the old, folder flushed",
+        "BM_SaveFixture", "BM_NewFileRenamedOver"}});
 }

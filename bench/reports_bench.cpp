@@ -1,145 +1,219 @@
-// The two reports on a league of 32 teams, two legs (992 match records), each
-// against the least its work can cost, side by side in one program:
+// The two reports on played leagues of 32 and 99 teams, two legs (992 and
+// 9604 match records), each against the least its work can cost, side by
+// side in one program, with the program's real surroundings (QtUi) on Qt's
+// offscreen platform:
 //   - the standings' activation (read both files, compute, write the totals
-//     and links of every team, print the table) against reading both files
-//     once and writing the 32 team records once;
-//   - one page of the match list (week 1: 16 matches) against one read of
-//     that week's records and of the team names.
-// The ratios of their times are printed at the end.
+//     and links of every team, print the table), handled as the layer handles
+//     any event and then by Qt's event loop until the window has painted the
+//     table, against reading both files once and writing the team records
+//     once;
+//   - one page of the match list (week 1), drawn again on the Home key sent
+//     to the window and painted, against one read of that week's records and
+//     of the team names.
+// Every run is timed on its own; each benchmark gives the median and the 90th
+// percentile in microseconds, and the ratios of the medians are printed at
+// the end.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/bench_league.h"
-#include "bench/bench_main.h"
+#include "bench/ratio_reporter.h"
+#include "bench/window_timing.h"
 #include "core/league.h"
 #include "data/files.h"
-#include "tests/support/fake_ui.h"
+#include "platform/forms/qt_ui.h"
+#include "tests/support/qt_driver.h"
 #include "tests/support/work_dir.h"
 #include "windows/program.h"
 
 namespace {
 
-constexpr int kTeams = 32;
-constexpr int kMatches = 992;
-constexpr int kPerWeek = kTeams / 2;
+constexpr int kSizes[] = {32, 99};
+constexpr int kWindowRuns = 200;
+constexpr int kYardstickRuns = 2000;
 
-// The league and its files, a played season, for the whole run.
+// A played league of teams teams on disk and the program on it, as the main
+// window would leave it, for the benchmarks of that size.
 struct League {
-  League() : program(ui) {
-    bz::SharedState& state = program.state;
-    bz::SelectBenchLeague(state, "BENCH.DAT", kTeams);
-    state.TeamFileName = "BENCH.TAK";
-    state.MatchFileName = "BENCH.MAC";
-    {
-      bz::TeamFile teams(state.TeamFileName);
-      for (int n = 1; n <= kTeams; ++n) {
-        bz::TeamRecord team = bz::TeamRecord::LoadPlaceholder(n, 1);
-        team.TeamNo = static_cast<std::int16_t>(n);
-        teams.Write(n, team);
-      }
-      // A pairing and a score for every record; the table does not need a
-      // proper fixture.
-      bz::MatchFile matches(state.MatchFileName);
-      for (int r = 1; r <= kMatches; ++r) {
-        const int week = (r - 1) / kPerWeek + 1;
-        const int m = (r - 1) % kPerWeek;
-        bz::MatchRecord match;
-        match.State = static_cast<std::int16_t>(m + 1);
-        match.Week = static_cast<std::int16_t>(week);
-        match.HomeTeam = static_cast<std::int16_t>(2 * m + 1);
-        match.AwayTeam = static_cast<std::int16_t>((2 * m + 1 + week) % kTeams + 1);
-        match.HomeGoals = static_cast<std::int16_t>((week * 7 + m) % 5);
-        match.AwayGoals = static_cast<std::int16_t>((week + m * 3) % 4);
-        matches.Write(r, match);
-      }
-    }
-    if (bz::MatchTotal(state) != kMatches) {
-      std::fprintf(stderr, "the league does not have %d matches\n", kMatches);
-      std::exit(1);
-    }
+  explicit League(int teams) : teams(teams) {
+    bz::PlayedLeague(teams).Write();
+    program = std::make_unique<bz::Program>(ui);
+    bz::SelectBenchLeague(program->state, "SUPER.DAT", teams);
+    program->state.TeamFileName = "SUPER.TAK";
+    program->state.MatchFileName = "SUPER.MAC";
   }
-
+  int PerWeek() const { return program->state.MatchesPerWeek; }
+  int teams;
   bz::TempWorkDir dir;
-  bz::FakeUi ui;
-  bz::Program program;
+  bz::QtUi ui;
+  std::unique_ptr<bz::Program> program;
 };
 
-League* league = nullptr;
+// One league at a time: the benchmarks of one size run one after the other.
+std::unique_ptr<League> league;
+
+League& LeagueOf(const benchmark::State& state) {
+  const int teams = static_cast<int>(state.range(0));
+  if (!league || league->teams != teams) {
+    league.reset();
+    league = std::make_unique<League>(teams);
+  }
+  return *league;
+}
+
+// Runs one timed step per iteration, its time in microseconds (negative: it
+// failed); the median and the 90th percentile become counters.
+void Timed(benchmark::State& state, const std::function<double()>& step) {
+  std::vector<double> micros;
+  for (auto _ : state) {
+    const double time = step();
+    if (time < 0) {
+      state.SkipWithError("the step failed");
+      return;
+    }
+    state.SetIterationTime(time / 1e6);
+    micros.push_back(time);
+  }
+  state.counters["median_us"] = bz::Percentile(micros, 0.5);
+  state.counters["p90_us"] = bz::Percentile(micros, 0.9);
+}
+
+double MicrosOf(const std::function<void()>& step) {
+  const auto start = std::chrono::steady_clock::now();
+  step();
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+      .count();
+}
 
 void BM_StandingsActivation(benchmark::State& state) {
-  bz::Program& program = league->program;
+  bz::Program& program = *LeagueOf(state).program;
+  const int teams = league->teams;
   program.state.ReportMode = 1;
   program.forms.Dispatch([&] { program.Form8.Show(); });
-  if (!program.Form8.IsLoaded() || program.Form8.Printed().size() < 4u + 8 * kTeams) {
+  bz::Settle();
+  if (!program.Form8.IsLoaded() ||
+      program.Form8.Printed().size() < 4u + 8 * static_cast<std::size_t>(teams)) {
     state.SkipWithError("the standings did not show the table");
     return;
   }
-  for (auto _ : state) {
-    program.forms.Dispatch([&] { program.Form8.ResultStandings(); });
-  }
+  Timed(state, [&] {
+    return bz::MicrosUntilDrawn(
+        program.Form8, [&] { program.forms.Dispatch([&] { program.Form8.ResultStandings(); }); });
+  });
   program.forms.Dispatch([&] { program.Form8.Unload(); });
   program.forms.Dispatch([&] { program.Form5.Unload(); });
+  bz::Settle();
 }
-BENCHMARK(BM_StandingsActivation)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadBothWriteTeams(benchmark::State& state) {
-  bz::TeamFile teams(league->program.state.TeamFileName);
-  const bz::MatchFile matches(league->program.state.MatchFileName);
-  std::vector<std::byte> bytes(kTeams * bz::TeamRecord::kSize);
-  for (auto _ : state) {
-    teams.File().ReadRange(1, kTeams, bytes);
-    std::vector<bz::MatchRecord> records = matches.ReadRange(1, kMatches);
-    benchmark::DoNotOptimize(records.data());
-    teams.File().WriteRange(1, bytes);
-  }
+  League& l = LeagueOf(state);
+  bz::TeamFile teams(l.program->state.TeamFileName);
+  const bz::MatchFile matches(l.program->state.MatchFileName);
+  const std::int64_t records = matches.RecordCount();
+  std::vector<std::byte> bytes(static_cast<std::size_t>(l.teams) * bz::TeamRecord::kSize);
+  Timed(state, [&] {
+    return MicrosOf([&] {
+      teams.File().ReadRange(1, l.teams, bytes);
+      std::vector<bz::MatchRecord> read = matches.ReadRange(1, records);
+      benchmark::DoNotOptimize(read.data());
+      teams.File().WriteRange(1, bytes);
+    });
+  });
 }
-BENCHMARK(BM_ReadBothWriteTeams)->Unit(benchmark::kMicrosecond);
 
 void BM_MatchListPage(benchmark::State& state) {
-  bz::Program& program = league->program;
+  League& l = LeagueOf(state);
+  bz::Program& program = *l.program;
   program.state.ReportMode = 1;
   program.forms.Dispatch([&] { program.Form6.Show(); });
-  if (!program.Form6.IsLoaded() || program.Form6.Printed().size() != 4u + 4 * kPerWeek) {
+  bz::Settle();
+  const std::size_t printed = 4u + 4 * static_cast<std::size_t>(l.PerWeek());
+  if (!program.Form6.IsLoaded() || program.Form6.Printed().size() != printed) {
     state.SkipWithError("the match list did not show week 1");
     return;
   }
-  for (auto _ : state) {
-    program.forms.Dispatch([&] { program.Form6.DrawMatchList(); });
-  }
+  Timed(state, [&] {
+    return bz::MicrosUntilDrawn(program.Form6,
+                                [&] { bz::qtdriver::SendKey(program.Form6, "Home"); });
+  });
+  if (program.Form6.Printed().size() != printed) state.SkipWithError("the page changed");
   program.forms.Dispatch([&] { program.Form6.Unload(); });
   program.forms.Dispatch([&] { program.Form5.Unload(); });
+  bz::Settle();
 }
-BENCHMARK(BM_MatchListPage)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadWeekAndNames(benchmark::State& state) {
-  bz::TeamFile teams(league->program.state.TeamFileName);
-  const bz::MatchFile matches(league->program.state.MatchFileName);
-  std::vector<std::byte> bytes(kTeams * bz::TeamRecord::kSize);
-  bz::TeamRecord team;
-  for (auto _ : state) {
-    std::vector<bz::MatchRecord> week = matches.ReadRange(1, kPerWeek);
-    benchmark::DoNotOptimize(week.data());
-    teams.File().ReadRange(1, kTeams, bytes);
-    for (int i = 0; i < kTeams; ++i) {
-      team.Decode(std::span<const std::byte, bz::TeamRecord::kSize>(
-          bytes.data() + i * bz::TeamRecord::kSize, bz::TeamRecord::kSize));
-      benchmark::DoNotOptimize(team.TeamName.data());
-    }
+  League& l = LeagueOf(state);
+  bz::TeamFile teams(l.program->state.TeamFileName);
+  const bz::MatchFile matches(l.program->state.MatchFileName);
+  Timed(state, [&] {
+    return MicrosOf([&] {
+      std::vector<bz::MatchRecord> week = matches.ReadRange(1, l.PerWeek());
+      benchmark::DoNotOptimize(week.data());
+      for (const bz::TeamRecord& team : teams.ReadRange(1, l.teams))
+        benchmark::DoNotOptimize(team.TeamName.data());
+    });
+  });
+}
+
+void Register() {
+  // By size, so that each league is set up once.
+  for (const int teams : kSizes) {
+    const auto add = [teams](const char* name, void (*fn)(benchmark::State&), int runs) {
+      benchmark::RegisterBenchmark(name, fn)->Arg(teams)->Iterations(runs)->UseManualTime()->Unit(
+          benchmark::kMicrosecond);
+    };
+    add("BM_StandingsActivation", BM_StandingsActivation, kWindowRuns);
+    add("BM_ReadBothWriteTeams", BM_ReadBothWriteTeams, kYardstickRuns);
+    add("BM_MatchListPage", BM_MatchListPage, kWindowRuns);
+    add("BM_ReadWeekAndNames", BM_ReadWeekAndNames, kYardstickRuns);
   }
 }
-BENCHMARK(BM_ReadWeekAndNames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bz::RunBenchmarks(argc, argv, "reports_bench", league,
-                           {{"standings activation / read both files, write 32 records",
-                             "BM_StandingsActivation", "BM_ReadBothWriteTeams"},
-                            {"match list page / read the week and the team names",
-                             "BM_MatchListPage", "BM_ReadWeekAndNames"}});
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  benchmark::Initialize(&argc, argv);
+  bz::Application application("reports_bench");
+  Register();
+  bz::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  league.reset();
+
+  const auto run = [](const char* name, int teams, int runs) {
+    return std::string(name) + "/" + std::to_string(teams) + "/iterations:" + std::to_string(runs) +
+           "/manual_time";
+  };
+  std::printf("\n%-48s %6s %10s %8s %7s\n", "report / yardstick", "teams", "median us", "p90 us",
+              "ratio");
+  const struct {
+    const char* label;
+    const char* report;
+    const char* yardstick;
+  } pairs[] = {
+      {"standings activation / read both, write teams", "BM_StandingsActivation",
+       "BM_ReadBothWriteTeams"},
+      {"match list page / read the week and the names", "BM_MatchListPage", "BM_ReadWeekAndNames"},
+  };
+  for (const auto& pair : pairs) {
+    for (const int teams : kSizes) {
+      const std::string a = run(pair.report, teams, kWindowRuns);
+      const std::string b = run(pair.yardstick, teams, kYardstickRuns);
+      const double median = reporter.Counter(a, "median_us");
+      const double yardstick = reporter.Counter(b, "median_us");
+      if (median > 0 && yardstick > 0)
+        std::printf("%-48s %6d %10.0f %8.0f %7.1f\n", pair.label, teams, median,
+                    reporter.Counter(a, "p90_us"), median / yardstick);
+    }
+  }
+  benchmark::Shutdown();
+  return 0;
 }

@@ -1,9 +1,12 @@
-// Resident memory over a long session: the main window opens and closes the
-// team editor, the match editor and the about window 200 times each, one
-// window after the other, with the program's real surroundings (QtUi, sound
-// included) on Qt's offscreen platform. The resident set is read after 20 and
-// after 200 cycles of each window; a window that leaves nothing behind keeps
-// the second figure within a few per cent of the first.
+// Resident memory over a long session on a played league of 32 teams: every
+// window that loads a league (the team editor, the strength window, the match
+// editor, the fixture editor, the score window, the standings and the match
+// list) and the about window are opened and closed 200 times each, one window
+// after the other, as a user opens them (clicks and keys through the widgets),
+// with the program's real surroundings (QtUi, sound included) on Qt's
+// offscreen platform. The resident set is read after 20 and after 200 cycles
+// of each window; a window that leaves nothing behind keeps the second figure
+// within a few per cent of the first.
 //
 // Usage: window_memory_bench [cycles [pixmap-cache-KiB]]
 //   cycles: 200 when not given;
@@ -24,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_league.h"
+#include "bench/league_windows.h"
 #include "platform/forms/qt_ui.h"
 #include "tests/support/work_dir.h"
 #include "windows/program.h"
@@ -42,31 +47,13 @@ long ResidentKiB() {
   return -1;
 }
 
-// What an event loop would do between two clicks: deliver posted events and
-// delete what was scheduled for deletion.
-void Settle() {
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// A league of 18 teams with its team file and match file, and the goal sound.
+// The league of 32 teams with its team file and match file, every match
+// played, and the goal sound.
 void WriteDataFolder(const std::string& soundSource) {
-  std::vector<unsigned char> league = bz::Padded("Deneme Ligi", 40);
-  const auto file = bz::Padded("BENCH.DAT", 20);
-  league.insert(league.end(), file.begin(), file.end());
-  bz::PutInt16(league, 60, 18);
-  bz::PutInt16(league, 62, 0);
-  bz::WriteBytes("BALKOVAN.DAT", league);
+  bz::PlayedLeague(32).Write();
   std::error_code ignored;
   std::filesystem::copy_file(soundSource, "golgol.wav", ignored);
 }
-
-struct Window {
-  const char* name;
-  std::function<void(bz::Program&)> open;
-  std::function<void(bz::Program&)> close;
-  std::function<bool(bz::Program&)> loaded;
-};
 
 }  // namespace
 
@@ -86,41 +73,39 @@ int main(int argc, char** argv) {
   bz::QtUi ui;
   bz::Program program(ui);
   program.Start();
-  Settle();
-  if (!program.Form2.IsLoaded() || program.state.MatchesPerWeek != 9) {
+  bz::Settle();
+  if (!program.Form2.IsLoaded() || program.state.TeamCount != 32) {
     std::fprintf(stderr, "the main window did not open on the league\n");
     return 1;
   }
 
-  const std::vector<Window> windows = {
-      {"team editor", [](bz::Program& p) { p.Form2.Command3.Click(); },
-       [](bz::Program& p) { p.Form4.Command8.Click(); },
-       [](bz::Program& p) { return p.Form4.IsLoaded(); }},
-      {"match editor", [](bz::Program& p) { p.Form2.Command4.Click(); },
-       [](bz::Program& p) { p.Form5.Command16.Click(); },
-       [](bz::Program& p) { return p.Form5.IsLoaded(); }},
-      {"about window", [](bz::Program& p) { p.Form2.Command6.Click(); },
-       [](bz::Program& p) { p.Form7.Label3.Click(); },
-       [](bz::Program& p) { return p.Form7.IsLoaded(); }},
-  };
+  std::vector<bz::bench::LeagueWindow> windows = bz::bench::LeagueWindows();
+  windows.push_back({"about window",
+                     {},
+                     bz::bench::Nothing,
+                     [](bz::Program& p) { bz::bench::Click(p.Form2.Command6); },
+                     [](bz::Program& p) -> bz::Form& { return p.Form7; },
+                     [](bz::Program& p) { p.Form7.Label3.Click(); }});
 
-  std::printf("%-14s %12s %12s %9s %14s\n", "window", "RSS@20 KiB", "RSS@N KiB", "growth",
+  std::printf("%-16s %12s %12s %9s %14s\n", "window", "RSS@20 KiB", "RSS@N KiB", "growth",
               "KiB/cycle 20..N");
-  for (const Window& window : windows) {
+  for (const bz::bench::LeagueWindow& window : windows) {
     long early = 0;
     for (int cycle = 1; cycle <= cycles; ++cycle) {
+      window.before(program);
+      bz::Settle();
       window.open(program);
-      Settle();
-      if (!window.loaded(program)) {
+      bz::Settle();
+      if (!window.form(program).IsLoaded()) {
         std::fprintf(stderr, "%s did not open (cycle %d)\n", window.name, cycle);
         return 1;
       }
-      window.close(program);
-      Settle();
+      window.after(program);
+      bz::Settle();
       if (cycle == kMeasuredEarly) early = ResidentKiB();
     }
     const long late = ResidentKiB();
-    std::printf("%-14s %12ld %12ld %8.2f%% %14.2f\n", window.name, early, late,
+    std::printf("%-16s %12ld %12ld %8.2f%% %14.2f\n", window.name, early, late,
                 100.0 * static_cast<double>(late - early) / static_cast<double>(early),
                 static_cast<double>(late - early) / (cycles - kMeasuredEarly));
   }

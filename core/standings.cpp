@@ -12,10 +12,6 @@ std::int16_t StoredTotal(std::int64_t value) {
       value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
 }
 
-bool Counts(const StandingsMatch& match, StandingsBasis basis) {
-  return basis == StandingsBasis::Results ? match.State > 0 : match.State >= 0;
-}
-
 namespace {
 
 void AddResult(TeamTotals& team, std::int64_t scored, std::int64_t conceded) {
@@ -34,13 +30,6 @@ void AddResult(TeamTotals& team, std::int64_t scored, std::int64_t conceded) {
 }
 
 }  // namespace
-
-std::optional<Game> CountedGame(const StandingsMatch& match, StandingsBasis basis) {
-  if (!Counts(match, basis)) return std::nullopt;
-  const bool results = basis == StandingsBasis::Results;
-  return Game{match.HomeTeam, match.AwayTeam, results ? match.HomeGoals : match.HomeGuess,
-              results ? match.AwayGoals : match.AwayGuess};
-}
 
 void AddGame(std::span<TeamTotals> totals, const Game& game) {
   const auto team = [&](int recordNo) -> TeamTotals* {
@@ -185,18 +174,8 @@ Ranking RankTeams(std::span<const TeamTotals> totals, std::span<const int> teamN
 
 Standings ComputeStandings(std::span<const int> teamNos, std::span<const StandingsMatch> matches,
                            StandingsBasis basis, int lastWeek, TieBreak rule) {
-  Standings standings;
-  standings.Totals.assign(teamNos.size(), TeamTotals{});
-  std::vector<Game> games;
-  for (const StandingsMatch& match : matches) {
-    if (lastWeek > 0 && match.Week > lastWeek) continue;
-    const auto game = CountedGame(match, basis);
-    if (!game) continue;
-    AddGame(standings.Totals, *game);
-    if (rule == TieBreak::HeadToHead) games.push_back(*game);
-  }
-  standings.Rank = RankTeams(standings.Totals, teamNos, rule, games);
-  return standings;
+  return ComputeStandings(
+      teamNos, matches, [](const StandingsMatch& match) { return match; }, basis, lastWeek, rule);
 }
 
 }  // namespace bz

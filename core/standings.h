@@ -72,8 +72,11 @@ struct Game {
 // the nearer end instead of wrapping round to the other sign.
 std::int16_t StoredTotal(std::int64_t value);
 
-// Whether a match counts in the table of a basis.
-bool Counts(const StandingsMatch& match, StandingsBasis basis);
+// Whether a match counts in the table of a basis. (Inline, as CountedGame:
+// a table runs every record of a match file through them.)
+inline bool Counts(const StandingsMatch& match, StandingsBasis basis) {
+  return basis == StandingsBasis::Results ? match.State > 0 : match.State >= 0;
+}
 
 // Adds one match to the totals when it counts: the home team (record number
 // HomeTeam) and else the away team, 3 points a win and 1 a draw. A team
@@ -82,7 +85,12 @@ bool Counts(const StandingsMatch& match, StandingsBasis basis);
 void Accumulate(std::span<TeamTotals> totals, const StandingsMatch& match, StandingsBasis basis);
 
 // The game a match gives the table of a basis, when it counts there.
-std::optional<Game> CountedGame(const StandingsMatch& match, StandingsBasis basis);
+inline std::optional<Game> CountedGame(const StandingsMatch& match, StandingsBasis basis) {
+  if (!Counts(match, basis)) return std::nullopt;
+  const bool results = basis == StandingsBasis::Results;
+  return Game{match.HomeTeam, match.AwayTeam, results ? match.HomeGoals : match.HomeGuess,
+              results ? match.AwayGoals : match.AwayGuess};
+}
 
 // Adds one game to the totals, as Accumulate adds a match that counts.
 void AddGame(std::span<TeamTotals> totals, const Game& game);
@@ -120,5 +128,26 @@ struct Standings {
 // lastWeek count (the table as it stood after that week).
 Standings ComputeStandings(std::span<const int> teamNos, std::span<const StandingsMatch> matches,
                            StandingsBasis basis, int lastWeek = 0, TieBreak rule = TieBreak::Goals);
+
+// The same over records of any kind, fields giving each one's StandingsMatch:
+// a whole match file is read as it lies, without a copy of its fields.
+template <class Records, class Fields>
+Standings ComputeStandings(std::span<const int> teamNos, const Records& records, Fields fields,
+                           StandingsBasis basis, int lastWeek = 0,
+                           TieBreak rule = TieBreak::Goals) {
+  Standings standings;
+  standings.Totals.assign(teamNos.size(), TeamTotals{});
+  std::vector<Game> games;
+  for (const auto& record : records) {
+    const StandingsMatch match = fields(record);
+    if (lastWeek > 0 && match.Week > lastWeek) continue;
+    const auto game = CountedGame(match, basis);
+    if (!game) continue;
+    AddGame(standings.Totals, *game);
+    if (rule == TieBreak::HeadToHead) games.push_back(*game);
+  }
+  standings.Rank = RankTeams(standings.Totals, teamNos, rule, games);
+  return standings;
+}
 
 }  // namespace bz

@@ -3,7 +3,9 @@
 // file. Each open file is a handle of its own (RecordFile); every read fills a
 // whole record buffer and every write stores a whole one.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,22 @@ namespace bz {
 
 inline constexpr const char* kRegistryFileName = "BALKOVAN.DAT";
 inline constexpr const char* kTempFileName = "BALKOVAN.TMP";
+
+// Records first .. first + count - 1 of a file read in one go and decoded;
+// bytes past the end read as zeros. No records for a count below 1.
+template <class Record>
+std::vector<Record> ReadRecords(const RecordFile& file, std::int64_t first, std::int64_t count) {
+  std::vector<Record> records;
+  if (count <= 0) return records;
+  std::vector<std::byte> bytes(static_cast<std::size_t>(count) * Record::kSize);
+  file.ReadRange(first, count, bytes);
+  records.resize(static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    records[i].Decode(
+        std::span<const std::byte, Record::kSize>(bytes.data() + i * Record::kSize, Record::kSize));
+  }
+  return records;
+}
 
 // ---- League registry ------------------------------------------------------
 
@@ -69,6 +87,10 @@ class TeamFile {
   void Write(std::int64_t n, const TeamRecord& buf);
   // Writes record n and flushes it to disk; a failed save leaves the old record.
   void Save(std::int64_t n, const TeamRecord& buf) { file_.Save(n, buf.Encode()); }
+  // Records first .. first + count - 1 read in one go (past the end: zeros).
+  std::vector<TeamRecord> ReadRange(std::int64_t first, std::int64_t count) const {
+    return ReadRecords<TeamRecord>(file_, first, count);
+  }
   RecordFile& File() { return file_; }
 
  private:
@@ -114,7 +136,9 @@ class MatchFile {
   // Writes record n and flushes it to disk; a failed save leaves the old record.
   void Save(std::int64_t n, const MatchRecord& buf) { file_.Save(n, buf.Encode()); }
   // Records first .. first + count - 1 read in one go (past the end: zeros).
-  std::vector<MatchRecord> ReadRange(std::int64_t first, std::int64_t count) const;
+  std::vector<MatchRecord> ReadRange(std::int64_t first, std::int64_t count) const {
+    return ReadRecords<MatchRecord>(file_, first, count);
+  }
   RecordFile& File() { return file_; }
 
  private:

@@ -14,19 +14,6 @@ void MatchFile::Read(std::int64_t n, MatchRecord& buf) const {
 
 void MatchFile::Write(std::int64_t n, const MatchRecord& buf) { file_.Write(n, buf.Encode()); }
 
-std::vector<MatchRecord> MatchFile::ReadRange(std::int64_t first, std::int64_t count) const {
-  std::vector<MatchRecord> records;
-  if (count <= 0) return records;
-  std::vector<std::byte> bytes(static_cast<std::size_t>(count) * MatchRecord::kSize);
-  file_.ReadRange(first, count, bytes);
-  records.resize(static_cast<std::size_t>(count));
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    records[i].Decode(std::span<const std::byte, MatchRecord::kSize>(
-        bytes.data() + i * MatchRecord::kSize, MatchRecord::kSize));
-  }
-  return records;
-}
-
 bool CreateMatchFile(const std::string& name, const SharedState& state, MatchRecord& buf) {
   if (!state.IsKnockout && MatchTotal(state) > kMaxMatchRecords) return false;
   if (FileExists(name)) return true;

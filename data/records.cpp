@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstring>
 
 #include "core/number_text.h"
 #include "platform/text/text.h"
@@ -174,10 +175,15 @@ std::array<std::byte, MatchRecord::kSize> MatchRecord::Encode() const {
 // The ten fields in one pass over the bytes: the reports and the saves decode
 // whole match files.
 void MatchRecord::Decode(std::span<const std::byte, kSize> bytes) {
-  std::array<std::int16_t, kSize / 2> f{};
-  for (std::size_t i = 0; i < f.size(); ++i) {
-    f[i] = static_cast<std::int16_t>(std::to_integer<std::uint16_t>(bytes[2 * i]) |
-                                     (std::to_integer<std::uint16_t>(bytes[2 * i + 1]) << 8));
+  std::array<std::int16_t, kSize / 2> f;
+  if constexpr (std::endian::native == std::endian::little) {
+    // The file's byte order is the machine's: one copy.
+    std::memcpy(f.data(), bytes.data(), kSize);
+  } else {
+    for (std::size_t i = 0; i < f.size(); ++i) {
+      f[i] = static_cast<std::int16_t>(std::to_integer<std::uint16_t>(bytes[2 * i]) |
+                                       (std::to_integer<std::uint16_t>(bytes[2 * i + 1]) << 8));
+    }
   }
   State = f[0];
   Week = f[1];

@@ -5,17 +5,6 @@
 
 namespace bz {
 
-StandingsMatch StandingsFields(const MatchRecord& match) {
-  return {.State = match.State,
-          .Week = match.Week,
-          .HomeTeam = match.HomeTeam,
-          .AwayTeam = match.AwayTeam,
-          .HomeGoals = match.HomeGoals,
-          .AwayGoals = match.AwayGoals,
-          .HomeGuess = match.HomeGuess,
-          .AwayGuess = match.AwayGuess};
-}
-
 void StoreStandings(std::span<std::byte, TeamRecord::kSize> record, const TeamTotals& totals,
                     int rankLink) {
   // Played, Won, Drawn, Lost, GoalsFor, GoalsAgainst, Points and RankLink

@@ -11,7 +11,17 @@
 
 namespace bz {
 
-StandingsMatch StandingsFields(const MatchRecord& match);
+// Inline: a table takes it for every record of a match file.
+inline StandingsMatch StandingsFields(const MatchRecord& match) {
+  return {.State = match.State,
+          .Week = match.Week,
+          .HomeTeam = match.HomeTeam,
+          .AwayTeam = match.AwayTeam,
+          .HomeGoals = match.HomeGoals,
+          .AwayGoals = match.AwayGoals,
+          .HomeGuess = match.HomeGuess,
+          .AwayGuess = match.AwayGuess};
+}
 
 // The bytes of a team record that the standings write: Played .. Points,
 // RankLink and Reserved1 .. Reserved4.

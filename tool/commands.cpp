@@ -141,15 +141,17 @@ Report TableReport(const LeagueData& league, bool predictions, std::optional<int
   if (lastWeek) CheckWeek(league, *lastWeek);
   const StandingsBasis basis = predictions ? StandingsBasis::Predictions : StandingsBasis::Results;
   const std::vector<int> teamNos = TeamNos(league);
-  const std::vector<StandingsMatch> matches = StandingsMatches(league);
-  const Standings standings = ComputeStandings(teamNos, matches, basis, lastWeek.value_or(0), rule);
+  const auto fields = [](const MatchRecord& m) { return StandingsFields(m); };
+  const Standings standings =
+      ComputeStandings(teamNos, league.Matches, fields, basis, lastWeek.value_or(0), rule);
 
   // The week the table stands at: the one asked for, else the last week with
   // a match that counts.
   std::optional<int> week = lastWeek;
   if (!week) {
     int last = 0;
-    for (const StandingsMatch& m : matches) {
+    for (const MatchRecord& record : league.Matches) {
+      const StandingsMatch m = fields(record);
       if (Counts(m, basis)) last = std::max(last, m.Week);
     }
     if (last > 0) week = last;

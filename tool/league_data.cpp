@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -22,8 +24,10 @@ std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 class Descriptor {
  public:
   explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
+  ~Descriptor() { Reset(-1); }
+  void Reset(int fd) {
     if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
@@ -97,12 +101,17 @@ std::string LeagueData::TeamLabel(int teamNo) const {
   return Plain(teamNo);
 }
 
-std::vector<std::byte> ReadRecordFile(const std::string& name, int recordLength,
-                                      std::int64_t maxRecords) {
-  // The listing decides, as it does for the program: a name that only
+namespace {
+
+// Opens a file of the working directory for reading, without creating or
+// changing anything, into fd; its length, which is whole records, at most
+// maxRecords. Refuses a missing file and anything but a regular file.
+std::int64_t OpenRecordFile(const std::string& name, int recordLength, std::int64_t maxRecords,
+                            Descriptor& fd) {
+  // One lookup of the exact name, as the program makes it: a name that only
   // another letter case matches is no such file.
   if (!FileExists(name)) throw ToolError(Quoted(name) + " dosyası bulunamadı");
-  Descriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  fd.Reset(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.Get() < 0) throw ToolError(Quoted(name) + " dosyası açılamadı: " + std::strerror(errno));
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0) {
@@ -110,24 +119,91 @@ std::vector<std::byte> ReadRecordFile(const std::string& name, int recordLength,
   }
   if (!S_ISREG(st.st_mode)) throw ToolError(Quoted(name) + " bir dosya değil");
   CheckWholeRecords(name, st.st_size, recordLength, maxRecords);
-  std::vector<std::byte> bytes(static_cast<std::size_t>(st.st_size));
+  return st.st_size;
+}
+
+// Reads until out is full or the file ends; the number of bytes read.
+std::size_t ReadFull(const std::string& name, const Descriptor& fd, std::span<std::byte> out) {
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = ::read(fd.Get(), bytes.data() + done, bytes.size() - done);
+  while (done < out.size()) {
+    const ssize_t got = ::read(fd.Get(), out.data() + done, out.size() - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw ToolError(Quoted(name) + " dosyası okunamadı: " + std::strerror(errno));
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
   }
+  return done;
+}
+
+// The records of a file, read a piece at a time into one small buffer and
+// decoded as they come: the file's bytes are never all in memory at once.
+// Refuses what ReadRecordFile refuses.
+template <typename Record>
+std::vector<Record> ReadRecords(const std::string& name, std::int64_t maxRecords) {
+  constexpr std::size_t kSize = Record::kSize;
+  Descriptor fd(-1);
+  const auto length = static_cast<std::size_t>(OpenRecordFile(name, kSize, maxRecords, fd));
+  std::vector<Record> records;
+  records.reserve(length / kSize);
+  std::array<std::byte, 16384 / kSize * kSize> piece;
+  std::size_t done = 0;
+  while (done < length) {
+    const std::size_t wanted = std::min(piece.size(), length - done);
+    const std::size_t got = ReadFull(name, fd, std::span(piece).first(wanted));
+    done += got;
+    for (std::size_t at = 0; at + kSize <= got; at += kSize)
+      records.emplace_back().Decode(std::span<const std::byte, kSize>(piece.data() + at, kSize));
+    // A file that shrank while it was read is read again by the next run;
+    // this one takes what it got, still in whole records.
+    if (got < wanted) {
+      CheckWholeRecords(name, static_cast<std::int64_t>(done), kSize, maxRecords);
+      break;
+    }
+  }
+  return records;
+}
+
+// The checks of a league's records against its registry record: a match file
+// that fits the league, and no negative team numbers.
+void CheckLeagueRecords(const LeagueData& league) {
+  const LeagueParameters& p = league.Params;
+  if (!p.IsKnockout) {
+    const std::int64_t total = std::int64_t{p.RoundCount} * p.WeekCount * p.MatchesPerWeek;
+    if (static_cast<std::int64_t>(league.Matches.size()) != total) {
+      throw ToolError(Quoted(league.MatchFileName) + " dosyasındaki maç sayısı uyumsuz: " +
+                      Plain(static_cast<std::int64_t>(league.Matches.size())) + " kayıt var, lig " +
+                      Plain(total) + " maç istiyor");
+    }
+  }
+  if (p.MatchesPerWeek <= 0 && !league.Matches.empty()) {
+    throw ToolError(Plain(league.LeagueNo) + ". ligin haftalık maç sayısı " +
+                    Plain(p.MatchesPerWeek));
+  }
+  for (std::size_t i = 0; i < league.Matches.size(); ++i) {
+    const MatchRecord& m = league.Matches[i];
+    if (m.HomeTeam < 0 || m.AwayTeam < 0) {
+      throw ToolError(Quoted(league.MatchFileName) + " dosyası bozuk: " +
+                      Plain(static_cast<std::int64_t>(i + 1)) + ". kayıtta eksi takım numarası");
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::byte> ReadRecordFile(const std::string& name, int recordLength,
+                                      std::int64_t maxRecords) {
+  Descriptor fd(-1);
+  std::vector<std::byte> bytes(
+      static_cast<std::size_t>(OpenRecordFile(name, recordLength, maxRecords, fd)));
   // A file that shrank while it was read is read again by the next run; this
   // one takes what it got, still in whole records.
-  bytes.resize(done);
-  CheckWholeRecords(name, static_cast<std::int64_t>(done), recordLength, maxRecords);
+  bytes.resize(ReadFull(name, fd, bytes));
+  CheckWholeRecords(name, static_cast<std::int64_t>(bytes.size()), recordLength, maxRecords);
   return bytes;
 }
 
 std::vector<LeagueRecord> ReadRegistry() {
-  return Decode<LeagueRecord>(ReadRecordFile(kRegistryFileName, LeagueRecord::kSize, 32767));
+  return ReadRecords<LeagueRecord>(kRegistryFileName, 32767);
 }
 
 int FindLeague(const std::vector<LeagueRecord>& registry, const std::string& given) {
@@ -168,26 +244,7 @@ void DecodeLeagueFiles(LeagueData& league, std::span<const std::byte> teamBytes,
                     MatchRecord::kSize, kMaxMatchRecords);
   league.Teams = Decode<TeamRecord>(teamBytes);
   league.Matches = Decode<MatchRecord>(matchBytes);
-  const LeagueParameters& p = league.Params;
-  if (!p.IsKnockout) {
-    const std::int64_t total = std::int64_t{p.RoundCount} * p.WeekCount * p.MatchesPerWeek;
-    if (static_cast<std::int64_t>(league.Matches.size()) != total) {
-      throw ToolError(Quoted(league.MatchFileName) + " dosyasındaki maç sayısı uyumsuz: " +
-                      Plain(static_cast<std::int64_t>(league.Matches.size())) + " kayıt var, lig " +
-                      Plain(total) + " maç istiyor");
-    }
-  }
-  if (p.MatchesPerWeek <= 0 && !league.Matches.empty()) {
-    throw ToolError(Plain(league.LeagueNo) + ". ligin haftalık maç sayısı " +
-                    Plain(p.MatchesPerWeek));
-  }
-  for (std::size_t i = 0; i < league.Matches.size(); ++i) {
-    const MatchRecord& m = league.Matches[i];
-    if (m.HomeTeam < 0 || m.AwayTeam < 0) {
-      throw ToolError(Quoted(league.MatchFileName) + " dosyası bozuk: " +
-                      Plain(static_cast<std::int64_t>(i + 1)) + ". kayıtta eksi takım numarası");
-    }
-  }
+  CheckLeagueRecords(league);
 }
 
 LeagueData LoadLeague(const std::vector<LeagueRecord>& registry, int leagueNo) {
@@ -198,10 +255,9 @@ LeagueData LoadLeague(const std::vector<LeagueRecord>& registry, int leagueNo) {
   league.Params = LeagueParametersFor(league.League.TypeCode, league.League.NumTeams);
   league.TeamFileName = LeagueFileNameFor(league, "TAK");
   league.MatchFileName = LeagueFileNameFor(league, "MAC");
-  const auto teamBytes = ReadRecordFile(league.TeamFileName, TeamRecord::kSize, 32767);
-  const auto matchBytes =
-      ReadRecordFile(league.MatchFileName, MatchRecord::kSize, kMaxMatchRecords);
-  DecodeLeagueFiles(league, teamBytes, matchBytes);
+  league.Teams = ReadRecords<TeamRecord>(league.TeamFileName, 32767);
+  league.Matches = ReadRecords<MatchRecord>(league.MatchFileName, kMaxMatchRecords);
+  CheckLeagueRecords(league);
   return league;
 }
 

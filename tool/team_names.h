@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text/text.h"
+
 namespace bz::lig {
 
 struct RecordText {
@@ -46,8 +48,8 @@ std::vector<std::uint32_t> TurkishSortKey(std::string_view text);
 // is left out.
 std::string AsciiCapitals(std::string_view utf8);
 
-// A code point as UTF-8.
-std::string Utf8Of(char32_t c);
+// A code point as UTF-8: the text library's one encoder.
+using ::bz::Utf8Of;
 
 // ASCII letters in lower case, every other byte as it is.
 std::string AsciiLower(std::string_view text);

@@ -496,7 +496,14 @@ void RecordFile::Sync() {
 // ---- Names in the working directory -------------------------------------------
 
 bool FileExists(const std::string& name) {
-  return !name.empty() && !FindInListing([&](const char* entry) { return name == entry; }).empty();
+  // A name with a slash names nothing of this folder. Otherwise one lookup
+  // of the name itself, which does not follow a symbolic link (the link is
+  // what the folder holds): the time it takes does not grow with the folder.
+  if (name.empty() || name.find('/') != std::string::npos) return false;
+  struct stat st;
+  if (::lstat(name.c_str(), &st) == 0) return true;
+  if (errno == ENOENT || errno == ENAMETOOLONG) return false;
+  ThrowErrno(name, errno);
 }
 
 std::string FindFileIgnoringCase(const std::string& name) {

@@ -146,7 +146,8 @@ class RecordFile {
   std::string name_;
 };
 
-// True when the working directory lists a file of exactly this name.
+// True when something in the working directory carries exactly this name: one
+// lookup of the name, as the system finds it, without listing the folder.
 bool FileExists(const std::string& name);
 // The name under which the working directory lists this file: the name itself
 // when it is listed, else the first listed name that equals it ignoring

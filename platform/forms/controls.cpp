@@ -355,13 +355,18 @@ void TextBox::DblClick() {
 
 // ComboBox
 
-void ComboBox::AddItem(const std::string& item) {
+void ComboBox::AddItem(const std::string& item) { AddItems({item}); }
+
+void ComboBox::AddItems(const std::vector<std::string>& items) {
   if (auto* c = Live(impl_)) {
-    c->items.push_back(item);
+    c->items.insert(c->items.end(), items.begin(), items.end());
     if (c->widget) {
+      QStringList texts;
+      texts.reserve(static_cast<qsizetype>(items.size()));
+      for (const std::string& item : items) texts.append(Q(item));
       auto* combo = static_cast<QComboBox*>(c->widget);
       QSignalBlocker block(combo);
-      combo->addItem(Q(item));
+      combo->addItems(texts);
       c->SyncCombo();
     }
   }

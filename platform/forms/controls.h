@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/forms/ui.h"
 
@@ -46,6 +47,7 @@ struct Font {
   bool bold = false;
   bool underline = false;
   bool serif = false;  // a serif face instead of the sans serif one
+  bool operator==(const Font&) const = default;
 };
 
 namespace detail {
@@ -203,6 +205,9 @@ class ComboBox : public Control {
  public:
   ComboBox() = default;
   void AddItem(const std::string& item);
+  // Adds the entries at the end of the list in one step: the list, the shown
+  // text and the layout are set once, however many there are. Raises nothing.
+  void AddItems(const std::vector<std::string>& items);
   // Empties the list and the text; raises nothing.
   void Clear();
   int ListCount() const;

@@ -586,6 +586,8 @@ void FormWindow::paintEvent(QPaintEvent*) {
   form_->repaintAsked = false;
   painter.fillRect(rect(), ToQColor(form_->look.background));
   painter.translate(0, ClientTop());
+  const Font* shownFont = nullptr;
+  int ascent = 0;
   // What was printed, scrolled, then the lines and shapes above it.
   painter.save();
   painter.translate(0, -Px(form_->scrollTop));
@@ -594,10 +596,15 @@ void FormWindow::paintEvent(QPaintEvent*) {
     if (item.isLine) {
       painter.drawLine(Px(item.x), Px(item.y), Px(item.x2), Px(item.y2));
     } else {
-      const QFont font = ToQFont(item.font);
-      painter.setFont(font);
-      const QFontMetrics metrics(font, this);
-      painter.drawText(QPoint(Px(item.x), Px(item.y) + metrics.ascent()), Q(item.text));
+      // A page of a report prints hundreds of items in one or two fonts: a
+      // font is made, set and measured only where it changes.
+      if (!shownFont || !(*shownFont == item.font)) {
+        const QFont font = ToQFont(item.font);
+        painter.setFont(font);
+        ascent = QFontMetrics(font, this).ascent();
+        shownFont = &item.font;
+      }
+      painter.drawText(QPoint(Px(item.x), Px(item.y) + ascent), Q(item.text));
     }
   }
   painter.restore();

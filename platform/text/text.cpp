@@ -2,78 +2,17 @@
 
 #include <iconv.h>
 
-#include <QLocale>
-#include <QString>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace bz {
 
 namespace {
-
-constexpr char kCodePage[] = "CP1254";
-
-// One iconv conversion, opened on first use and reset before every text.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-      throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
-    }
-  }
-  ~Converter() { iconv_close(cd_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  // Converts as much of in as fits into out. Returns 0 when all of in was
-  // converted, otherwise errno (EILSEQ, EINVAL or E2BIG); in and out are
-  // advanced past what was converted.
-  int Convert(const char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
-    char* source = const_cast<char*>(in);
-    const std::size_t result = iconv(cd_, &source, &inLeft, &out, &outLeft);
-    in = source;
-    return result == static_cast<std::size_t>(-1) ? errno : 0;
-  }
-  void Reset() { iconv(cd_, nullptr, nullptr, nullptr, nullptr); }
-
- private:
-  iconv_t cd_;
-};
-
-Converter& Decoder() {
-  thread_local Converter converter("UTF-8", kCodePage);
-  converter.Reset();
-  return converter;
-}
-
-Converter& Encoder() {
-  thread_local Converter converter(kCodePage, "UTF-8");
-  converter.Reset();
-  return converter;
-}
-
-// Which bytes the code page leaves without a character, as iconv sees it
-// (0x81, 0x8D, 0x8E, 0x8F, 0x90, 0x9D and 0x9E for glibc's CP1254).
-const std::array<bool, 256>& UndefinedBytes() {
-  static const std::array<bool, 256> undefined = [] {
-    std::array<bool, 256> table{};
-    Converter converter("UTF-8", kCodePage);
-    for (int b = 0; b < 256; ++b) {
-      const char byte = static_cast<char>(b);
-      const char* in = &byte;
-      std::size_t inLeft = 1;
-      char buffer[8];
-      char* out = buffer;
-      std::size_t outLeft = sizeof buffer;
-      converter.Reset();
-      table[b] = converter.Convert(in, inLeft, out, outLeft) != 0;
-    }
-    return table;
-  }();
-  return undefined;
-}
 
 // Length of the UTF-8 sequence that starts with lead (1 for a stray byte).
 std::size_t SequenceLength(unsigned char lead) {
@@ -85,76 +24,162 @@ std::size_t SequenceLength(unsigned char lead) {
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+// The character of every byte of the code page, as the C library's iconv
+// gives it, taken once: every later conversion is a look-up, and the one
+// conversion of the run is opened, used and closed here.
+class CodePage {
+ public:
+  CodePage() {
+    const iconv_t cd = iconv_open("UTF-8", "CP1254");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+      throw std::runtime_error("iconv cannot convert CP1254 to UTF-8");
+    // All 256 bytes in one pass; a byte iconv refuses (EILSEQ) has no
+    // character and is stepped over.
+    std::array<char, 256> all;
+    for (int b = 0; b < 256; ++b) all[b] = static_cast<char>(b);
+    std::string decoded(256 * 4, '\0');
+    char* in = all.data();
+    std::size_t inLeft = all.size();
+    char* out = decoded.data();
+    std::size_t outLeft = decoded.size();
+    std::array<bool, 256> defined{};
+    while (inLeft > 0) {
+      char* const before = in;
+      const bool done = iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1);
+      for (char* b = before; b < in; ++b) defined[static_cast<unsigned char>(*b)] = true;
+      if (done) break;
+      if (errno != EILSEQ) {
+        iconv_close(cd);
+        throw std::runtime_error("iconv cannot convert CP1254 to UTF-8");
+      }
+      ++in;
+      --inLeft;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(cd);
+    decoded.resize(decoded.size() - outLeft);
+
+    // Each byte of a single-byte code page is one character: the output
+    // splits into the characters of the defined bytes, in byte order.
+    std::size_t at = 0;
+    for (int b = 0; b < 256; ++b) {
+      std::string& text = utf8_[b];
+      if (!defined[b]) {
+        // No character: the control character of the same number (all of
+        // them lie in 0x80..0x9F), so that the byte comes back unchanged.
+        undefined_[b] = true;
+        text = Utf8Of(static_cast<char32_t>(b));
+        continue;
+      }
+      const std::size_t length =
+          at < decoded.size() ? SequenceLength(static_cast<unsigned char>(decoded[at])) : 0;
+      if (length == 0 || at + length > decoded.size())
+        throw std::runtime_error("iconv gave no character for a byte of CP1254");
+      text = decoded.substr(at, length);
+      at += length;
+      bytes_.push_back({text, static_cast<unsigned char>(b)});
+      if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80)
+        ascii_[static_cast<unsigned char>(text[0])] = b;
+    }
+    std::sort(bytes_.begin(), bytes_.end());
+  }
+
+  const std::string& Utf8(unsigned char b) const { return utf8_[b]; }
+  bool Undefined(unsigned char b) const { return undefined_[b]; }
+
+  // The byte of a character (one whole UTF-8 sequence); none when the code
+  // page cannot hold it. The control characters of the undefined bytes go
+  // back to those bytes.
+  std::optional<unsigned char> Byte(std::string_view character) const {
+    if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
+      const int byte = ascii_[static_cast<unsigned char>(character[0])];
+      if (byte >= 0) return static_cast<unsigned char>(byte);
+    }
+    const auto it = std::lower_bound(bytes_.begin(), bytes_.end(), character,
+                                     [](const Entry& e, std::string_view c) { return e.utf8 < c; });
+    if (it != bytes_.end() && it->utf8 == character) return it->byte;
+    if (character.size() == 2 && static_cast<unsigned char>(character[0]) == 0xC2) {
+      const auto code = static_cast<unsigned char>(character[1]);
+      if (undefined_[code]) return code;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  struct Entry {
+    std::string utf8;
+    unsigned char byte;
+    bool operator<(const Entry& other) const { return utf8 < other.utf8; }
+  };
+  std::array<std::string, 256> utf8_;
+  std::array<bool, 256> undefined_{};
+  std::vector<Entry> bytes_;  // sorted by utf8
+  // The byte of each ASCII character, for the common case; -1 for none.
+  std::array<int, 128> ascii_ = MakeNoBytes();
+  static std::array<int, 128> MakeNoBytes() {
+    std::array<int, 128> none;
+    none.fill(-1);
+    return none;
+  }
+};
+
+const CodePage& Cp1254() {
+  static const CodePage codePage;
+  return codePage;
+}
+
 }  // namespace
 
 std::string FromCp1254(std::span<const std::byte> bytes) {
-  Converter& decoder = Decoder();
-  const auto& undefined = UndefinedBytes();
+  const CodePage& codePage = Cp1254();
   std::string result;
-  // Every byte becomes at most three bytes of UTF-8.
-  result.resize(bytes.size() * 3);
-  const char* in = reinterpret_cast<const char*>(bytes.data());
-  std::size_t inLeft = bytes.size();
-  char* out = result.data();
-  std::size_t outLeft = result.size();
-  while (inLeft > 0) {
-    if (decoder.Convert(in, inLeft, out, outLeft) == 0) break;
-    // A byte without a character: the control character of the same number
-    // (all of them lie in 0x80..0x9F, two bytes of UTF-8).
-    const auto byte = static_cast<unsigned char>(*in);
-    if (!undefined[byte] || outLeft < 2) {
-      *out++ = '?';
-      --outLeft;
-    } else {
-      *out++ = static_cast<char>(0xC0 | (byte >> 6));
-      *out++ = static_cast<char>(0x80 | (byte & 0x3F));
-      outLeft -= 2;
-    }
-    ++in;
-    --inLeft;
-    decoder.Reset();
-  }
-  result.resize(result.size() - outLeft);
+  result.reserve(bytes.size() * 2);
+  for (const std::byte b : bytes) result += codePage.Utf8(std::to_integer<unsigned char>(b));
   return result;
 }
 
 void ToCp1254(std::string_view utf8, std::span<std::byte> field) {
-  Converter& encoder = Encoder();
-  const auto& undefined = UndefinedBytes();
-  const char* in = utf8.data();
-  std::size_t inLeft = utf8.size();
-  char* out = reinterpret_cast<char*>(field.data());
-  std::size_t outLeft = field.size();
-  while (inLeft > 0 && outLeft > 0) {
-    const int error = encoder.Convert(in, inLeft, out, outLeft);
-    // A full field ends the text, also when what follows could not be
-    // converted.
-    if (error == 0 || error == E2BIG || outLeft == 0) break;
-    // A character the code page cannot hold, or bytes that are no UTF-8: one
-    // character of the field either way. U+0081 and its kind go back to the
-    // byte they were decoded from.
-    const auto lead = static_cast<unsigned char>(*in);
-    std::size_t length = SequenceLength(lead);
-    if (length > inLeft) length = inLeft;
+  const CodePage& codePage = Cp1254();
+  std::size_t in = 0;
+  std::size_t out = 0;
+  while (in < utf8.size() && out < field.size()) {
+    // One character of the field for each UTF-8 sequence, or for each run of
+    // bytes that is none (a stray byte, a sequence cut short): what the code
+    // page cannot hold becomes '?'.
+    std::size_t length =
+        std::min(SequenceLength(static_cast<unsigned char>(utf8[in])), utf8.size() - in);
     for (std::size_t i = 1; i < length; ++i) {
-      if (!IsContinuation(static_cast<unsigned char>(in[i]))) {
+      if (!IsContinuation(static_cast<unsigned char>(utf8[in + i]))) {
         length = i;
         break;
       }
     }
-    char byte = '?';
-    if (length == 2 && lead == 0xC2) {
-      const auto code = static_cast<unsigned char>(in[1]);
-      if (undefined[code]) byte = static_cast<char>(code);
-    }
-    *out++ = byte;
-    --outLeft;
+    const std::optional<unsigned char> byte = codePage.Byte(utf8.substr(in, length));
+    field[out++] = static_cast<std::byte>(byte.value_or('?'));
     in += length;
-    inLeft -= length;
-    encoder.Reset();
   }
   // An empty field may have no storage at all: memset is not to see it.
-  if (outLeft > 0) std::memset(out, ' ', outLeft);
+  if (out < field.size()) std::memset(field.data() + out, ' ', field.size() - out);
+}
+
+std::string Utf8Of(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
 }
 
 std::size_t CharCount(std::string_view utf8) {
@@ -176,10 +201,62 @@ std::string LeftChars(std::string_view utf8, std::size_t n) {
   return std::string(utf8);
 }
 
+namespace {
+
+// The capital of a lower-case letter of the code page by the Turkish rules,
+// as a code point; 0 for any other character. (ß, whose capital is two
+// letters, is handled by the caller.)
+char32_t TurkishCapital(char32_t c) {
+  if (c == U'i') return U'İ';
+  if (c >= U'a' && c <= U'z') return c - (U'a' - U'A');
+  // à .. þ of Latin-1 lie 0x20 above their capitals; ð, ý and þ are not in
+  // the code page (ğ, ı and ş have their bytes), ÷ is no letter.
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF0 && c != 0xF7 && c != 0xFD && c != 0xFE) return c - 0x20;
+  switch (c) {
+    case U'ı':
+      return U'I';
+    case U'ğ':
+      return U'Ğ';
+    case U'ş':
+      return U'Ş';
+    case U'š':
+      return U'Š';
+    case U'œ':
+      return U'Œ';
+    case U'ÿ':
+      return U'Ÿ';
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
 std::string TurkishUpper(std::string_view utf8) {
-  static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-  const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-  return turkish.toUpper(text).toStdString();
+  std::string result;
+  result.reserve(utf8.size() + 8);
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    // Every letter of the code page is one or two bytes of UTF-8; longer
+    // sequences and stray bytes (c = 0) are copied byte by byte.
+    char32_t c = lead < 0x80 ? lead : 0;
+    std::size_t length = 1;
+    if (SequenceLength(lead) == 2 && i + 1 < utf8.size() &&
+        IsContinuation(static_cast<unsigned char>(utf8[i + 1]))) {
+      c = (char32_t{lead} & 0x1F) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F);
+      length = 2;
+    }
+    if (c == U'ß') {
+      result += "SS";
+    } else if (const char32_t capital = TurkishCapital(c)) {
+      result += Utf8Of(capital);
+    } else {
+      result.append(utf8.substr(i, length));
+    }
+    i += length;
+  }
+  return result;
 }
 
 }  // namespace bz

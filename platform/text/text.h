@@ -21,12 +21,16 @@ std::string FromCp1254(std::span<const std::byte> bytes);
 // UTF-8, becomes '?'; U+0081 and the other six go back to their own byte.
 void ToCp1254(std::string_view utf8, std::span<std::byte> field);
 
+// The UTF-8 bytes of one code point.
+std::string Utf8Of(char32_t c);
 // Number of characters (code points) of a UTF-8 text.
 std::size_t CharCount(std::string_view utf8);
 // The first n characters of a UTF-8 text.
 std::string LeftChars(std::string_view utf8, std::size_t n);
 
-// Upper case by the Turkish rules (i -> İ, ı -> I), through Qt's Turkish locale.
+// Upper case by the Turkish rules (i -> İ, ı -> I, ß -> SS) of the letters of
+// the code page, the only ones a record can hold; every other character, and
+// bytes that are no UTF-8, stay as they are.
 std::string TurkishUpper(std::string_view utf8);
 
 }  // namespace bz

@@ -1,5 +1,7 @@
 // Record files and the file-system operations of the working directory.
 
+#include <dirent.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,6 +17,18 @@
 
 #include "platform/files/record_file.h"
 #include "tests/support/work_dir.h"
+
+// Every listing of a folder in this program is counted: opendir stands in
+// front of the C library's own.
+namespace {
+int folderListings = 0;
+}  // namespace
+
+extern "C" DIR* opendir(const char* name) {
+  static const auto next = reinterpret_cast<DIR* (*)(const char*)>(dlsym(RTLD_NEXT, "opendir"));
+  ++folderListings;
+  return next(name);
+}
 
 namespace bz {
 namespace {
@@ -423,6 +437,25 @@ TEST_P(FileExistsTest, ComparesWithTheListing) {
   WriteBytes("golgol.wav", {});
   EXPECT_EQ(FileExists(GetParam().name), GetParam().exact);
   EXPECT_EQ(FileExistsIgnoringCase(GetParam().name), GetParam().ignoringCase);
+}
+
+// Whether a name exists is one lookup of it, however full the folder; only
+// the search that ignores letter case, where the exact name is missing, reads
+// the listing.
+TEST_F(RecordFileTest, ExistenceLooksTheNameUpWithoutAListing) {
+  WriteBytes("BALKOVAN.DAT", {});
+  std::filesystem::create_directory("SUB");
+  WriteBytes("SUB/F.DAT", {});
+  const int before = folderListings;
+  EXPECT_TRUE(FileExists("BALKOVAN.DAT"));
+  EXPECT_FALSE(FileExists("BALKOVAN.TMP"));
+  EXPECT_FALSE(FileExists(std::string(300, 'A')));
+  EXPECT_EQ(FindFileIgnoringCase("BALKOVAN.DAT"), "BALKOVAN.DAT");
+  EXPECT_EQ(folderListings, before);
+  // A path names nothing of the working folder.
+  EXPECT_FALSE(FileExists("SUB/F.DAT"));
+  EXPECT_EQ(FindFileIgnoringCase("balkovan.dat"), "BALKOVAN.DAT");
+  EXPECT_EQ(folderListings, before + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, FileExistsTest,

@@ -326,12 +326,22 @@ TEST_F(FormsTest, ComboBoxKeepsListIndexAndTextApart) {
       {[](ComboBox& c) { c.AddItem("d"); }, 2, "c"},
       {[](ComboBox& c) { c.Clear(); }, -1, ""},
       {[](ComboBox& c) { c.AddItem("e"); }, -1, ""},
+      {[](ComboBox& c) { c.Choose(0); }, 0, "e"},
+      // Entries added in one step go after the others and leave the choice.
+      {[](ComboBox& c) {
+         c.AddItems({"f", "g"});
+       },
+       0, "e"},
+      {[](ComboBox& c) { c.SetText("g"); }, 2, "g"},
+      {[](ComboBox& c) { c.AddItems({}); }, 2, "g"},
   };
   for (std::size_t i = 0; i < steps.size(); ++i) {
     steps[i].step(combo);
     EXPECT_EQ(combo.ListIndex(), steps[i].listIndex) << "step " << i;
     EXPECT_EQ(combo.Text(), steps[i].text) << "step " << i;
   }
+  EXPECT_EQ(combo.ListCount(), 3);
+  EXPECT_EQ(combo.List(1), "f");
 }
 
 TEST_F(FormsTest, OptionButtonsFormOneGroupPerContainer) {

@@ -192,7 +192,7 @@ class WidgetForm : public Form {
     text.SetMaxLength(3);
     combo = AddComboBox({225, 1575, 1500, 360});
     combo.SetText("Seçin...");
-    for (const char* item : {"a", "b", "c"}) combo.AddItem(item);
+    combo.AddItems({"a", "b", "c"});
     optA = AddOptionButton({2400, 225, 900, 240});
     optB = AddOptionButton({2400, 600, 900, 240});
     button = AddCommandButton({2400, 1125, 1095, 375});

@@ -3,8 +3,11 @@
 #include "platform/text/text.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <array>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace bz {
@@ -49,6 +52,48 @@ TEST(Cp1254, UndefinedBytesBecomeTheirControlCharacters) {
   EXPECT_EQ(Encoded("\xC2\x80", 1), std::vector<unsigned char>{'?'});
 }
 
+// What the C library's iconv makes of one text; nullopt when it refuses it.
+std::optional<std::string> Iconv(const char* to, const char* from, std::string text) {
+  const iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string out(16, '\0');
+  char* in = text.data();
+  std::size_t inLeft = text.size();
+  char* at = out.data();
+  std::size_t outLeft = out.size();
+  const bool done = iconv(cd, &in, &inLeft, &at, &outLeft) != static_cast<std::size_t>(-1);
+  iconv_close(cd);
+  if (!done) return std::nullopt;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+// The code page is the C library's: every byte decodes as iconv decodes it,
+// and every character of the Basic Multilingual Plane encodes as iconv
+// encodes it ('?' where iconv has no byte), but for the undefined bytes,
+// which keep their control characters.
+TEST(Cp1254, EveryByteAndCharacterAsIconvHasThem) {
+  for (int b = 0; b < 256; ++b) {
+    const std::optional<std::string> expected =
+        Iconv("UTF-8", "CP1254", std::string(1, static_cast<char>(b)));
+    if (expected) {
+      EXPECT_EQ(Decoded({static_cast<unsigned char>(b)}), *expected) << "byte " << b;
+    }
+  }
+  for (char32_t c = 0; c < 0x10000; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    const std::string utf8 = Utf8Of(c);
+    const std::optional<std::string> byte = Iconv("CP1254", "UTF-8", utf8);
+    const bool control =
+        c >= 0x80 && c <= 0x9F && !Iconv("UTF-8", "CP1254", {static_cast<char>(c)});
+    const unsigned char expected = control ? static_cast<unsigned char>(c)
+                                   : byte  ? static_cast<unsigned char>((*byte)[0])
+                                           : static_cast<unsigned char>('?');
+    ASSERT_EQ(Encoded(utf8, 1), std::vector<unsigned char>{expected})
+        << "U+" << std::hex << static_cast<unsigned>(c);
+  }
+}
+
 struct EncodeCase {
   const char* utf8;
   std::size_t width;
@@ -87,11 +132,47 @@ TEST(Utf8, CountsAndCutsWholeCharacters) {
   EXPECT_EQ(LeftChars("ab", 5), "ab");
 }
 
-TEST(TurkishUpper, DottedAndDotlessI) {
-  EXPECT_EQ(TurkishUpper("istanbul"), "İSTANBUL");
-  EXPECT_EQ(TurkishUpper("ılık"), "ILIK");
-  EXPECT_EQ(TurkishUpper("çğöşü Lig"), "ÇĞÖŞÜ LİG");
-  EXPECT_EQ(TurkishUpper(""), "");
+struct UpperCase {
+  const char* text;
+  const char* upper;
+};
+
+class TurkishUpperTest : public ::testing::TestWithParam<UpperCase> {};
+
+TEST_P(TurkishUpperTest, CapitalsOfTheCodePage) {
+  EXPECT_EQ(TurkishUpper(GetParam().text), GetParam().upper);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TurkishUpperTest,
+                         ::testing::Values(
+                             // The dotted and the dotless i keep their kinds.
+                             UpperCase{"istanbul", "İSTANBUL"}, UpperCase{"ılık", "ILIK"},
+                             UpperCase{"çğöşü Lig", "ÇĞÖŞÜ LİG"}, UpperCase{"İI", "İI"},
+                             UpperCase{"", ""},
+                             // The other letters of the code page, ß as two letters.
+                             UpperCase{"àáâãäåæèéêëìíîïñòóôõöøùúûü", "ÀÁÂÃÄÅÆÈÉÊËÌÍÎÏÑÒÓÔÕÖØÙÚÛÜ"},
+                             UpperCase{"šœÿß", "ŠŒŸSS"},
+                             // No letter, or none of the code page, and bytes that are no UTF-8:
+                             // as they are.
+                             UpperCase{"÷ ð ý þ µ ƒ", "÷ ð ý þ µ ƒ"}, UpperCase{"жa✓😀", "жA✓😀"},
+                             UpperCase{"a\xFF"
+                                       "b\xC3",
+                                       "A\xFF"
+                                       "B\xC3"},
+                             UpperCase{"\xE7i", "\xE7İ"}));
+
+// Every letter of the code page meets its capital: a name stored in lower
+// case and the same name typed in capitals compare equal.
+TEST(TurkishUpper, EveryLowerCaseByteMeetsItsCapital) {
+  for (int b = 0; b < 256; ++b) {
+    const std::string text = Decoded({static_cast<unsigned char>(b)});
+    const std::string upper = TurkishUpper(text);
+    EXPECT_EQ(TurkishUpper(upper), upper) << "byte " << b;
+    if (upper != text && upper != "SS") {
+      EXPECT_EQ(CharCount(upper), 1u) << "byte " << b;
+      EXPECT_NE(Encoded(upper, 1), std::vector<unsigned char>{'?'}) << "byte " << b;
+    }
+  }
 }
 
 }  // namespace

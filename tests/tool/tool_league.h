@@ -34,13 +34,21 @@ struct ToolLeague {
     league.NumTeams = static_cast<std::int16_t>(teams.size());
     league.TypeCode = static_cast<std::int16_t>(type);
     LeagueRegistry().Write(n, league);
-    TeamFile teamFile(TeamFileName());
-    for (std::size_t i = 0; i < teams.size(); ++i)
-      teamFile.Write(static_cast<int>(i) + 1, teams[i]);
-    MatchFile matchFile(MatchFileName());
-    for (std::size_t i = 0; i < matches.size(); ++i) {
-      matchFile.Write(static_cast<int>(i) + 1, matches[i]);
+    WriteAll(TeamFileName(), teams);
+    WriteAll(MatchFileName(), matches);
+  }
+
+ private:
+  // The records as records 1, 2, ... of the file, in one write.
+  template <class Record>
+  static void WriteAll(const std::string& name, const std::vector<Record>& records) {
+    std::vector<std::byte> bytes;
+    for (const Record& record : records) {
+      const auto encoded = record.Encode();
+      bytes.insert(bytes.end(), encoded.begin(), encoded.end());
     }
+    RecordFile file(name, Record::kSize);
+    if (!bytes.empty()) file.WriteRange(1, bytes);
   }
 };
 

@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/standings.h"
+#include "platform/text/text.h"
 #include "tests/support/work_dir.h"
 #include "tests/tool/season_files.h"
 #include "tests/tool/tool_league.h"
@@ -204,6 +209,189 @@ TEST_F(ToolTest, CsvAndJsonKeepTurkishLettersAndEscapeWhatTheyMust) {
       << json;
   EXPECT_NE(json.find("\"team\": \"Bu\\u0001rsa\""), std::string::npos) << json;
 }
+
+// ---- A team name in the output forms ----------------------------------------
+
+// The records of a CSV text (RFC 4180: a quoted field may hold commas,
+// doubled quotes and line breaks), each as its fields unquoted.
+std::vector<std::vector<std::string>> CsvRecords(const std::string& text) {
+  std::vector<std::vector<std::string>> records;
+  std::vector<std::string> fields;
+  std::string field;
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.push_back(std::move(field));
+      field.clear();
+    } else if (c == '\n') {
+      fields.push_back(std::move(field));
+      field.clear();
+      records.push_back(std::move(fields));
+      fields.clear();
+    } else {
+      field += c;
+    }
+  }
+  return records;
+}
+
+// A strict reader of JSON text: true when the whole text is one JSON value;
+// every string it holds is added to strings, its escapes resolved.
+class JsonReader {
+ public:
+  explicit JsonReader(const std::string& text) : text_(text) {}
+  bool Read(std::vector<std::string>& strings) {
+    strings_ = &strings;
+    return Value() && (Blanks(), at_ == text_.size());
+  }
+
+ private:
+  void Blanks() {
+    while (at_ < text_.size() && std::string_view(" \t\r\n").find(text_[at_]) != std::string::npos)
+      ++at_;
+  }
+  bool Take(char c) {
+    Blanks();
+    if (at_ < text_.size() && text_[at_] == c) {
+      ++at_;
+      return true;
+    }
+    return false;
+  }
+  bool Word(std::string_view word) {
+    if (text_.compare(at_, word.size(), word) != 0) return false;
+    at_ += word.size();
+    return true;
+  }
+  bool Value() {
+    Blanks();
+    if (at_ >= text_.size()) return false;
+    const char c = text_[at_];
+    if (c == '{') return Members('}', true);
+    if (c == '[') return Members(']', false);
+    if (c == '"') return String();
+    if (c == 't') return Word("true");
+    if (c == 'f') return Word("false");
+    if (c == 'n') return Word("null");
+    return Number();
+  }
+  // An object's members or an array's values, up to the closing bracket.
+  bool Members(char close, bool object) {
+    ++at_;
+    if (Take(close)) return true;
+    do {
+      if (object && !(Blanks(), String() && Take(':'))) return false;
+      if (!Value()) return false;
+    } while (Take(','));
+    return Take(close);
+  }
+  bool String() {
+    if (at_ >= text_.size() || text_[at_] != '"') return false;
+    std::string value;
+    for (++at_; at_ < text_.size(); ++at_) {
+      const auto c = static_cast<unsigned char>(text_[at_]);
+      if (c == '"') {
+        ++at_;
+        strings_->push_back(value);
+        return true;
+      }
+      if (c < 0x20) return false;
+      if (c != '\\') {
+        value += static_cast<char>(c);
+        continue;
+      }
+      if (++at_ >= text_.size()) return false;
+      const char e = text_[at_];
+      const std::string_view plain = "\"\\/bfnrt";
+      const std::string_view meant = "\"\\/\b\f\n\r\t";
+      if (const auto k = plain.find(e); k != std::string_view::npos) {
+        value += meant[k];
+      } else if (e == 'u' && at_ + 4 < text_.size() &&
+                 std::all_of(text_.begin() + static_cast<std::ptrdiff_t>(at_) + 1,
+                             text_.begin() + static_cast<std::ptrdiff_t>(at_) + 5,
+                             [](char h) { return std::isxdigit(static_cast<unsigned char>(h)); })) {
+        value += Utf8Of(static_cast<char32_t>(std::stoul(text_.substr(at_ + 1, 4), nullptr, 16)));
+        at_ += 4;
+      } else {
+        return false;
+      }
+    }
+    return false;
+  }
+  bool Number() {
+    const std::size_t start = at_;
+    if (at_ < text_.size() && text_[at_] == '-') ++at_;
+    const auto digits = [this] {
+      const std::size_t from = at_;
+      while (at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_]))) ++at_;
+      return at_ > from;
+    };
+    if (!digits()) return false;
+    if (at_ < text_.size() && text_[at_] == '.' && (++at_, !digits())) return false;
+    return at_ > start;
+  }
+
+  const std::string& text_;
+  std::size_t at_ = 0;
+  std::vector<std::string>* strings_ = nullptr;
+};
+
+struct NameCase {
+  const char* name;               // test name
+  const char* teamName;           // team 1's name
+  std::vector<std::string> args;  // the command
+};
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
+class NameInOutputTest : public ToolTest, public ::testing::WithParamInterface<NameCase> {};
+
+// A name with the characters a form must quote or escape comes out whole: as
+// one field of a CSV record that has as many fields as the header, or as a
+// JSON string of a text that parses.
+TEST_P(NameInOutputTest, StaysOneWholeValue) {
+  ToolLeague league = SmallLeague();
+  league.teams[0].TeamName = GetParam().teamName;
+  league.Write();
+  const std::string out = Ok(GetParam().args);
+  const std::string& name = GetParam().teamName;
+  if (std::find(GetParam().args.begin(), GetParam().args.end(), "csv") != GetParam().args.end()) {
+    const auto records = CsvRecords(out);
+    ASSERT_FALSE(records.empty()) << out;
+    bool found = false;
+    for (const auto& record : records) {
+      EXPECT_EQ(record.size(), records.front().size()) << out;
+      found = found || std::find(record.begin(), record.end(), name) != record.end();
+    }
+    EXPECT_TRUE(found) << out;
+  } else {
+    std::vector<std::string> strings;
+    EXPECT_TRUE(JsonReader(out).Read(strings)) << out;
+    EXPECT_NE(std::find(strings.begin(), strings.end(), name), strings.end()) << out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, NameInOutputTest,
+    ::testing::Values(
+        NameCase{"TeamsCsvComma", "Gençler, Birliği", {"teams", "1", "--format", "csv"}},
+        NameCase{"TableCsvComma", "Gençler, Birliği", {"table", "1", "--format", "csv"}},
+        NameCase{"FixtureCsvQuote", "Şile \"Gençler\"", {"fixture", "1", "--format", "csv"}},
+        NameCase{"TeamsJsonBackslash", "Ters\\Eğik", {"teams", "1", "--format", "json"}},
+        NameCase{"TableJsonBackslash", "Ters\\Eğik", {"table", "1", "--format", "json"}},
+        NameCase{"WeekJsonQuote", "Şile \"Gençler\"", {"week", "1", "1", "--format", "json"}}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ToolTest, HelpForTheToolAndEachCommand) {
   EXPECT_NE(Ok({"--help"}).find("Kullanım: balkovan-lig"), std::string::npos);

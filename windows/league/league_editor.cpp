@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/league.h"
 #include "core/number_text.h"
@@ -99,9 +100,8 @@ void LeagueEditor::Design() {
 void LeagueEditor::Form_Activate() {
   SharedState& s = program_.state;
   // The list is filled once per load: list position = type code.
-  if (Combo1.ListCount() == 0) {
-    for (std::string_view name : kLeagueTypeNames) Combo1.AddItem(std::string(name));
-  }
+  if (Combo1.ListCount() == 0)
+    Combo1.AddItems(std::vector<std::string>(kLeagueTypeNames.begin(), kLeagueTypeNames.end()));
 
   if (s.CurrentLeagueNo == 0) {
     LeagueRecNo = 1;

@@ -1,6 +1,7 @@
 #include "windows/matches/match_editor.h"
 
 #include <string>
+#include <vector>
 
 #include "core/kit_colors.h"
 #include "core/league.h"
@@ -242,17 +243,19 @@ void MatchEditor::Form_Load() {
   // The team file stays open while the window is loaded: every redraw reads
   // the kit colours of both teams. The team lists hold every record in file
   // order, names exactly as stored: list entry k is team record k + 1.
+  // The file is read in one go and each list filled in one step.
   TeamFileNo_.Open(state.TeamFileName);
-  const std::int64_t count = TeamFileNo_.RecordCount();
-  for (std::int64_t n = 1; n <= count; ++n) {
-    TeamFileNo_.Read(n, program_.TeamBuf);
-    Combo1.AddItem(program_.TeamBuf.TeamName);
-    Combo2.AddItem(program_.TeamBuf.TeamName);
-  }
-  for (int goals = 0; goals <= kMaxGoals; ++goals) {
-    Combo3.AddItem(Plain(goals));
-    Combo4.AddItem(Plain(goals));
-  }
+  const std::vector<TeamRecord> teams = TeamFileNo_.ReadRange(1, TeamFileNo_.RecordCount());
+  std::vector<std::string> names;
+  names.reserve(teams.size());
+  for (const TeamRecord& team : teams) names.push_back(team.TeamName);
+  if (!teams.empty()) program_.TeamBuf = teams.back();
+  Combo1.AddItems(names);
+  Combo2.AddItems(names);
+  std::vector<std::string> goals;
+  for (int g = 0; g <= kMaxGoals; ++g) goals.push_back(Plain(g));
+  Combo3.AddItems(goals);
+  Combo4.AddItems(goals);
   Combo3.SetListIndex(0);
   Combo4.SetListIndex(0);
   MatchNo = 1;

@@ -1,5 +1,8 @@
 #include "windows/start/start_window.h"
 
+#include <string>
+#include <vector>
+
 #include "core/number_text.h"
 #include "data/files.h"
 #include "platform/files/record_file.h"
@@ -99,12 +102,15 @@ void StartWindow::Form_Load() {
 
   // A league's place in the list is its record number - 1.
   SharedState& s = program_.state;
+  // The registry is read in one go and the list filled in one step.
   LeagueRegistry reg;
   s.LeagueCount = static_cast<int>(reg.RecordCount());
-  for (int i = 1; i <= s.LeagueCount; ++i) {
-    reg.Read(i, program_.LeagueBuf);
-    Combo1.AddItem(Trim(program_.LeagueBuf.Title));
-  }
+  const std::vector<LeagueRecord> leagues = ReadRecords<LeagueRecord>(reg.File(), 1, s.LeagueCount);
+  std::vector<std::string> titles;
+  titles.reserve(leagues.size());
+  for (const LeagueRecord& league : leagues) titles.push_back(Trim(league.Title));
+  if (!leagues.empty()) program_.LeagueBuf = leagues.back();
+  Combo1.AddItems(titles);
 }
 
 // The counter climbs 0..16 and falls back, one cycle every 32 ticks: Image1

@@ -1,7 +1,9 @@
 #include "windows/teams/team_editor.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "core/kit_colors.h"
 #include "core/league.h"
@@ -94,8 +96,9 @@ void TeamEditor::Design() {
 }
 
 void TeamEditor::Form_Load() {
-  for (ComboBox* combo : {&Combo1, &Combo2})
-    for (std::string_view name : kKitColorNames) combo->AddItem(std::string(name));
+  const std::vector<std::string> colours(kKitColorNames.begin(), kKitColorNames.end());
+  Combo1.AddItems(colours);
+  Combo2.AddItems(colours);
 
   SharedState& state = program_.state;
   // A stored name that could reach outside the working folder derives
