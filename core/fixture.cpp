@@ -18,28 +18,6 @@ void PairTable::DropWeek(int week) {
     if (entry == -week) entry = 0;
 }
 
-void TeamWeekTable::Resize(int teams, int weeks) {
-  teams_ = std::max(teams, 0);
-  weeks_ = std::max(weeks, 0);
-  entries_.assign(static_cast<std::size_t>(teams_ + 1) * static_cast<std::size_t>(weeks_ + 1), -1);
-}
-
-int TeamWeekTable::At(int team, int week) const {
-  if (team < 0 || team > teams_ || week < 0 || week > weeks_) return -1;
-  return entries_[static_cast<std::size_t>(team) * static_cast<std::size_t>(weeks_ + 1) +
-                  static_cast<std::size_t>(week)];
-}
-
-void TeamWeekTable::Set(int team, int week, int goals) {
-  if (team < 0 || team > teams_ || week < 0 || week > weeks_) return;
-  entries_[static_cast<std::size_t>(team) * static_cast<std::size_t>(weeks_ + 1) +
-           static_cast<std::size_t>(week)] = goals;
-}
-
-void TeamWeekTable::ClearWeek(int week) {
-  for (int team = 0; team <= teams_; ++team) Set(team, week, -1);
-}
-
 void MakeFixture(PairTable& p, int n, int w, int roundCount) {
   // The weeks 0, 1, 2, ..., W, 1, 2, ... written row by row.
   int c = -1;
@@ -126,13 +104,70 @@ bool WeekHasDuplicate(const PairTable& p, int teamCount, int week) {
   return false;
 }
 
-std::vector<FixtureRecord> FixtureSaveRecords(const PairTable& p, const TeamWeekTable& results,
-                                              const TeamWeekTable& guesses, int teamCount,
-                                              int weekTotal, int matchesPerWeek,
-                                              std::int64_t& lastPaired) {
-  lastPaired = 0;
-  std::vector<FixtureRecord> records;
-  if (weekTotal <= 0 || matchesPerWeek <= 0) return records;
+PairingClash TypedPairingClash(const PairTable& p, int home, int away, int week, int roundCount) {
+  const int entry = p.At(home, away);
+  const int reverse = p.At(away, home);
+  const bool standsElsewhere = entry < 0 && entry != -week;
+  if (roundCount >= 2) {
+    if (!standsElsewhere) return {};
+    const PairingClash::Kind kind =
+        reverse == -week ? PairingClash::Kind::TurnsOtherLeg : PairingClash::Kind::StandsElsewhere;
+    return {kind, {-entry, home, away}};
+  }
+  if (standsElsewhere) return {PairingClash::Kind::StandsElsewhere, {-entry, home, away}};
+  if (reverse < 0 && reverse != -week)
+    return {PairingClash::Kind::StandsElsewhere, {-reverse, away, home}};
+  return {};
+}
+
+bool HasResult(const FixtureRecord& r) { return r.State > 0; }
+
+bool HasPrediction(const FixtureRecord& r) {
+  return r.State == 0 || (r.State > 0 && (r.HomeGuess != 0 || r.AwayGuess != 0));
+}
+
+bool HasAutoScore(const FixtureRecord& r) {
+  return r.State >= 0 && (r.HomeAuto != 0 || r.AwayAuto != 0);
+}
+
+namespace {
+
+// What became of a record the save replaces.
+enum Fate : std::uint8_t {
+  kKept = 1,            // it stays with its match
+  kResultLost = 2,      // its real result goes
+  kPredictionLost = 4,  // its prediction goes
+  kAutoScoreLost = 8,   // its automatic score goes
+};
+
+// Takes the resets of its match out of a record kept by the save; returns the
+// record's fate.
+std::uint8_t ApplyResets(FixtureRecord& r, const ScoreResets& resets) {
+  const FixtureRecord before = r;
+  std::uint8_t fate = kKept;
+  if (HasResult(r) && resets.results.contains(r.Key())) {
+    fate |= kResultLost;
+    r.State = 0;  // the prediction stays
+    r.HomeGoals = 0;
+    r.AwayGoals = 0;
+  }
+  if (r.State >= 0 && resets.predictions.contains(r.Key())) {
+    if (HasPrediction(before)) fate |= kPredictionLost;
+    r.HomeGuess = 0;
+    r.AwayGuess = 0;
+    if (r.State == 0) r.State = -1;
+  }
+  if (HasAutoScore(before) && !HasAutoScore(r)) fate |= kAutoScoreLost;
+  return fate;
+}
+
+}  // namespace
+
+FixtureSavePlan PlanFixtureSave(const PairTable& p, const std::vector<FixtureRecord>& onFile,
+                                const ScoreResets& resets, int teamCount, int weekTotal,
+                                int matchesPerWeek) {
+  FixtureSavePlan plan;
+  if (weekTotal <= 0 || matchesPerWeek <= 0) return plan;
   // One pass over the table sorts the pairings into their weeks, each week
   // by home team, then away team.
   std::vector<std::vector<Pairing>> weeks(static_cast<std::size_t>(weekTotal) + 1);
@@ -143,34 +178,83 @@ std::vector<FixtureRecord> FixtureSaveRecords(const PairTable& p, const TeamWeek
       if (week >= 1 && week <= weekTotal) weeks[week].push_back({h, a});
     }
   }
-  records.reserve(static_cast<std::size_t>(weekTotal) * static_cast<std::size_t>(matchesPerWeek));
+
+  // The records the save replaces (those up to the fixture's size), sorted
+  // by their Week field in file order, so that a pairing is looked for among
+  // the few records of its week.
+  const std::size_t size = static_cast<std::size_t>(weekTotal) * matchesPerWeek;
+  const std::size_t replaced = std::min(onFile.size(), size);
+  std::vector<std::size_t> weekStart(static_cast<std::size_t>(weekTotal) + 2, 0);
+  for (std::size_t i = 0; i < replaced; ++i) {
+    const int w = onFile[i].Week;
+    if (w >= 1 && w <= weekTotal) ++weekStart[w + 1];
+  }
+  for (int w = 1; w <= weekTotal; ++w) weekStart[w + 1] += weekStart[w];
+  std::vector<std::size_t> byWeek(weekStart[weekTotal + 1]);
+  {
+    std::vector<std::size_t> next(weekStart.begin(), weekStart.end() - 1);
+    for (std::size_t i = 0; i < replaced; ++i) {
+      const int w = onFile[i].Week;
+      if (w >= 1 && w <= weekTotal) byWeek[next[w]++] = i;
+    }
+  }
+  std::vector<std::uint8_t> fates(replaced, 0);
+  // The record of a match not kept yet: of two records of one match, the
+  // first that holds a score; none when the file has no record of it.
+  const auto recordOf = [&](const MatchKey& key) {
+    std::size_t found = replaced;
+    for (std::size_t k = weekStart[key.week]; k < weekStart[key.week + 1]; ++k) {
+      const std::size_t i = byWeek[k];
+      const FixtureRecord& r = onFile[i];
+      if (fates[i] != 0 || r.HomeTeam != key.home || r.AwayTeam != key.away) continue;
+      if (r.State >= 0) return i;
+      if (found == replaced) found = i;
+    }
+    return found;
+  };
+
+  plan.records.reserve(size);
   const auto i16 = [](int v) { return static_cast<std::int16_t>(v); };
   for (int w = 1; w <= weekTotal; ++w) {
     const std::vector<Pairing>& pairings = weeks[w];
+    for (std::size_t k = 0; k < pairings.size(); ++k) {
+      if (k >= static_cast<std::size_t>(matchesPerWeek))
+        plan.unfit.push_back({w, pairings[k].home, pairings[k].away});
+    }
     for (int k = 0; k < matchesPerWeek; ++k) {
       FixtureRecord r;
       r.Week = i16(w);
       if (k < static_cast<int>(pairings.size())) {
-        const int h = pairings[k].home;
-        const int a = pairings[k].away;
-        r.HomeTeam = i16(h);
-        r.AwayTeam = i16(a);
-        if (guesses.At(h, w) >= 0) {
-          r.HomeGuess = i16(guesses.At(h, w));
-          r.AwayGuess = i16(guesses.At(a, w));
-          r.State = 0;
+        const MatchKey key{w, pairings[k].home, pairings[k].away};
+        const std::size_t i = recordOf(key);
+        if (i < replaced) {
+          r = onFile[i];
+          fates[i] = ApplyResets(r, resets);
+        } else {
+          r.HomeTeam = i16(key.home);
+          r.AwayTeam = i16(key.away);
         }
-        if (results.At(h, w) >= 0) {
-          r.State = i16(w);
-          r.HomeGoals = i16(results.At(h, w));
-          r.AwayGoals = i16(results.At(a, w));
-        }
-        lastPaired = static_cast<std::int64_t>(records.size()) + 1;
+        plan.lastPaired = static_cast<std::int64_t>(plan.records.size()) + 1;
       }
-      records.push_back(r);
+      plan.records.push_back(r);
     }
   }
-  return records;
+
+  for (std::size_t i = 0; i < replaced; ++i) {
+    const FixtureRecord& r = onFile[i];
+    LostScore lost{.record = r};
+    if (fates[i] == 0 && r.HomeTeam != 0 && r.AwayTeam != 0) {
+      lost.result = HasResult(r);
+      lost.prediction = HasPrediction(r);
+      lost.automatic = HasAutoScore(r);
+    } else {
+      lost.result = (fates[i] & kResultLost) != 0;
+      lost.prediction = (fates[i] & kPredictionLost) != 0;
+      lost.automatic = (fates[i] & kAutoScoreLost) != 0;
+    }
+    if (lost.result || lost.prediction || lost.automatic) plan.lost.push_back(lost);
+  }
+  return plan;
 }
 
 }  // namespace bz

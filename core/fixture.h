@@ -1,9 +1,12 @@
 #pragma once
 // The fixture as the fixture editor keeps it in memory, the automatic round
-// robin, and the records the fixture save writes from it. No window and no
-// file: the editor, the tests and the command-line tool share these.
+// robin, and the records the fixture save writes from it and from the match
+// file as it stands. No window and no file: the editor, the tests and the
+// command-line tool share these.
 
+#include <compare>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 namespace bz {
@@ -38,26 +41,6 @@ class PairTable {
   std::vector<int> entries_;
 };
 
-// Goals per team number 0..teams and week 0..weeks; -1 = none.
-class TeamWeekTable {
- public:
-  TeamWeekTable() = default;
-  TeamWeekTable(int teams, int weeks) { Resize(teams, weeks); }
-  // Every entry -1.
-  void Resize(int teams, int weeks);
-  // -1 for numbers outside the table.
-  int At(int team, int week) const;
-  // Nothing for numbers outside the table.
-  void Set(int team, int week, int goals);
-  // Every team's entry of a week back to -1.
-  void ClearWeek(int week);
-
- private:
-  int teams_ = -1;
-  int weeks_ = -1;
-  std::vector<int> entries_;
-};
-
 // The automatic round robin over teams 1..teamCount into the table (which must
 // hold them): weeks 1..weekCount of the first leg, and with roundCount 2 the
 // second leg in weeks weekCount + 1 .. 2 x weekCount with home and away
@@ -88,32 +71,92 @@ std::vector<Pairing> WeekRows(const PairTable& table, int teamCount, int week);
 // True when a team of 1..teamCount plays twice in the week, or against itself.
 bool WeekHasDuplicate(const PairTable& table, int teamCount, int week);
 
-// One record of the match file as the fixture save writes it (the automatic
-// goals are always 0).
+// A match of the fixture: its week, its home team and its away team. Scores
+// belong to matches, never to a team's week: a result, a prediction or an
+// automatic score is kept by this key.
+struct MatchKey {
+  int week = 0;
+  int home = 0;
+  int away = 0;
+  auto operator<=>(const MatchKey&) const = default;
+};
+
+// How a pairing typed into a week (or turned round there) meets the other
+// weeks of the table. With one leg two teams meet once, so a meeting of theirs
+// in another week, either side at home, stands elsewhere. With two legs the
+// same home team meeting the same away team in another week stands
+// elsewhere, unless the reverse meeting is this week's: then the pairing
+// turns this week's meeting round, and RegisterPairing turns the other leg
+// with it. match is the other week's meeting as it stands.
+struct PairingClash {
+  enum class Kind { None, StandsElsewhere, TurnsOtherLeg };
+  Kind kind = Kind::None;
+  MatchKey match;
+};
+PairingClash TypedPairingClash(const PairTable& table, int home, int away, int week,
+                               int roundCount);
+
+// One record of the match file, field by field.
 struct FixtureRecord {
-  std::int16_t State = -1;
+  std::int16_t State = -1;  // < 0 nothing recorded, 0 not played, > 0 played
   std::int16_t Week = 0;
   std::int16_t HomeTeam = 0;
   std::int16_t HomeGoals = 0;
   std::int16_t HomeGuess = 0;
+  std::int16_t HomeAuto = 0;
   std::int16_t AwayTeam = 0;
   std::int16_t AwayGoals = 0;
   std::int16_t AwayGuess = 0;
+  std::int16_t AwayAuto = 0;
+  MatchKey Key() const { return {Week, HomeTeam, AwayTeam}; }
   bool operator==(const FixtureRecord&) const = default;
 };
 
-// The records of weeks 1..weekTotal, matchesPerWeek slots a week, in record
-// order: slot k of week w holds the k-th pairing of the week by home team
-// number, then away team number (pairings past the last slot are left out),
-// with its scores from the tables: the home team's result decides a played
-// match (State w), else its prediction a predicted one (State 0), else none
-// (State -1); the away team's goals are taken as they stand. Slots after a
-// week's last pairing are unregistered records of the week (State -1, no
-// teams). lastPaired is set to the highest record number that holds a pairing
-// (0 when none does).
-std::vector<FixtureRecord> FixtureSaveRecords(const PairTable& table, const TeamWeekTable& results,
-                                              const TeamWeekTable& guesses, int teamCount,
-                                              int weekTotal, int matchesPerWeek,
-                                              std::int64_t& lastPaired);
+// What a record holds for its match: a real result (State > 0); a prediction
+// (State 0, or a played record with predicted goals); an automatic score
+// (State 0 or above, and automatic goals).
+bool HasResult(const FixtureRecord& r);
+bool HasPrediction(const FixtureRecord& r);
+bool HasAutoScore(const FixtureRecord& r);
+
+// The results and predictions that the fixture editor's "Sonuçları Sıfırla"
+// and "Tahminleri Sıfırla" take out of their matches at the next save.
+struct ScoreResets {
+  std::set<MatchKey> results;
+  std::set<MatchKey> predictions;
+};
+
+// A recorded score that a save would take out of the file: the record as the
+// file holds it, and which of its scores go.
+struct LostScore {
+  FixtureRecord record;
+  bool result = false;
+  bool prediction = false;
+  bool automatic = false;
+  bool operator==(const LostScore&) const = default;
+};
+
+// What a fixture save writes, worked out from the table and the match file as
+// it stands.
+struct FixtureSavePlan {
+  // Weeks 1..weekTotal, matchesPerWeek slots a week, in record order: slot k
+  // of week w holds the k-th pairing of the week by home team number, then
+  // away team number. A pairing the file holds (same week, home and away
+  // team) keeps its record whole, less the resets; a new pairing starts with
+  // no score (State -1); slots after a week's last pairing are unregistered
+  // records of the week (State -1, no teams).
+  std::vector<FixtureRecord> records;
+  // The highest record number that holds a pairing (0 when none does).
+  std::int64_t lastPaired = 0;
+  // The recorded scores of the replaced records (the file's records up to the
+  // fixture's size) that the save takes out, in file order: those of matches
+  // the fixture no longer holds, and those the resets clear.
+  std::vector<LostScore> lost;
+  // Pairings past the last slot of their week, which the save cannot write.
+  std::vector<MatchKey> unfit;
+};
+FixtureSavePlan PlanFixtureSave(const PairTable& table, const std::vector<FixtureRecord>& onFile,
+                                const ScoreResets& resets, int teamCount, int weekTotal,
+                                int matchesPerWeek);
 
 }  // namespace bz

@@ -178,9 +178,10 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const Message& message) {
   box->setWindowTitle(QString::fromStdString(message.title));
   box->setTextFormat(Qt::PlainText);
   box->setText(Shown(message.text));
-  if (message.buttons == MsgButtons::YesNo) {
+  if (message.buttons != MsgButtons::Ok) {
     box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box->setDefaultButton(QMessageBox::Yes);
+    box->setDefaultButton(message.buttons == MsgButtons::YesNo ? QMessageBox::Yes
+                                                               : QMessageBox::No);
     box->setEscapeButton(QMessageBox::No);
   } else {
     box->setStandardButtons(QMessageBox::Ok);

@@ -13,7 +13,9 @@ namespace bz {
 class Form;
 
 enum class MsgIcon { None, Critical, Question, Warning, Information };
-enum class MsgButtons { Ok, YesNo };
+// YesNo has Yes as its default button, YesNoDefaultNo has No (for a question
+// whose Yes takes something away).
+enum class MsgButtons { Ok, YesNo, YesNoDefaultNo };
 enum class MsgResult { Ok, Yes, No };
 enum class Pointer { Default, Arrow, Cross, Hourglass };
 
@@ -41,8 +43,7 @@ class Ui {
  public:
   virtual ~Ui() = default;
 
-  // Shows a modal message box and returns the button pressed (Yes is the
-  // default button of a Yes/No box).
+  // Shows a modal message box and returns the button pressed.
   virtual MsgResult MsgBox(const Message& message) = 0;
   // The system's default sound.
   virtual void Beep() = 0;

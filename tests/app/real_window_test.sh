@@ -7,9 +7,10 @@
 # Then a season: the team editor makes the team file and saves teams 1 and 2
 # under their names (a second kit colour chosen), the match editor makes the
 # match file, its "Fikstür" opens the fixture editor, whose "Otomatik
-# Fikstür" and "Kayıtla" write the 12 pairings; a result typed in the score
-# window lands in the file, and the match editor shows it once the fixture
-# editor has closed. Then the reports: "Puan Cetveli" shows the table of the
+# Fikstür" and "Kayıtla" write the 12 pairings; a result saved in the match
+# editor keeps its place through the fixture editor's next save; a result
+# typed in the score window lands in the file, and the match editor shows it
+# once the fixture editor has closed. Then the reports: "Puan Cetveli" shows the table of the
 # two saved teams and writes the totals into the team file, Esc brings the
 # match editor back, and "Liste" shows the week. Last a league made by
 # balkovan-lig: in a second folder the league tool imports a real season,
@@ -286,6 +287,31 @@ pairings=$(od -A n -t d2 -v -w20 "$work/BVLIG1.MAC" | awk '{printf "%s:%s-%s ", 
 [ "$pairings" = "1:1-2 1:3-4 2:3-1 2:4-2 3:1-4 3:2-3 4:2-1 4:4-3 5:1-3 5:2-4 6:3-2 6:4-1 " ] ||
   fail "the fixture save wrote: $pairings"
 
+# --- A result saved in the match editor survives the fixture editor's next
+# save: the match editor underneath, on week 1, match 1, gets 2-1 typed into
+# its goal boxes (2280 and 5400, 1320 twips; 41 x 21 px) and "Kayıtla" (1680,
+# 2880 twips); then the fixture editor's "Kayıtla" again ---------------------
+match_record_1() { od -A n -t d2 -v -w20 -N 20 "$work/BVLIG1.MAC" | awk '{print $1, $2, $3, $4, $7, $8}'; }
+type_in_match_editor() {
+  click_in "$match_editor" "$1" 88 28 21
+  x key --clearmodifiers ctrl+a
+  x type --delay 20 "$2"
+}
+type_in_match_editor 152 2
+type_in_match_editor 360 1
+click_in "$match_editor" 112 192 89 25
+wait_until "the match editor's confirmation" has_message_box
+close_box "the match editor's confirmation"
+[ "$(match_record_1)" = "1 1 1 2 2 1" ] ||
+  fail "the match editor stored \"$(match_record_1)\" for match 1 (State Week Home Goals Away Goals)"
+click_in "$fixture" 256 $((frame_top + 8)) 65 25
+wait_until "the question of the second fixture save" has_message_box
+close_box "the question of the second save (Return answers Evet)"
+wait_until "the second fixture save's confirmation" has_message_box
+close_box "the second fixture save's confirmation"
+[ "$(match_record_1)" = "1 1 1 2 2 1" ] ||
+  fail "after the second fixture save match 1 holds \"$(match_record_1)\", not the 2-1 saved before"
+
 # --- The score window: a double-click on row 1 (120, 480 twips) --------------
 x windowraise "$fixture"
 x mousemove --window "$fixture" $((8 + 40)) $((32 + menu + 12)) click --repeat 2 --delay 80 1
@@ -306,8 +332,8 @@ import -window root "${screenshot%.png}_score.png" 2>/dev/null || true
 click_in "$score" 208 48 73 25    # "Kayıtla" (3120, 720 twips)
 wait_until "the score's confirmation" has_message_box
 close_box "the score's confirmation"
-first=$(od -A n -t d2 -v -w20 -N 20 "$work/BVLIG1.MAC" | awk '{print $1, $2, $3, $4, $7, $8}')
-[ "$first" = "1 1 1 3 2 1" ] || fail "match 1 holds \"$first\" (State Week Home Goals Away Goals)"
+[ "$(match_record_1)" = "1 1 1 3 2 1" ] ||
+  fail "match 1 holds \"$(match_record_1)\" (State Week Home Goals Away Goals)"
 
 # --- The fixture editor's "Kapat" closes the score window with it; the match
 # editor underneath becomes active again and shows the result ---------------
@@ -318,7 +344,7 @@ fixture_closed() { [ "$(count_titled "$fixture_title")" -eq 0 ] && [ "$(count_ti
 wait_until "the fixture editor and the score window to close" fixture_closed
 program_runs || fail "the program ended after the season"
 
-echo "PASS: league 1 of 4 teams stored; team and match files made; the automatic fixture saved as 12 pairings; a result from the score window stored and shown by the match editor"
+echo "PASS: league 1 of 4 teams stored; team and match files made; the automatic fixture saved as 12 pairings; a result of the match editor kept by the next fixture save; a result from the score window stored and shown by the match editor"
 
 # --- "Puan Cetveli" (3240, 3480 twips; 81 x 33 px): the table takes the match
 # editor's place and writes every team's totals --------------------------------

@@ -1,5 +1,5 @@
-// The automatic round robin, pairings typed and swapped, and the records of the
-// fixture save.
+// The automatic round robin, pairings typed and swapped, and what the fixture
+// save writes from the table and the file.
 
 #include "core/fixture.h"
 
@@ -148,42 +148,195 @@ TEST(WeekHasDuplicateTest, ATeamTwiceOrAgainstItself) {
   EXPECT_TRUE(WeekHasDuplicate(self, 4, 2));
 }
 
+TEST(TypedPairingClashTest, AMeetingOfAnotherWeekStandsElsewhereOrTurnsWithTheRow) {
+  using Kind = PairingClash::Kind;
+  struct Case {
+    const char* what;
+    int rounds;
+    int entry12, entry21;  // entries (1, 2) and (2, 1) before 1-2 is typed into week 1
+    PairingClash expected;
+  };
+  const Case cases[] = {
+      {"one leg, new to the table", 1, 0, 0, {}},
+      {"one leg, the week's own pairing", 1, -1, 1, {}},
+      {"one leg, the week's pairing turned", 1, 1, -1, {}},
+      {"one leg, 1-2 in week 3", 1, -3, 3, {Kind::StandsElsewhere, {3, 1, 2}}},
+      {"one leg, 2-1 in week 3", 1, 3, -3, {Kind::StandsElsewhere, {3, 2, 1}}},
+      {"two legs, the week's own pairing", 2, -1, -4, {}},
+      {"two legs, the other leg elsewhere", 2, 0, -4, {}},
+      {"two legs, 1-2 in week 4", 2, -4, 0, {Kind::StandsElsewhere, {4, 1, 2}}},
+      {"two legs, 1-2 in week 4 and 2-1 in week 5", 2, -4, -5, {Kind::StandsElsewhere, {4, 1, 2}}},
+      {"two legs, 2-1 of week 1 turned", 2, -4, -1, {Kind::TurnsOtherLeg, {4, 1, 2}}},
+  };
+  for (const Case& c : cases) {
+    PairTable p(2);
+    p.Set(1, 2, c.entry12);
+    p.Set(2, 1, c.entry21);
+    const PairingClash clash = TypedPairingClash(p, 1, 2, 1, c.rounds);
+    EXPECT_EQ(clash.kind, c.expected.kind) << c.what;
+    EXPECT_EQ(clash.match, c.expected.match) << c.what;
+  }
+}
+
 // ---- The records of the save ----------------------------------------------------
 
-TEST(FixtureSaveRecordsTest, OrderScoresAndUnregisteredSlots) {
+FixtureRecord Played(int week, int home, int away, int homeGoals, int awayGoals) {
+  return {.State = static_cast<std::int16_t>(week),
+          .Week = static_cast<std::int16_t>(week),
+          .HomeTeam = static_cast<std::int16_t>(home),
+          .HomeGoals = static_cast<std::int16_t>(homeGoals),
+          .AwayTeam = static_cast<std::int16_t>(away),
+          .AwayGoals = static_cast<std::int16_t>(awayGoals)};
+}
+
+FixtureRecord Paired(int week, int home, int away) {
+  return {.Week = static_cast<std::int16_t>(week),
+          .HomeTeam = static_cast<std::int16_t>(home),
+          .AwayTeam = static_cast<std::int16_t>(away)};
+}
+
+FixtureRecord Empty(int week) { return {.Week = static_cast<std::int16_t>(week)}; }
+
+// The file of the automatic fixture of 4 teams with two legs.
+std::vector<FixtureRecord> FourTeamFile() {
+  return {Paired(1, 1, 2), Paired(1, 3, 4), Paired(2, 3, 1), Paired(2, 4, 2),
+          Paired(3, 1, 4), Paired(3, 2, 3), Paired(4, 2, 1), Paired(4, 4, 3),
+          Paired(5, 1, 3), Paired(5, 2, 4), Paired(6, 3, 2), Paired(6, 4, 1)};
+}
+
+TEST(PlanFixtureSaveTest, PairingsThatStayKeepTheirRecordsWholeAndNewOnesStartEmpty) {
   PairTable p(4);
   MakeFixture(p, 4, 3, 2);
-  TeamWeekTable results(4, 6);
-  TeamWeekTable guesses(4, 6);
-  // Week 1: 1-2 played 2-1 (and predicted 1-1); 3-4 only predicted 0-3.
-  results.Set(1, 1, 2);
-  results.Set(2, 1, 1);
-  guesses.Set(1, 1, 1);
-  guesses.Set(2, 1, 1);
-  guesses.Set(3, 1, 0);
-  guesses.Set(4, 1, 3);
-  // Week 3 loses its 2-3.
+  std::vector<FixtureRecord> file = FourTeamFile();
+  // Played with a prediction and an automatic score; predicted only; played
+  // by the match editor (State = its match number) in another order.
+  file[0] = {.State = 1,
+             .Week = 1,
+             .HomeTeam = 1,
+             .HomeGoals = 2,
+             .HomeGuess = 1,
+             .HomeAuto = 3,
+             .AwayTeam = 2,
+             .AwayGoals = 1,
+             .AwayGuess = 1,
+             .AwayAuto = 2};
+  file[1] = {.State = 0, .Week = 1, .HomeTeam = 3, .HomeGuess = 0, .AwayTeam = 4, .AwayGuess = 3};
+  file[10] = Played(6, 4, 1, 0, 0);
+  file[10].State = 2;
+  file[11] = Paired(6, 3, 2);
+  // Week 3 loses its 2-3; 2-4 of week 5 becomes 4-2 there (its other leg
+  // in week 2 taken out first).
   p.Set(2, 3, 3);
-  std::int64_t lastPaired = -1;
-  const std::vector<FixtureRecord> records =
-      FixtureSaveRecords(p, results, guesses, 4, 6, 2, lastPaired);
-  ASSERT_EQ(records.size(), 12u);
-  EXPECT_EQ(lastPaired, 12);
-  EXPECT_EQ(records[0], (FixtureRecord{.State = 1,
-                                       .Week = 1,
-                                       .HomeTeam = 1,
-                                       .HomeGoals = 2,
-                                       .HomeGuess = 1,
-                                       .AwayTeam = 2,
-                                       .AwayGoals = 1,
-                                       .AwayGuess = 1}));
-  EXPECT_EQ(records[1],
-            (FixtureRecord{.State = 0, .Week = 1, .HomeTeam = 3, .AwayTeam = 4, .AwayGuess = 3}));
-  EXPECT_EQ(records[4], (FixtureRecord{.State = -1, .Week = 3, .HomeTeam = 1, .AwayTeam = 4}));
-  EXPECT_EQ(records[5], (FixtureRecord{.State = -1, .Week = 3}));
-  // Week 6 by home team: 3-2 before 4-1.
-  EXPECT_EQ(records[10], (FixtureRecord{.State = -1, .Week = 6, .HomeTeam = 3, .AwayTeam = 2}));
-  EXPECT_EQ(records[11], (FixtureRecord{.State = -1, .Week = 6, .HomeTeam = 4, .AwayTeam = 1}));
+  p.Set(4, 2, 0);
+  p.Set(2, 4, 5);
+  p.Set(4, 2, -5);
+  const FixtureSavePlan plan = PlanFixtureSave(p, file, {}, 4, 6, 2);
+  EXPECT_EQ(plan.records,
+            (std::vector<FixtureRecord>{file[0], file[1], Paired(2, 3, 1), Empty(2),
+                                        Paired(3, 1, 4), Empty(3), Paired(4, 2, 1), Paired(4, 4, 3),
+                                        Paired(5, 1, 3), Paired(5, 4, 2), file[11], file[10]}));
+  EXPECT_EQ(plan.lastPaired, 12);
+  EXPECT_TRUE(plan.lost.empty());  // nothing recorded was in the pairings that went
+  EXPECT_TRUE(plan.unfit.empty());
+
+  // A file that is the fixture comes back unchanged.
+  const FixtureSavePlan same = PlanFixtureSave(p, plan.records, {}, 4, 6, 2);
+  EXPECT_EQ(same.records, plan.records);
+  EXPECT_TRUE(same.lost.empty());
+}
+
+TEST(PlanFixtureSaveTest, ScoresLeaveOnlyWithTheirMatchesAndAreListed) {
+  struct Case {
+    const char* what;
+    std::vector<FixtureRecord> file;
+    ScoreResets resets;
+    std::vector<FixtureRecord> written;  // records 1 and 2, week 1 (1-2, 3-4)
+    std::vector<LostScore> lost;
+  };
+  const FixtureRecord played = Played(1, 1, 2, 2, 1);
+  FixtureRecord playedAndPredicted = played;
+  playedAndPredicted.HomeGuess = 1;
+  const FixtureRecord moved = Played(1, 1, 3, 2, 2);
+  FixtureRecord predicted = Paired(1, 3, 4);
+  predicted.State = 0;
+  predicted.AwayGuess = 2;
+  FixtureRecord automatic = Paired(1, 3, 4);
+  automatic.State = 0;
+  automatic.HomeAuto = 4;
+  const Case cases[] = {
+      {"a played pairing of the week retyped",
+       {moved, Paired(1, 2, 4)},
+       {},
+       {Paired(1, 1, 2), Paired(1, 3, 4)},
+       {{moved, true, false, false}}},
+      {"a pairing turned round",
+       {Played(1, 2, 1, 0, 3), predicted},
+       {},
+       {Paired(1, 1, 2), predicted},
+       {{Played(1, 2, 1, 0, 3), true, false, false}}},
+      {"a team beyond the league",
+       {played, Played(1, 3, 9, 1, 1)},
+       {},
+       {played, Paired(1, 3, 4)},
+       {{Played(1, 3, 9, 1, 1), true, false, false}}},
+      {"the same match twice: the one with a score is kept",
+       {Paired(1, 1, 2), played},
+       {},
+       {played, Paired(1, 3, 4)},
+       {}},
+      {"two played records of one match",
+       {played, Played(1, 1, 2, 5, 5)},
+       {},
+       {played, Paired(1, 3, 4)},
+       {{Played(1, 1, 2, 5, 5), true, false, false}}},
+      {"results reset: a played match keeps its prediction",
+       {playedAndPredicted, predicted},
+       {.results = {{1, 1, 2}, {1, 3, 4}}, .predictions = {}},
+       {{.State = 0, .Week = 1, .HomeTeam = 1, .HomeGuess = 1, .AwayTeam = 2}, predicted},
+       {{playedAndPredicted, true, false, false}}},
+      {"predictions reset",
+       {playedAndPredicted, predicted},
+       {.results = {}, .predictions = {{1, 1, 2}, {1, 3, 4}}},
+       {played, Paired(1, 3, 4)},
+       {{playedAndPredicted, false, true, false}, {predicted, false, true, false}}},
+      {"both reset",
+       {played, automatic},
+       {.results = {{1, 1, 2}, {1, 3, 4}}, .predictions = {{1, 1, 2}, {1, 3, 4}}},
+       {Paired(1, 1, 2),
+        [&] {
+          FixtureRecord r = automatic;
+          r.State = -1;
+          return r;
+        }()},
+       {{played, true, false, false}, {automatic, false, true, true}}},
+      {"a reset of another match",
+       {played, predicted},
+       {.results = {{1, 2, 1}}, .predictions = {{2, 3, 4}}},
+       {played, predicted},
+       {}},
+  };
+  PairTable p(4);
+  p.Set(1, 2, -1);
+  p.Set(3, 4, -1);
+  for (const Case& c : cases) {
+    std::vector<FixtureRecord> file = c.file;
+    // Week 2 of the file is past the fixture's size: kept, never listed.
+    file.push_back(Played(2, 1, 3, 1, 0));
+    const FixtureSavePlan plan = PlanFixtureSave(p, file, c.resets, 4, 1, 2);
+    EXPECT_EQ(plan.records, c.written) << c.what;
+    EXPECT_EQ(plan.lost, c.lost) << c.what;
+  }
+}
+
+TEST(PlanFixtureSaveTest, PairingsPastTheirWeeksSlotsAreUnfit) {
+  // One match a week: week 1 holds two pairings.
+  PairTable p(4);
+  p.Set(1, 2, -1);
+  p.Set(3, 4, -1);
+  p.Set(4, 1, -2);
+  const FixtureSavePlan plan = PlanFixtureSave(p, {}, {}, 4, 2, 1);
+  EXPECT_EQ(plan.unfit, (std::vector<MatchKey>{{1, 3, 4}}));
+  EXPECT_EQ(plan.records, (std::vector<FixtureRecord>{Paired(1, 1, 2), Paired(2, 4, 1)}));
 }
 
 }  // namespace

@@ -66,6 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
                  MsgIcon::Question,
                  {"Evet", "Hayır"},
                  "Evet"}},
+        BoxCase{"QuestionDefaultNo",
+                {"Silinsin mi?", "BALKOVAN ZEV Uyarlama 1.0", MsgIcon::Question,
+                 MsgButtons::YesNoDefaultNo},
+                {"BALKOVAN ZEV Uyarlama 1.0",
+                 "Silinsin mi?",
+                 MsgIcon::Question,
+                 {"Evet", "Hayır"},
+                 "Hayır"}},
         BoxCase{"PlainConfirmation",
                 {"Bitti.\r\rDevam <b>edin</b>.", "Başlık", MsgIcon::None, MsgButtons::Ok},
                 {"Başlık", "Bitti.\n\nDevam <b>edin</b>.", MsgIcon::None, {"Tamam"}, "Tamam"}},
@@ -84,7 +92,10 @@ struct AnswerCase {
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* os) {
-  *os << (c.buttons == MsgButtons::YesNo ? "YesNo " : "Ok ") << c.key;
+  *os << (c.buttons == MsgButtons::YesNo            ? "YesNo "
+          : c.buttons == MsgButtons::YesNoDefaultNo ? "YesNoDefaultNo "
+                                                    : "Ok ")
+      << c.key;
 }
 
 class MessageBoxAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
@@ -99,6 +110,8 @@ TEST_P(MessageBoxAnswerTest, EnterTakesTheDefaultAndEscapeSaysNo) {
 INSTANTIATE_TEST_SUITE_P(Keys, MessageBoxAnswerTest,
                          ::testing::Values(AnswerCase{MsgButtons::YesNo, "Return", MsgResult::Yes},
                                            AnswerCase{MsgButtons::YesNo, "Esc", MsgResult::No},
+                                           AnswerCase{MsgButtons::YesNoDefaultNo, "Return",
+                                                      MsgResult::No},
                                            AnswerCase{MsgButtons::Ok, "Return", MsgResult::Ok}));
 
 TEST(ApplicationTest, FixesStyleLocaleAndFont) {

@@ -57,6 +57,7 @@ int FakeUi::EnabledTimers(int intervalMs) const {
 MsgResult FakeUi::MsgBox(const Message& message) {
   messages.push_back(message);
   if (message.buttons == MsgButtons::Ok) return MsgResult::Ok;
+  if (whileAsking) whileAsking();
   if (answers.empty()) {
     ADD_FAILURE() << "question without a scripted answer: " << message.text;
     return MsgResult::No;

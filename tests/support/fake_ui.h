@@ -3,6 +3,7 @@
 // draws are recorded or scripted; timers are stepped by the test.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ class FakeUi : public Ui {
   // answer fails the test (and is answered No).
   std::vector<Message> messages;
   std::deque<MsgResult> answers;
+  // When set, runs as each Yes/No box is shown, before it is answered: what
+  // another program does while the question is open.
+  std::function<void()> whileAsking;
   int beeps = 0;
   std::vector<std::pair<std::string, Pointer>> pointers;
   // "play NAME xN" and "stop NAME", in order.

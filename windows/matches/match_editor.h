@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "data/files.h"
@@ -69,7 +70,7 @@ class MatchEditor : public Form {
   // Outcome of the last save's checks: 0 written, 1 same team twice, 2 the
   // pairing stands elsewhere, 3 home team (none chosen, or it plays elsewhere
   // that week), 4 the same for the away team, 5 a goal text that cannot be
-  // stored.
+  // stored, 6 an automatic score that cannot be stored.
   int SaveError = 0;
 
   // Redraws the window from record RecordNo of the match file.
@@ -78,6 +79,14 @@ class MatchEditor : public Form {
   void SaveMatch();
   // Writes a made-up score for the pairing in MatchBuf into the goal boxes.
   void AutoResult();
+
+  // An automatic score, and the pairing it was drawn for.
+  struct AutoScore {
+    int home = 0;
+    int away = 0;
+    std::int64_t homeGoals = 0;
+    std::int64_t awayGoals = 0;
+  };
 
  protected:
   void Design() override;
@@ -103,12 +112,17 @@ class MatchEditor : public Form {
   // the file grows by whole records that read as a freshly created file's
   // would.
   void WriteShownRecord();
+  // Draws an automatic score for a pairing; none when a team is not in the
+  // team file.
+  std::optional<AutoScore> DrawAutoScore(int home, int away);
 
   Program& program_;
   MatchFile MatchFileNo_;
   TeamFile TeamFileNo_;  // open from a load that found the team file to the unload
   // The match file as the last save's checks read it; kept between saves.
   std::vector<std::byte> scanBytes_;
+  // The automatic score on show, which a save in "Otomatik" mode stores.
+  std::optional<AutoScore> drawn_;
 };
 
 }  // namespace bz

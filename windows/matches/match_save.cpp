@@ -3,6 +3,7 @@
 // shown match record.
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -104,6 +105,16 @@ void MatchEditor::SaveMatch() {
       awayGoals = GoalReading(Combo4.Text());
       if (!homeGoals || !awayGoals) SaveError = 5;
     }
+    // The automatic score stored is the one on show, drawn for this pairing;
+    // for teams chosen since it was drawn, one is drawn for them now.
+    if (SaveError == 0 && mode == ScoreMode::Automatic) {
+      if (!drawn_ || drawn_->home != home || drawn_->away != away)
+        drawn_ = DrawAutoScore(home, away);
+      const auto storable = [](std::int64_t goals) {
+        return goals >= 0 && goals <= std::numeric_limits<std::int16_t>::max();
+      };
+      if (!drawn_ || !storable(drawn_->homeGoals) || !storable(drawn_->awayGoals)) SaveError = 6;
+    }
   }
 
   // Another writer need not wait while the user reads a refusal.
@@ -131,8 +142,14 @@ void MatchEditor::SaveMatch() {
           MsgIcon::Warning, MsgButtons::Ok, "! HATA !");
       return;
     }
-    default:
+    case 5:
       MsgBox(kBadGoalsText, MsgIcon::Warning, MsgButtons::Ok, kNotSavedTitle);
+      return;
+    default:
+      MsgBox(
+          "Takımların gol katsayılarından kayıtlanabilir bir otomatik skor çıkmadığı için kayıt "
+          "yapılamadı!",
+          MsgIcon::Warning, MsgButtons::Ok, kNotSavedTitle);
       return;
   }
 
@@ -148,8 +165,10 @@ void MatchEditor::SaveMatch() {
       match.AwayGuess = *awayGoals;
       break;
     case ScoreMode::Automatic:
-      // The automatic score on show is never stored: only the pairing.
+      // The real result and the prediction stay as they are.
       if (match.State < 0) match.State = 0;
+      match.HomeAuto = static_cast<std::int16_t>(drawn_->homeGoals);
+      match.AwayAuto = static_cast<std::int16_t>(drawn_->awayGoals);
       break;
   }
   match.HomeTeam = static_cast<std::int16_t>(home);
@@ -157,7 +176,10 @@ void MatchEditor::SaveMatch() {
   WriteShownRecord();
   lock.reset();
 
-  MsgBox("'" + Trim(Combo1.Text()) + " - " + Trim(Combo2.Text()) + "' maçı kayıtlandı.",
+  const std::string teams = "'" + Trim(Combo1.Text()) + " - " + Trim(Combo2.Text()) + "'";
+  MsgBox(mode == ScoreMode::Automatic ? teams + " maçının otomatik skoru " + Plain(match.HomeAuto) +
+                                            "-" + Plain(match.AwayAuto) + " olarak kayıtlandı."
+                                      : teams + " maçı kayıtlandı.",
          MsgIcon::None, MsgButtons::Ok, kProgramTitle);
   ShowMatch();
 }

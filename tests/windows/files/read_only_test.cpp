@@ -88,7 +88,9 @@ class ReadOnlyFolderTest : public DataFolderTest {
     EXPECT_EQ(fixture.Text2[0].Text(), "Bursa");
     fixture.Text1[1].Type("Konya");
     fixture.Text2[1].Type("Samsun");
-    ExpectRefusedAfterYes(fixture.Command7, kMatchFile);
+    // Refused before its question.
+    fixture.Command7.Click();
+    ExpectFileError(kMatchFile);
     fixture.Text1[0].SetFocus();
     fixture.mnuSonuc.Click();
     ScoreWindow& score = program->Form10;

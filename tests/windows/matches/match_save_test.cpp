@@ -84,25 +84,117 @@ TEST_F(MatchEditorTest, AResultKeepsThePredictionAndTheAutomaticFields) {
   EXPECT_EQ(ReadMatchFile(), records);
 }
 
-TEST_F(MatchEditorTest, AnAutomaticSaveStoresThePairingOnly) {
-  UseLeagueWithTeams(4, 1);
-  std::vector<Rec> records = FreshRecords(3, 2);
-  records[0] = {
-      .State = -1, .Week = 1, .HomeGoals = 4, .HomeGuess = 3, .AwayGoals = 2, .AwayGuess = 1};
-  WriteMatchFile(records);
-  Open();
-  editor().Option3.Click();  // no teams yet: nothing is drawn
-  ASSERT_TRUE(ui.draws.empty());
+// "Otomatik" mode: the score drawn for the pairing goes into HomeAuto and
+// AwayAuto, the result and the prediction stay, and the confirmation says
+// which score was stored. With every coefficient at 1, the draws 0.5, 0.5, 0.5
+// give 2-1 and 0.9, 0.9, 0.9 give 3-2.
+TEST_F(MatchEditorTest, AnAutomaticSaveStoresTheDrawnScore) {
+  struct Case {
+    const char* what;
+    Rec stored;
+    std::vector<float> shownDraws;  // drawn when "Otomatik" is chosen
+    std::vector<float> saveDraws;   // drawn by the save itself
+    std::string typed;              // typed over the home goals; empty: nothing
+    int home, away;                 // the teams chosen before "Kayıtla"
+    Rec after;
+  };
+  const Rec played{.State = 1,
+                   .Week = 1,
+                   .HomeTeam = 1,
+                   .HomeGoals = 4,
+                   .HomeGuess = 3,
+                   .AwayTeam = 2,
+                   .AwayGoals = 2,
+                   .AwayGuess = 1};
+  Rec playedAfter = played;
+  playedAfter.HomeAuto = 2;
+  playedAfter.AwayAuto = 1;
+  const Case cases[] = {
+      {"the score on show, over a result and a prediction",
+       played,
+       {0.5f, 0.5f, 0.5f},
+       {},
+       "",
+       1,
+       2,
+       playedAfter},
+      {"a goal typed over the draw is not an automatic score",
+       played,
+       {0.5f, 0.5f, 0.5f},
+       {},
+       "7",
+       1,
+       2,
+       playedAfter},
+      {"an unregistered slot: drawn for the teams chosen, and registered",
+       {.State = -1, .Week = 1, .HomeGoals = 4, .HomeGuess = 3, .AwayGoals = 2, .AwayGuess = 1},
+       {},
+       {0.9f, 0.9f, 0.9f},
+       "",
+       1,
+       2,
+       {.State = 0,
+        .Week = 1,
+        .HomeTeam = 1,
+        .HomeGoals = 4,
+        .HomeGuess = 3,
+        .HomeAuto = 3,
+        .AwayTeam = 2,
+        .AwayGoals = 2,
+        .AwayGuess = 1,
+        .AwayAuto = 2}},
+      {"other teams chosen after the draw: drawn again for them",
+       played,
+       {0.5f, 0.5f, 0.5f},
+       {0.9f, 0.9f, 0.9f},
+       "",
+       2,
+       1,
+       {.State = 1,
+        .Week = 1,
+        .HomeTeam = 2,
+        .HomeGoals = 4,
+        .HomeGuess = 3,
+        .HomeAuto = 3,
+        .AwayTeam = 1,
+        .AwayGoals = 2,
+        .AwayGuess = 1,
+        .AwayAuto = 2}},
+  };
+  const std::vector<std::string> names = {"Ankara", "Bursa"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    UseLeagueWithTeams(4, 1);
+    std::vector<Rec> records = FreshRecords(3, 2);
+    records[0] = c.stored;
+    WriteMatchFile(records);
+    Open();
+    ui.draws.assign(c.shownDraws.begin(), c.shownDraws.end());
+    editor().Option3.Click();
+    if (!c.typed.empty()) editor().Combo3.Type(c.typed);
+    editor().Combo1.Choose(c.home - 1);
+    editor().Combo2.Choose(c.away - 1);
+    ui.draws.assign(c.saveDraws.begin(), c.saveDraws.end());
+    for (int i = 0; i < 3; ++i) ui.draws.push_back(0.0f);  // for the redraw after the save
+    editor().Command14.Click();
+    ExpectMessage(kProgramTitle,
+                  "'" + names[c.home - 1] + " - " + names[c.away - 1] +
+                      "' maçının otomatik skoru " + std::to_string(c.after.HomeAuto) + "-" +
+                      std::to_string(c.after.AwayAuto) + " olarak kayıtlandı.",
+                  MsgIcon::None);
+    EXPECT_TRUE(ui.draws.empty());
+    records[0] = c.after;
+    EXPECT_EQ(ReadMatchFile(), records);
+  }
 
-  ui.draws = {0.5f, 0.5f, 0.5f};  // for the redraw after the save
-  Save(1, 2);
-  ExpectSaved("Ankara", "Bursa");
-  records[0].State = 0;
-  records[0].HomeTeam = 1;
-  records[0].AwayTeam = 2;
-  EXPECT_EQ(ReadMatchFile(), records);
-  EXPECT_TRUE(ui.draws.empty());
-  EXPECT_EQ(editor().Label10.Caption(), "Otomatik");
+  // The match list by automatic results shows what was saved.
+  editor().Command5.Click();
+  ASSERT_TRUE(program->Form6.IsLoaded());
+  const auto& printed = program->Form6.Printed();
+  ASSERT_GE(printed.size(), 8u);
+  EXPECT_EQ(printed[5].text, " 3");
+  EXPECT_EQ(printed[7].text, " 2");
 }
 
 TEST_F(MatchEditorTest, APairingSavedIntoItsOwnRecordAgainIsAccepted) {
@@ -194,15 +286,24 @@ INSTANTIATE_TEST_SUITE_P(MatchEditor, BadGoalTest,
                                                        "1e9"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MatchEditorTest, AnAutomaticSaveIgnoresTheGoalTexts) {
-  UseLeagueWithTeams(4, 1);
+TEST_F(MatchEditorTest, AnAutomaticScoreTheRecordCannotHoldIsRefused) {
+  // Coefficients gone wild on file give no goal count.
+  std::vector<TeamSpec> teams = DefaultTeams(4);
+  teams[0].scoreFactor = 1e30f;
+  WriteTeamFile(teams);
+  UseLeague(4, 1);
+  std::vector<Rec> records = FreshRecords(3, 2);
+  records[0] = {.State = 0, .Week = 1, .HomeTeam = 1, .AwayTeam = 2};
+  WriteMatchFile(records);
   Open();
-  editor().Option3.Click();
-  editor().Combo3.Type("-5");
   ui.draws = {0.5f, 0.5f, 0.5f};
-  Save(1, 2);
-  ExpectSaved("Ankara", "Bursa");
-  EXPECT_EQ(ReadMatchFile()[0], (Rec{.State = 0, .Week = 1, .HomeTeam = 1, .AwayTeam = 2}));
+  editor().Option3.Click();
+  editor().Command14.Click();
+  ExpectMessage(kNotSaved,
+                "Takımların gol katsayılarından kayıtlanabilir bir otomatik skor çıkmadığı için "
+                "kayıt yapılamadı!",
+                MsgIcon::Warning);
+  EXPECT_EQ(ReadMatchFile(), records);
 }
 
 // ---- Refusals ---------------------------------------------------------------
