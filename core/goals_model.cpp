@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace bz {
 
@@ -85,6 +86,12 @@ class Fit {
   Fit(std::vector<FitMatch> matches, int parameters, double pull, double rhoPull)
       : matches_(std::move(matches)), n_(parameters), pull_(pull), rhoPull_(rhoPull) {}
 
+  // The log goal rates of a match's home and away side.
+  std::pair<double, double> LogRates(const Eigen::VectorXd& theta, const FitMatch& m) const {
+    return {theta[kMean] + theta[kHome] + At(theta, m.homeAttack) - At(theta, m.awayDefence),
+            theta[kMean] + At(theta, m.awayAttack) - At(theta, m.homeDefence)};
+  }
+
   // The objective to minimise: minus the weighted log likelihood (without
   // the terms that do not depend on the parameters) plus the pulls; infinity
   // where a correction factor is not positive.
@@ -92,9 +99,7 @@ class Fit {
     if (!(std::fabs(theta[kRho]) <= kRhoLimit)) return kInfinity;
     double f = Penalty(theta);
     for (const FitMatch& m : matches_) {
-      const double e1 =
-          theta[kMean] + theta[kHome] + At(theta, m.homeAttack) - At(theta, m.awayDefence);
-      const double e2 = theta[kMean] + At(theta, m.awayAttack) - At(theta, m.homeDefence);
+      const auto [e1, e2] = LogRates(theta, m);
       const double lambda = std::exp(e1), mu = std::exp(e2);
       TauTerms tau;
       if (!Tau(m.x, m.y, lambda, mu, theta[kRho], tau)) return kInfinity;
@@ -118,9 +123,7 @@ class Fit {
       h(i, i) += pull_;
     }
     for (const FitMatch& m : matches_) {
-      const double e1 =
-          theta[kMean] + theta[kHome] + At(theta, m.homeAttack) - At(theta, m.awayDefence);
-      const double e2 = theta[kMean] + At(theta, m.awayAttack) - At(theta, m.homeDefence);
+      const auto [e1, e2] = LogRates(theta, m);
       const double lambda = std::exp(e1), mu = std::exp(e2);
       TauTerms tau;
       if (!Tau(m.x, m.y, lambda, mu, theta[kRho], tau)) return false;
