@@ -22,8 +22,9 @@ std::string RemoveTemp(const std::string& tempName, bool replacing, bool& rename
   } catch (const FileError& error) {
     // The shared name is cleared by the next delete; a name of this
     // process's own is part of no file and may simply be deleted.
-    const char* after = tempName == kTempFileName ? "; bir sonraki silme işlemi önce onu kaldırır."
-                                                  : "; hiçbir kaydın parçası değildir, silinebilir.";
+    const char* after = tempName == kTempFileName
+                            ? "; bir sonraki silme işlemi önce onu kaldırır."
+                            : "; hiçbir kaydın parçası değildir, silinebilir.";
     return "\"" + tempName + "\" geçici dosyası silinemedi (" + error.Reason() + ")" + after;
   }
   return {};

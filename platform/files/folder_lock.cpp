@@ -8,7 +8,6 @@
 #include <cstring>
 #include <thread>
 
-
 namespace bz {
 
 namespace {

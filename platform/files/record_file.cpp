@@ -1,7 +1,5 @@
 #include "platform/files/record_file.h"
 
-#include "platform/files/folder_lock.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,6 +15,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/files/folder_lock.h"
 
 namespace bz {
 
@@ -267,7 +267,7 @@ int RecordFile::OpenFd(int createFlags) const {
     return -1;
   }
   readOnly_ = true;
-  writeRefusal_ = link ? std::string(kLinkRefusal)
+  writeRefusal_ = link                           ? std::string(kLinkRefusal)
                   : Injected("openwrite", name_) ? InjectedReason("openwrite")
                                                  : std::string(std::strerror(writeError));
   return fd;

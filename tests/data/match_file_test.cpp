@@ -127,15 +127,15 @@ TEST_P(CreateStepTest, LeavesNoFileOrTheWholeOne) {
   EXPECT_EQ(std::filesystem::file_size(kMatches), 6120u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, CreateStepTest,
-    ::testing::Values(CreateStepCase{"OpenTemp", "open", nullptr, false},
-                      CreateStepCase{"WriteTemp", "write", nullptr, false},
-                      CreateStepCase{"ShortWriteTemp", "shortwrite", nullptr, false},
-                      CreateStepCase{"SyncTemp", "sync", nullptr, false},
-                      CreateStepCase{"Name", "rename", kMatches, false},
-                      CreateStepCase{"SyncFolder", "syncdir", kMatches, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, CreateStepTest,
+                         ::testing::Values(CreateStepCase{"OpenTemp", "open", nullptr, false},
+                                           CreateStepCase{"WriteTemp", "write", nullptr, false},
+                                           CreateStepCase{"ShortWriteTemp", "shortwrite", nullptr,
+                                                          false},
+                                           CreateStepCase{"SyncTemp", "sync", nullptr, false},
+                                           CreateStepCase{"Name", "rename", kMatches, false},
+                                           CreateStepCase{"SyncFolder", "syncdir", kMatches, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MatchFileTest, ATemporaryFileThatCannotBeRemovedIsToldAndLeavesNoMatchFile) {
   testing::FailStep("shortwrite", OwnTempFileName());

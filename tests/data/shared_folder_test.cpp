@@ -1,8 +1,8 @@
 // A data folder shared with other programs: two writers at once, symbolic
 // links among the data files, and files whose mode and group others rely on.
 
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -147,9 +147,9 @@ class Outside {
 
 struct LinkCase {
   const char* name;
-  const char* link;    // the name in the data folder that is a link
-  bool targetExists;   // the link points to a file, else to nothing
-  bool refused;        // the writer refuses, naming the link
+  const char* link;   // the name in the data folder that is a link
+  bool targetExists;  // the link points to a file, else to nothing
+  bool refused;       // the writer refuses, naming the link
   std::function<void()> writer;
 };
 void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
@@ -244,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(ReadBytes(kMatches), Repeated(12, MatchRecord::kSize, 0x33));
                    EXPECT_FALSE(fs::is_symlink(OwnTempFileName()));
                  }},
-        LinkCase{"SharedTemporaryName", kTempFileName, false, false, [] {
+        LinkCase{"SharedTemporaryName", kTempFileName, false, false,
+                 [] {
                    LeagueRecord buf;
                    DeleteLeague(1, 2, buf);
                    EXPECT_EQ(ReadBytes(kRegistryFileName), Repeated(1, LeagueRecord::kSize, 'L'));
@@ -271,7 +272,8 @@ gid_t OtherGroup() {
   std::vector<gid_t> groups(static_cast<std::size_t>(::getgroups(0, nullptr)));
   const int count = ::getgroups(static_cast<int>(groups.size()), groups.data());
   for (int i = 0; i < count; ++i)
-    if (groups[static_cast<std::size_t>(i)] != ::getegid()) return groups[static_cast<std::size_t>(i)];
+    if (groups[static_cast<std::size_t>(i)] != ::getegid())
+      return groups[static_cast<std::size_t>(i)];
   return ::getegid();
 }
 
@@ -307,21 +309,21 @@ TEST_P(AccessTest, AReplacedFileKeepsItsModeAndGroup) {
   EXPECT_EQ(st.st_gid, group);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Writers, AccessTest,
-    ::testing::Values(AccessCase{"FixtureSave", kMatches, 0660, [] { ReplaceMatches(12, 0x33); }},
-                      AccessCase{"TeamDelete", kTeams, 0660,
-                                 [] {
-                                   TeamFile teams(kTeams);
-                                   TeamRecord buf;
-                                   DeleteTeamReplace(teams, 1, 4, buf);
-                                 }},
-                      AccessCase{"LeagueDelete", kRegistryFileName, 0640,
-                                 [] {
-                                   LeagueRecord buf;
-                                   DeleteLeague(1, 2, buf);
-                                 }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Writers, AccessTest,
+                         ::testing::Values(AccessCase{"FixtureSave", kMatches, 0660,
+                                                      [] { ReplaceMatches(12, 0x33); }},
+                                           AccessCase{"TeamDelete", kTeams, 0660,
+                                                      [] {
+                                                        TeamFile teams(kTeams);
+                                                        TeamRecord buf;
+                                                        DeleteTeamReplace(teams, 1, 4, buf);
+                                                      }},
+                                           AccessCase{"LeagueDelete", kRegistryFileName, 0640,
+                                                      [] {
+                                                        LeagueRecord buf;
+                                                        DeleteLeague(1, 2, buf);
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A change whose last step failed ------------------------------------------
 
@@ -333,9 +335,10 @@ TEST(NotDurableTest, AReplaceWhoseFolderFlushFailsIsInPlaceAndToldSo) {
     ReplaceMatches(12, 0x33);
     ADD_FAILURE() << "the failed flush was not told";
   } catch (const ChangeNotDurable& error) {
-    EXPECT_EQ(error.Message(),
-              "\"LIG.MAC\" dosyasındaki değişiklik kayıtlandı, ancak diske yazıldığı doğrulanamadı "
-              "(injected failure (syncdir)).\rBir elektrik kesintisinde bu değişiklik kaybolabilir.");
+    EXPECT_EQ(
+        error.Message(),
+        "\"LIG.MAC\" dosyasındaki değişiklik kayıtlandı, ancak diske yazıldığı doğrulanamadı "
+        "(injected failure (syncdir)).\rBir elektrik kesintisinde bu değişiklik kaybolabilir.");
   }
   testing::ClearFailures();
   EXPECT_EQ(ReadBytes(kMatches), Repeated(12, MatchRecord::kSize, 0x33));
