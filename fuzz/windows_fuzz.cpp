@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/league.h"
@@ -28,7 +30,6 @@ namespace {
 // Every message box answered No (or OK), every draw 0.5, nothing checked.
 class FuzzUi : public bz::FakeUi {
  public:
-  ~FuzzUi() override { messages.clear(); }
   bz::MsgResult MsgBox(const bz::Message&) override { return bz::MsgResult::No; }
   float Rnd() override { return 0.5f; }
 };
@@ -37,13 +38,8 @@ std::vector<unsigned char> Bytes(const std::uint8_t* data, std::size_t size) {
   return {data, data + size};
 }
 
-void Drive(const std::uint8_t* data, std::size_t size) {
-  const int teamCount = 1 + (data[0] & 0x1F) % 24;
-  const int leagueType = (data[0] >> 5) % 8 - 1;
-  const std::size_t teamBytes = std::min<std::size_t>(size - 2, std::size_t{data[1]} * 16);
-  bz::WriteBytes("LIG.TAK", Bytes(data + 2, teamBytes));
-  bz::WriteBytes("LIG.MAC", Bytes(data + 2 + teamBytes, size - 2 - teamBytes));
-
+// A program over LIG.TAK and LIG.MAC, through the windows that read them.
+void DriveWindows(int teamCount, int leagueType) {
   FuzzUi ui;
   bz::Program program(ui);
   bz::SharedState& state = program.state;
@@ -76,18 +72,35 @@ void Drive(const std::uint8_t* data, std::size_t size) {
       for (int w = 1; w < weeks && program.Form9.IsLoaded(); ++w) program.Form9.Command5.Click();
     }
   }
-  // Windows unloaded inside a handler are deleted by the event loop, which
-  // does not run here.
-  bz::qtdriver::FlushDeferredDeletes();
+}
+
+void Drive(const std::uint8_t* data, std::size_t size) {
+  const int teamCount = 1 + (data[0] & 0x1F) % 24;
+  const int leagueType = (data[0] >> 5) % 8 - 1;
+  const std::size_t teamBytes = std::min<std::size_t>(size - 2, std::size_t{data[1]} * 16);
+  bz::WriteBytes("LIG.TAK", Bytes(data + 2, teamBytes));
+  bz::WriteBytes("LIG.MAC", Bytes(data + 2 + teamBytes, size - 2 - teamBytes));
+  DriveWindows(teamCount, leagueType);
+  // The windows are gone with the program; what Qt still holds for them
+  // (the window system's reports of their showing and resizing, widgets
+  // deleted later) is let go here, as the event loop would, so that nothing
+  // piles up from one input to the next.
+  bz::qtdriver::ProcessPendingEvents();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // A folder of its own under the system's temporary folder.
-  std::string folder = (std::filesystem::temp_directory_path() / "bz-windows-fuzz-XXXXXX").string();
+  // A folder of its own under the system's temporary folder, removed when the
+  // run ends (a crash leaves it, with the files of the failing input).
+  static std::string folder =
+      (std::filesystem::temp_directory_path() / "bz-windows-fuzz-XXXXXX").string();
   if (mkdtemp(folder.data()) == nullptr || chdir(folder.c_str()) != 0) abort();
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  });
   setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
   static bz::Application application("bz_windows_fuzz");
   // A league of four teams and twelve empty matches, driven once here: what

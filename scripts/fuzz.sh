@@ -21,6 +21,16 @@ cmake --build --preset fuzz -j 8 --target "${targets[@]/#/fuzz_}"
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$here/fuzz/lsan.supp
+# AddressSanitizer keeps the stack of every allocation and release, once per
+# distinct stack, for the whole run. The windows target's allocations are
+# mostly Qt's, whose libraries keep no frame pointers: past the allocating
+# function the fast unwinder reads whatever lies on the stack, so nearly every
+# allocation would record a stack never seen before and the store would grow
+# by about 100 KB per input. That target keeps the two frames that can be
+# trusted, the allocator and its caller; a crash input rerun alone with
+# ASAN_OPTIONS=fast_unwind_on_malloc=0 shows the whole stacks. Options the
+# caller sets in ASAN_OPTIONS come last and win.
+declare -A asan_options=([windows]=malloc_context_size=2)
 status=0
 running=0
 for target in "${targets[@]}"; do
@@ -28,8 +38,10 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus"
   (
     cd build/fuzz
-    ./fuzz/fuzz_"$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
-      -rss_limit_mb=2048 "$here/$corpus" "$here/fuzz/corpus/$target" \
+    ASAN_OPTIONS=${asan_options[$target]:-}${ASAN_OPTIONS:+:$ASAN_OPTIONS} \
+      ./fuzz/fuzz_"$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
+      -rss_limit_mb=2048 -artifact_prefix="$here/build/fuzz/" \
+      "$here/$corpus" "$here/fuzz/corpus/$target" \
       >"fuzz_$target.log" 2>&1
   ) &
   running=$((running + 1))

@@ -474,4 +474,10 @@ int RunEventLoop() { return QCoreApplication::exec(); }
 
 void FlushDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+void ProcessPendingEvents() {
+  // The deletions first: a window deleted drops what was queued for it.
+  FlushDeferredDeletes();
+  QCoreApplication::processEvents();
+}
+
 }  // namespace bz::qtdriver

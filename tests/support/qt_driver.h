@@ -137,5 +137,11 @@ bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs = 
 int RunEventLoop();
 // Deletes the widgets whose deletion was put off.
 void FlushDeferredDeletes();
+// Runs what waits for an event loop: the deletions that were put off, and the
+// window system's reports (exposures, activations) queued while windows were
+// shown and resized, which Qt drops for windows that are gone. A program
+// driven without its event loop calls this once its windows are gone;
+// otherwise the reports pile up for the whole run.
+void ProcessPendingEvents();
 
 }  // namespace bz::qtdriver
