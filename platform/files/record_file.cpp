@@ -582,6 +582,7 @@ void SyncFolderAfterChange(const std::string& temp, const std::string& target) {
 // Gives temp the permission bits and, where the user may, the group of the
 // file it is to replace. The group first: changing it may clear set-id bits.
 void CopyAccess(const std::string& temp, const std::string& target) {
+  CheckInjected("access", temp);
   struct stat st {};
   if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   struct stat own {};

@@ -188,7 +188,9 @@ bool PublishFile(const std::string& temp, const std::string& target);
 //   file opens for reading);
 // - "shortwrite": part of a write lands, then the write fails;
 // - "undo": putting back what a failed write covered fails;
-// - "close": the close happens, then reports an error.
+// - "close": the close happens, then reports an error;
+// - "access": giving a replacement the mode and group of the file it replaces
+//   fails (before the rename).
 // "rename" and "syncdir" are the two halves of ReplaceFile and match either of
 // its names. A failure stays set until ClearFailures.
 namespace testing {

@@ -208,6 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, DeleteLeagueFailureTest,
                                            FailureCase{"open", kTempFileName, true, false},
                                            FailureCase{"write", kTempFileName, false, false},
                                            FailureCase{"sync", kTempFileName, true, false},
+                                           FailureCase{"access", kTempFileName, false, false},
                                            FailureCase{"rename", kRegistryFileName, false, false},
                                            FailureCase{"syncdir", kRegistryFileName, false, true}));
 

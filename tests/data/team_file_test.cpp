@@ -207,6 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, DeleteTeamFailureTest,
                                            FailureCase{"open", kTempFileName, false, false},
                                            FailureCase{"write", kTempFileName, true, false},
                                            FailureCase{"sync", kTempFileName, false, false},
+                                           FailureCase{"access", kTempFileName, false, false},
                                            FailureCase{"rename", kTeams, false, false},
                                            FailureCase{"syncdir", kTeams, false, true}));
 
