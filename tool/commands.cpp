@@ -298,7 +298,8 @@ Report ForecastReport(const LeagueData& league, const ForecastOptions& options) 
     for (const Pairing& match : input.Unplayed)
       input.Samplers.emplace_back(ScoreChances(model.Fit, match.HomeTeam - 1, match.AwayTeam - 1));
   }
-  const ForecastResult result = RunForecast(input, options.seasons, options.seed, options.threads);
+  const ForecastResult result =
+      RunForecast(input, options.seasons, options.seed, options.threads, options.progress);
 
   Report report =
       ReportFor(league, "Sezon Tahmini - " + model.Name + " (" + Plain(options.seasons) +

@@ -9,6 +9,7 @@
 
 #include "core/standings.h"
 #include "data/records.h"
+#include "tool/forecast.h"
 #include "tool/league_data.h"
 #include "tool/odds.h"
 #include "tool/report.h"
@@ -55,7 +56,8 @@ struct ForecastOptions {
   std::uint64_t seed = 0;
   int threads = 0;  // 0: every core
   TieBreak rule = TieBreak::Goals;
-  std::optional<MatchModel> model;  // none: the default rule of ChooseModel
+  std::optional<MatchModel> model;       // none: the default rule of ChooseModel
+  ForecastProgress* progress = nullptr;  // counts the seasons played, when given
 };
 Report ForecastReport(const LeagueData& league, const ForecastOptions& options);
 

@@ -32,7 +32,7 @@ void BreakFullTiesByLot(Ranking& ranking, Random& random) {
 
 // Seasons first .. first + count - 1 into result (whose tables are sized).
 void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t count,
-                 std::uint64_t seed, ForecastResult& result) {
+                 std::uint64_t seed, ForecastResult& result, ForecastProgress* progress) {
   std::vector<TeamTotals> totals;
   std::vector<int> indexOf(input.Played.size() + 1, -1);
   for (std::size_t i = 0; i < result.Teams.size(); ++i)
@@ -105,6 +105,10 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
       counts.LastThree += place + 3 >= n;
       counts.PointsSum += totals[static_cast<std::size_t>(team) - 1].Points;
     }
+    if (progress) {
+      progress->Played.fetch_add(1, std::memory_order_relaxed);
+      if (progress->Cancelled.load(std::memory_order_relaxed)) return;
+    }
   }
 }
 
@@ -134,7 +138,7 @@ std::uint64_t SeasonSeed(std::uint64_t seed, std::int64_t season) {
 }
 
 ForecastResult RunForecast(const ForecastInput& input, std::int64_t seasons, std::uint64_t seed,
-                           int threads) {
+                           int threads, ForecastProgress* progress) {
   ForecastResult result = EmptyResult(input);
   result.Seasons = seasons;
   if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -145,7 +149,7 @@ ForecastResult RunForecast(const ForecastInput& input, std::int64_t seasons, std
   for (int k = 0; k < threads; ++k) {
     const std::int64_t count = seasons / threads + (k < seasons % threads ? 1 : 0);
     workers.emplace_back(PlaySeasons, std::cref(input), first, count, seed,
-                         std::ref(parts[static_cast<std::size_t>(k)]));
+                         std::ref(parts[static_cast<std::size_t>(k)]), progress);
     first += count;
   }
   for (std::thread& worker : workers) worker.join();

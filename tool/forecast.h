@@ -7,6 +7,7 @@
 // generator of its own, seeded from the seed and s, so the outcome depends on the seed alone and
 // not on how many threads share the seasons.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -86,8 +87,18 @@ inline int AutoGoals(float value) {
   return value >= 0.0f && value < 21.0f ? static_cast<int>(value) : 0;
 }
 
-// Plays `seasons` seasons on `threads` threads (0: every core).
+// How far a forecast has come, for a window that shows it while another
+// thread runs it, and the way to stop it early: Played counts the seasons
+// played so far; once Cancelled is set every thread stops after its season,
+// and the result is incomplete.
+struct ForecastProgress {
+  std::atomic<std::int64_t> Played{0};
+  std::atomic<bool> Cancelled{false};
+};
+
+// Plays `seasons` seasons on `threads` threads (0: every core), counting them
+// in progress when one is given.
 ForecastResult RunForecast(const ForecastInput& input, std::int64_t seasons, std::uint64_t seed,
-                           int threads);
+                           int threads, ForecastProgress* progress = nullptr);
 
 }  // namespace bz::lig

@@ -38,15 +38,6 @@ std::string FractionText(const Fraction& f) {
   return std::string(buf, result.ptr);
 }
 
-// A cell as text, the same in every form but JSON.
-std::string CellText(const Cell& cell) {
-  if (const auto* text = std::get_if<std::string>(&cell)) return Printable(*text);
-  if (const auto* number = std::get_if<std::int64_t>(&cell)) return Plain(*number);
-  if (const auto* fraction = std::get_if<Fraction>(&cell)) return FractionText(*fraction);
-  if (const auto* number = std::get_if<Unsigned>(&cell)) return std::to_string(number->value);
-  return "";
-}
-
 std::string RenderText(const Report& report) {
   const std::size_t n = report.columns.size();
   std::vector<std::vector<std::string>> cells;
@@ -284,6 +275,14 @@ Report ShownIn(const Report& report, bool json) {
 }
 
 }  // namespace
+
+std::string CellText(const Cell& cell) {
+  if (const auto* text = std::get_if<std::string>(&cell)) return Printable(*text);
+  if (const auto* number = std::get_if<std::int64_t>(&cell)) return Plain(*number);
+  if (const auto* fraction = std::get_if<Fraction>(&cell)) return FractionText(*fraction);
+  if (const auto* number = std::get_if<Unsigned>(&cell)) return std::to_string(number->value);
+  return "";
+}
 
 std::string JsonString(const std::string& text) {
   std::string out = "\"";

@@ -65,6 +65,10 @@ struct Report {
 
 std::string Render(const Report& report, Format format);
 
+// A cell as the text, CSV and HTML forms show it (JSON writes numbers as
+// numbers).
+std::string CellText(const Cell& cell);
+
 // A text as a JSON string, in quotes, with what JSON must escape escaped.
 std::string JsonString(const std::string& text);
 

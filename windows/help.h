@@ -22,12 +22,14 @@ inline constexpr const char* kStartWindow =
     "Lig seçimi.\r"
     "\r"
     "Listeden bir lig ya da gurup seçip Tamam'a basın; seçilen lig ana pencerede açılır.\r"
-    "Çıkış: programdan çıkın.";
+    "Çıkış: programdan çıkın.\r"
+    "\r"
+    "Oklar listede ligi seçer; Enter Tamam, Esc Çıkış; Tab ile Çıkış ve Tamam'a geçilir.";
 
 inline constexpr const char* kAboutWindow =
     "Bilgi: programın adı, sürümü ve derleme tarihi.\r"
     "\r"
-    "Kapat: pencereyi kapatır.";
+    "Kapat, Enter ya da Esc: pencereyi kapatır.";
 
 inline constexpr const char* kLeagueEditor =
     "Lig Data: ligleri kaydetme penceresi.\r"
@@ -65,22 +67,27 @@ inline constexpr const char* kMatchEditor =
     "Hafta ve Maç okları: ilk, önceki, sonraki ve son hafta ya da maç.\r"
     "Takım listeleri ve gol kutuları: eşleşmeyi ve skoru seçin; Kayıtla saklar.\r"
     "Sonuç: gerçek skor.  Tahmin: tahmini skor.  Otomatik: takım güçlerinden bir skor.\r"
-    "Fikstür: sezonun eşleşmeleri ve skorları; Otomatik Fikstür bütün sezonu kurar.\r"
+    "Fikstür: sezonun eşleşmeleri; Otomatik Fikstür bütün sezonu kurar.\r"
     "Liste: haftanın maçları.  Puan Cetveli: puan durumu.  Kapat: pencereyi kapatır.\r"
+    "Olasılıklar: haftanın maçlarının sonuç olasılıkları.  Sezon Tahmini: takımların "
+    "şampiyonluk, ilk üç ve son üç olasılıkları.\r"
+    "Ayrıntılar ve Sil bu sürümde kullanılmaz.\r"
     "\r"
     "Yeni bir sezonda önce Fikstür'de Otomatik Fikstür ve Kayıtla.";
 
 inline constexpr const char* kFixtureEditor =
-    "Fikstür: ligin eşleşmeleri, hafta hafta.\r"
+    "Fikstür: ligin eşleşmeleri, hafta hafta; skorlar bu pencerede görünmez.\r"
     "\r"
     "Her satır bir maç: ev sahibi ve konuk takımın adı; Enter sonraki kutuya geçer.\r"
     "Otomatik Fikstür: bütün sezonun eşleşmelerini kurar.\r"
     "Kayıtla: fikstürü maç dosyasına yazar.  Oklar: ilk, önceki, sonraki ve son hafta.\r"
     "Fikstür menüsü: Yeniden Yükle, Yer Değiştir (ev sahibi ile konuk), Haftayı Boşalt.\r"
-    "Skor menüsü ya da satıra çift tıklama: maçın sonucu ya da tahmini (kayıtlı fikstürde).\r"
+    "Skor menüsü ya da satıra çift tıklama: seçili maçın sonucunu ya da tahminini girme "
+    "penceresi (kayıtlı fikstürde); Sonuçları ve Tahminleri Sıfırla haftanın skorlarını "
+    "Kayıtla ile siler.\r"
     "Kapat: pencereyi kapatır.\r"
     "\r"
-    "Sonra: skorları girin; Maçlar penceresinde Puan Cetveli'ne bakın.";
+    "Skorlar Maçlar penceresinde ve Liste'de görünür; Puan Cetveli de oradan açılır.";
 
 inline constexpr const char* kScoreWindow =
     "Maç skoru: fikstürdeki bir maçın sonucu ya da tahmini.\r"
@@ -94,11 +101,36 @@ inline constexpr const char* kStandings =
     "Puan Cetveli: oynanmış maçların puan durumu; Maçlar penceresinde Tahmin seçiliyse maç "
     "tahminlerinden.\r"
     "\r"
-    "Galibiyet 3, beraberlik 1 puan; puanı eşit takımlardan averajı, sonra attığı gol fazla "
-    "olan önde.\r"
+    "Galibiyet 3, beraberlik 1 puan. Puanı eşit takımlar ligin kuralıyla sıralanır, "
+    "başlıkta yazar:\r"
+    "  genel averaj: averajı, sonra attığı gol fazla olan önde;\r"
+    "  ikili averaj: önce yalnız aralarındaki maçların puanı, averajı ve golü, sonra genel "
+    "averaj.\r"
+    "A: kuralı değiştirir; lig için saklanır.\r"
     "O: oynanan, G: galibiyet, B: beraberlik, M: mağlubiyet, A: atılan gol, Y: yenilen gol, "
     "P: puan.\r"
     "Page Down, Page Up ve fare tekerleği: pencereye sığmayan cetveli kaydırır.\r"
+    "Esc: Maçlar penceresine döner.";
+
+inline constexpr const char* kOdds =
+    "Olasılıklar: Maçlar penceresindeki haftanın oynanmamış maçları; her maç için ev sahibinin "
+    "kazanma, beraberlik ve konuğun kazanma olasılığı (yüzde) ve iki takımın beklenen golü.\r"
+    "\r"
+    "Olasılıklar, her takım en az 3 maç oynadıysa oynanmış maçların sonuçlarından, yoksa "
+    "takım güçlerinden bulunur; hangisi olduğu başlıkta yazar.\r"
+    "Page Down, Page Up ve fare tekerleği: pencereye sığmayan tabloyu kaydırır.\r"
+    "Y: tabloyu yazdırılabilir bir sayfa (HTML) olarak veri klasörüne yazar.\r"
+    "Esc: Maçlar penceresine döner.";
+
+inline constexpr const char* kForecast =
+    "Sezon Tahmini: ligin kalan maçları 10.000 kez oynanır; her takımın şampiyonluk, ilk üç ve "
+    "son üç olasılığı (yüzde) ve beklenen puanı.\r"
+    "\r"
+    "Puanı eşit takımlar Puan Cetveli'nde seçilen kuralla sıralanır. Başlıktaki tohumla "
+    "balkovan-lig forecast aynı sonucu verir.\r"
+    "Oynanırken çubuk ne kadarının bittiğini gösterir; Esc durdurur ve pencereyi kapatır.\r"
+    "Page Down, Page Up ve fare tekerleği: pencereye sığmayan tabloyu kaydırır.\r"
+    "Y: tabloyu yazdırılabilir bir sayfa (HTML) olarak veri klasörüne yazar.\r"
     "Esc: Maçlar penceresine döner.";
 
 inline constexpr const char* kMatchList =

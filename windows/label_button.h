@@ -1,7 +1,9 @@
 #pragma once
 // The labels that serve the program as buttons ("Tamam", "Çıkış", "Kapat"):
 // blue 12-point text, centred, on the form's own background, with the arrow
-// pointer. Their windows underline them while the pointer is on them.
+// pointer. Their windows underline them while the pointer is on them. Tab
+// reaches them and Enter or Space presses the one with the focus, as with a
+// button.
 
 #include <string>
 
@@ -18,6 +20,7 @@ inline void StyleAsLabelButton(Label& label, const std::string& caption,
   label.SetAlignment(Align::Center);
   label.SetTransparent(true);
   label.SetMousePointer(Pointer::Arrow);
+  label.SetTabStop(true);
 }
 
 }  // namespace bz

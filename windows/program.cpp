@@ -14,7 +14,9 @@ Program::Program(Ui& ui)
       Form8(*this),
       Form9(*this),
       Form10(*this),
-      Form11(*this) {}
+      Form11(*this),
+      Form12(*this),
+      Form13(*this) {}
 
 void Program::Start() {
   forms.Dispatch([this] { Form2.Show(); });

@@ -11,7 +11,9 @@
 #include "windows/fixture/score_window.h"
 #include "windows/league/league_editor.h"
 #include "windows/matches/match_editor.h"
+#include "windows/reports/forecast_window.h"
 #include "windows/reports/match_list_window.h"
+#include "windows/reports/odds_window.h"
 #include "windows/reports/standings_window.h"
 #include "windows/start/about_window.h"
 #include "windows/start/main_window.h"
@@ -62,6 +64,8 @@ struct Program {
   FixtureEditor Form9;
   ScoreWindow Form10;
   TeamStrengthWindow Form11;
+  OddsWindow Form12;
+  ForecastWindow Form13;
 };
 
 }  // namespace bz

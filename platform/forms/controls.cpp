@@ -289,6 +289,13 @@ void Label::SetWordWrap(bool wrap) {
   }
 }
 
+void Label::SetTabStop(bool tabStop) {
+  if (auto* c = Live(impl_)) {
+    c->tabStop = tabStop;
+    if (c->widget) c->widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::NoFocus);
+  }
+}
+
 void Label::Click() {
   if (auto* c = Live(impl_)) c->UserAction([](ControlImpl& i) { i.click(); });
 }

@@ -154,6 +154,9 @@ class Label : public Control {
   // Word wrapping of a caption that does not fit on one line (on by default,
   // as labels wrap).
   void SetWordWrap(bool wrap);
+  // A label that serves as a button takes the focus by Tab, as a button does,
+  // shows the same dotted focus frame, and Enter or Space clicks it.
+  void SetTabStop(bool tabStop);
 
   EventSlot<> OnClick;
   EventSlot<> OnMouseMove;

@@ -48,6 +48,9 @@ inline constexpr int kPageMargin = 200;
 // The key that shows a window's help (F10), and the title of the help box.
 inline constexpr int kHelpKey = 121;
 inline constexpr const char* kHelpTitle = "Yardım";
+// Enter and Escape as Form_KeyDown sees them.
+inline constexpr int kEnterKey = 13;
+inline constexpr int kEscapeKey = 27;
 
 // One text printed on a form's print surface, as kept until the next Cls.
 struct PrintedItem {

@@ -11,6 +11,7 @@
 // another window.
 
 #include <QGuiApplication>
+#include <QWidget>
 #include <exception>
 
 #include "platform/files/folder_lock.h"
@@ -118,6 +119,10 @@ void FormManager::ActivateTop() {
     Form* form = *it;
     if (form->impl_->shown) {
       RaiseWindow(*form);
+      // The focus goes back to the control that had it before the window
+      // above opened, not to whatever the window system picks.
+      if (detail::ControlImpl* focused = form->impl_->focused; focused && focused->widget)
+        focused->widget->setFocus(Qt::OtherFocusReason);
       SetActive(form);
       return;
     }

@@ -28,8 +28,9 @@
 //
 // Events (raised by the layer, the same for every window)
 //   - Label, Image, CommandButton, OptionButton: Click when clicked; a
-//     CommandButton also when Enter or Space is pressed while it has the
-//     focus (it then shows a focus frame).
+//     CommandButton, and a Label with a tab stop (SetTabStop), also when
+//     Enter or Space is pressed while it has the focus (it then shows a focus
+//     frame).
 //   - Label, Image: MouseMove while the pointer moves over them; the form's
 //     Form_MouseMove while it moves over the window's own background.
 //   - TextBox: Change whenever its text changes, typed or set.

@@ -117,7 +117,7 @@ class ControlImpl : public std::enable_shared_from_this<ControlImpl> {
   bool Painted() const { return kind == Kind::Line || kind == Kind::Shape; }
   bool Focusable() const {
     return kind == Kind::TextBox || kind == Kind::ComboBox || kind == Kind::OptionButton ||
-           kind == Kind::CommandButton;
+           kind == Kind::CommandButton || (kind == Kind::Label && tabStop);
   }
 
   // Raises an event of this control from code (a setter): runs its handler now,
@@ -185,7 +185,8 @@ class ControlImpl : public std::enable_shared_from_this<ControlImpl> {
   Align align = Align::Left;
   bool transparent = false;
   bool wordWrap = true;
-  bool border = true;  // a text box's sunken border, a frame's line and caption
+  bool tabStop = false;  // a label that takes the focus (Label::SetTabStop)
+  bool border = true;    // a text box's sunken border, a frame's line and caption
   std::string caption;
   std::string text;
   std::string picture;

@@ -183,6 +183,35 @@ class LabelWidget : public QLabel, public Bound {
     pressed_ = false;
     if (clicked && impl) impl->QtAction([](ControlImpl& c) { c.click(); });
   }
+  // A label with a tab stop: Enter and Space click it, and it shows the
+  // buttons' focus frame around its text while it has the focus.
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool press = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                       event->key() == Qt::Key_Space;
+    if (press && focusPolicy() != Qt::NoFocus &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      event->accept();
+      if (!event->isAutoRepeat() && impl) impl->QtAction([](ControlImpl& c) { c.click(); });
+      return;
+    }
+    QLabel::keyPressEvent(event);
+  }
+  void paintEvent(QPaintEvent* event) override {
+    QLabel::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    painter.drawRect(rect().adjusted(1, 1, -2, -2));
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QLabel::focusInEvent(event);
+    update();
+    if (impl) impl->WidgetFocused();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QLabel::focusOutEvent(event);
+    update();
+  }
 
  private:
   bool pressed_ = false;
@@ -341,6 +370,7 @@ void ControlImpl::CreateWidget(QWidget* parent) {
       label->setTextFormat(Qt::PlainText);
       label->setWordWrap(wordWrap);
       label->setMargin(0);
+      label->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::NoFocus);
       widget = label;
       break;
     }

@@ -22,7 +22,7 @@ MatchEditor::MatchEditor(Program& program) : Form(program.forms, "Form5"), progr
 void MatchEditor::Design() {
   WindowSpec window;
   window.width = 6135;
-  window.height = 4830;
+  window.height = 5430;
   window.border = Border::FixedDialog;
   window.maxButton = false;
   SetWindow(window);
@@ -112,6 +112,16 @@ void MatchEditor::Design() {
   Command5 = AddCommandButton({120, 3480, 1215, 495}, "Liste", "Maçları Listele");
   Command6 = AddCommandButton({1680, 3480, 1215, 495}, "Fikstür", "Otomatik Fikstür");
   Command7 = AddCommandButton({3240, 3480, 1215, 495}, "Puan Cetveli", "Puan Cetveli");
+  Command17 = AddCommandButton({120, 4080, 1215, 495}, "Olasılıklar",
+                               "Haftanın maçlarının sonuç olasılıkları");
+  Command18 = AddCommandButton({1680, 4080, 1455, 495}, "Sezon Tahmini",
+                               "Şampiyonluk, ilk üç ve son üç olasılıkları");
+  // Match details and deleting a match are not part of this program: the two
+  // buttons of the design stay in their places, disabled, and say so.
+  Command13.SetEnabled(false);
+  Command13.SetToolTip("Maç ayrıntıları bu sürümde yok");
+  Command15.SetEnabled(false);
+  Command15.SetToolTip("Maç silinmez: eşleşmeyi Fikstür'de değiştirin, skoru Kayıtla ile düzeltin");
 
   Option1 = AddOptionButton({4920, 3480, 1095, 255});
   Option1.SetCaption("Sonuç");
@@ -124,11 +134,11 @@ void MatchEditor::Design() {
   Option3.SetCaption("Otomatik");
   Option3.SetToolTip("Bilgisayar Sonucu");
 
-  Label9 = AddLabel({120, 4080, 4455, 255});
+  Label9 = AddLabel({120, 4680, 4455, 255});
   Label9.SetFont(Font{9.75, true, false});
   Label9.SetCaption("TÜRKİYE 1. SÜPER LİGİ");
-  Line1 = AddLine(120, 4440, 4560, 4440);
-  Label7 = AddLabel({120, 4560, 5895, 255});
+  Line1 = AddLine(120, 5040, 4560, 5040);
+  Label7 = AddLabel({120, 5160, 5895, 255});
   Label7.SetCaption(std::string(kProgramTitle) + "     [ F10 = Komut Tuşları Bilgisi ]");
 
   // Week browsing keeps MatchNo; match browsing keeps WeekNo. Every press
@@ -196,6 +206,10 @@ void MatchEditor::Design() {
     program_.Form9.Show();
   };
   Command7.OnClick = [this, openReport] { openReport(program_.Form8); };
+  // "Olasılıklar" and "Sezon Tahmini" open over this window, which stays
+  // loaded underneath; the odds are of the week shown.
+  Command17.OnClick = [this] { program_.Form12.Show(); };
+  Command18.OnClick = [this] { program_.Form13.Show(); };
   Command16.OnClick = [this] { Unload(); };
 }
 

@@ -49,10 +49,12 @@ class MatchEditor : public Form {
   CommandButton Command10;  // previous match
   CommandButton Command11;  // next match
   CommandButton Command12;  // last match
-  CommandButton Command13;  // "Ayrıntılar" (no action)
+  CommandButton Command13;  // "Ayrıntılar" (no action: shown disabled)
   CommandButton Command14;  // "Kayıtla"
-  CommandButton Command15;  // "Sil" (no action)
+  CommandButton Command15;  // "Sil" (no action: shown disabled)
   CommandButton Command16;  // "Kapat"
+  CommandButton Command17;  // "Olasılıklar"
+  CommandButton Command18;  // "Sezon Tahmini"
   OptionButton Option1;     // "Sonuç"
   OptionButton Option2;     // "Tahmin"
   OptionButton Option3;     // "Otomatik"

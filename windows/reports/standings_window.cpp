@@ -9,8 +9,10 @@
 #include "core/league.h"
 #include "core/number_text.h"
 #include "data/standings_records.h"
+#include "data/tiebreak_file.h"
 #include "windows/help.h"
 #include "windows/program.h"
+#include "windows/reports/league_tool.h"
 #include "windows/reports/report_common.h"
 
 namespace bz {
@@ -23,6 +25,8 @@ constexpr std::int64_t kMatchChunk = 4096;
 // records beyond this one (only a file of another program has them) take no
 // part and are left as they are.
 constexpr std::int64_t kMaxTeamRecords = 32767;
+// The key that switches the tie-break rule: A, for "averaj".
+constexpr int kRuleKey = 65;
 
 constexpr int kDesignWidth = 5565;
 constexpr int kRankColumn = 100;
@@ -115,6 +119,8 @@ void StandingsWindow::Form_Load() {
   const bool safe = IsSafeDataFileName(state.LeagueFileName);
   matchFileName_ = safe ? DeriveFileName(state.LeagueFileName, "MAC").value_or("") : "";
   teamFileName_ = safe ? DeriveFileName(state.LeagueFileName, "TAK").value_or("") : "";
+  ruleFileName_ = safe ? TieBreakFileName(state.LeagueFileName).value_or("") : "";
+  TieBreakRule = ruleFileName_.empty() ? TieBreak::Goals : ReadTieBreak(ruleFileName_);
   Beep();
   // A missing file counts no records and is not created: an empty match file
   // left behind would keep the match editor from opening the league.
@@ -165,6 +171,9 @@ void StandingsWindow::Form_KeyDown(int keyCode) {
     case kEscape:
       Unload();
       break;
+    case kRuleKey:
+      SwitchTieBreak();
+      break;
     case kPageUp:
     case kPageDown:
       // A table taller than the window scrolls a page; at its end, and in a
@@ -185,12 +194,33 @@ void StandingsWindow::Form_KeyDown(int keyCode) {
   }
 }
 
+// The new rule is shown only once it is remembered: a rule file that cannot
+// be written (its error shown) leaves the table as it was.
+void StandingsWindow::SwitchTieBreak() {
+  if (ruleFileName_.empty()) {
+    Beep();
+    return;
+  }
+  const TieBreak next = TieBreakRule == TieBreak::Goals ? TieBreak::HeadToHead : TieBreak::Goals;
+  SaveTieBreak(ruleFileName_, next);
+  TieBreakRule = next;
+  Form_Activate();
+}
+
+std::string StandingsWindow::CaptionText() const {
+  return "Lig" + Padded(program_.state.CurrentLeagueNo) + " Puan Cetveli - " +
+         leaguetool::TieBreakTitle(TieBreakRule) + "  [ F10 = Yardım ]";
+}
+
 void StandingsWindow::ResultStandings() { ShowStandings(StandingsBasis::Results); }
 void StandingsWindow::PredictionStandings() { ShowStandings(StandingsBasis::Predictions); }
 
 void StandingsWindow::ShowStandings(StandingsBasis basis) {
+  // The title as the league tool's table names the basis and the rule.
   PrintTable(
-      basis == StandingsBasis::Results ? "Puan Cetveli" : "Puan Cetveli  [ Maç Tahminlerine Göre ]",
+      std::string(basis == StandingsBasis::Results ? "Puan Cetveli"
+                                                   : "Puan Cetveli  [ Maç Tahminlerine Göre ]") +
+          " (" + leaguetool::TieBreakTitle(TieBreakRule) + ")",
       ComputeAndStore(basis));
 }
 
@@ -213,12 +243,20 @@ StandingsWindow::Table StandingsWindow::ComputeAndStore(StandingsBasis basis) {
 
   std::vector<TeamTotals>& totals = table.totals;
   totals.resize(teams.size());
+  // The head-to-head rule reads the games themselves besides the totals.
+  const bool headToHead = TieBreakRule == TieBreak::HeadToHead;
+  std::vector<Game> games;
   for (std::int64_t first = 1; first <= MatchRecCount; first += kMatchChunk) {
     const std::int64_t count = std::min(kMatchChunk, MatchRecCount - first + 1);
-    for (const MatchRecord& match : MatchFileNo_.ReadRange(first, count))
-      Accumulate(totals, StandingsFields(match), basis);
+    for (const MatchRecord& match : MatchFileNo_.ReadRange(first, count)) {
+      const StandingsMatch fields = StandingsFields(match);
+      Accumulate(totals, fields, basis);
+      if (headToHead) {
+        if (const auto game = CountedGame(fields, basis)) games.push_back(*game);
+      }
+    }
   }
-  table.ranking = RankTeams(totals, teamNos);
+  table.ranking = RankTeams(totals, teamNos, TieBreakRule, games);
 
   // Each record once, and of each only its totals and link: a write that
   // fails or is cut off leaves every name, colour and strength as it was,
@@ -234,7 +272,7 @@ StandingsWindow::Table StandingsWindow::ComputeAndStore(StandingsBasis basis) {
 void StandingsWindow::PrintTable(const std::string& title, const Table& table) {
   const SharedState& state = program_.state;
   Cls();
-  SetCaption("Lig" + Padded(state.CurrentLeagueNo) + " Puan Cetveli  [ F10 = Yardım ]");
+  SetCaption(CaptionText());
   DigitWidth = TextWidth("0");
   const Color navy = KitColorCode(5);
 

@@ -1,7 +1,9 @@
 #pragma once
 // The standings (Form8, "PUAN CETVELİ"): on every activation computes the
 // league table by real results or by predictions, writes each team's totals
-// and ranking link into the team file, and prints the coloured table.
+// and ranking link into the team file, and prints the coloured table. Teams
+// level on points are ranked by the league's tie-break rule, which the title
+// names and the key A switches between goal difference and head to head.
 
 #include <cstdint>
 #include <string>
@@ -23,6 +25,9 @@ class StandingsWindow : public Form {
   std::int64_t MatchRecCount = 0;  // records of the match file
   std::int64_t TeamRecCount = 0;   // records of the team file
   int DigitWidth = 0;              // printed width of "0"
+  // How teams level on points are ranked: the league's rule, as its rule
+  // file keeps it (goals when it has none); the key A switches it.
+  TieBreak TieBreakRule = TieBreak::Goals;
 
   // Computes, stores and prints the table of a basis.
   void ResultStandings();
@@ -42,6 +47,9 @@ class StandingsWindow : public Form {
     Ranking ranking;
   };
   void ShowStandings(StandingsBasis basis);
+  // Switches the rule, remembers it for the league and shows the table again.
+  void SwitchTieBreak();
+  std::string CaptionText() const;
   // Reads both files once, computes the table and writes the totals and links
   // of every team record in one write.
   Table ComputeAndStore(StandingsBasis basis);
@@ -50,6 +58,7 @@ class StandingsWindow : public Form {
   Program& program_;
   std::string matchFileName_;
   std::string teamFileName_;
+  std::string ruleFileName_;  // the league's rule file; empty: none can be named
   MatchFile MatchFileNo_;
   TeamFile TeamFileNo_;
 };

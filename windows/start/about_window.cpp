@@ -25,6 +25,7 @@ void AboutWindow::Design() {
   window.showInTaskbar = false;
   window.background = kWhite;
   window.pointer = Pointer::Cross;
+  window.keyPreview = true;
   SetWindow(window);
   SetHelp(help::kAboutWindow);
   SetCaption(kDownloadPage);
@@ -70,6 +71,12 @@ void AboutWindow::Design() {
 void AboutWindow::Label3_MouseMove() { Label3.SetFontUnderline(true); }
 
 void AboutWindow::Form_MouseMove() { Label3.SetFontUnderline(false); }
+
+// Enter and Esc close the window, as "Kapat" does; the window below gets
+// the focus back where it had it.
+void AboutWindow::Form_KeyDown(int keyCode) {
+  if (keyCode == kEnterKey || keyCode == kEscapeKey) Label3_Click();
+}
 
 // "Kapat": the sound stops with the window; nothing else is shown.
 void AboutWindow::Label3_Click() { Unload(); }

@@ -28,6 +28,7 @@ class AboutWindow : public Form {
  protected:
   void Design() override;
   void Form_MouseMove() override;
+  void Form_KeyDown(int keyCode) override;
 
  private:
   void Label3_Click();

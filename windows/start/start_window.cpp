@@ -34,6 +34,8 @@ void StartWindow::Design() {
   window.centred = true;
   window.background = kWhite;
   window.pointer = Pointer::Cross;
+  // Enter and Esc answer for the window wherever the focus is.
+  window.keyPreview = true;
   SetWindow(window);
   SetHelp(help::kStartWindow);
 
@@ -154,6 +156,16 @@ void StartWindow::Label3_MouseMove() { Label3.SetFontUnderline(true); }
 void StartWindow::Form_MouseMove() {
   if (Label3.FontUnderline()) Label3.SetFontUnderline(false);
   if (Label1.FontUnderline()) Label1.SetFontUnderline(false);
+}
+
+// Enter is "Tamam" and Esc "Çıkış", from the list too; a label button with
+// the focus takes Enter itself.
+void StartWindow::Form_KeyDown(int keyCode) {
+  if (keyCode == kEnterKey && !Label1.HasFocus() && !Label3.HasFocus()) {
+    Label3_Click();
+  } else if (keyCode == kEscapeKey) {
+    Label1_Click();
+  }
 }
 
 // "Tamam": only an entry chosen from the list counts, not typed text.

@@ -39,6 +39,7 @@ class StartWindow : public Form {
   void Design() override;
   void Form_Load() override;
   void Form_MouseMove() override;
+  void Form_KeyDown(int keyCode) override;
 
  private:
   void Timer1_Timer();

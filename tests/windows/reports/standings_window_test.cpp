@@ -189,7 +189,7 @@ TEST_F(ReportsTest, PrintsTheTableAtItsColumnsAndColours) {
   EXPECT_EQ(w.DigitWidth, dw);
   const int rows = 200 + 4 * th + 125;
   std::vector<Item> expected = {{"Deneme Ligi", 400, 200, kRed},
-                                {"Puan Cetveli", 400, 200 + th, kBlack},
+                                {"Puan Cetveli (eşitlikte genel averaj)", 400, 200 + th, kBlack},
                                 {" ", 0, 200 + 2 * th, kBlack},
                                 {"Takımlar", 400, 200 + 3 * th, kNavy}};
   int left = 2600;
@@ -212,7 +212,7 @@ TEST_F(ReportsTest, PrintsTheTableAtItsColumnsAndColours) {
   row(1, "Ankara", {1, 1, 0, 0, 12, 3, 3});
   row(2, "Bursa", {2, 0, 0, 2, 3, 13, 0});
   EXPECT_EQ(Items(w), expected);
-  EXPECT_EQ(w.Caption(), "Lig 1 Puan Cetveli  [ F10 = Yardım ]");
+  EXPECT_EQ(w.Caption(), "Lig 1 Puan Cetveli - eşitlikte genel averaj  [ F10 = Yardım ]");
   // The window fits the table: 1000 twips below the last row.
   EXPECT_EQ(w.Height(), rows + 2 * th + 1000);
 }
@@ -322,7 +322,8 @@ TEST_F(ReportsTest, ThePredictedTableHasItsOwnTitle) {
   program->state.ReportMode = 2;
   Show(program->Form8);
   ASSERT_GE(Items(program->Form8).size(), 2u);
-  EXPECT_EQ(Items(program->Form8)[1].text, "Puan Cetveli  [ Maç Tahminlerine Göre ]");
+  EXPECT_EQ(Items(program->Form8)[1].text,
+            "Puan Cetveli  [ Maç Tahminlerine Göre ] (eşitlikte genel averaj)");
 }
 
 TEST_F(ReportsTest, AutomaticModeOnlyBeepsAndLeavesTheWindowBlank) {
@@ -360,7 +361,8 @@ TEST_F(StandingsFromEditorTest, PuanCetveliTakesTheEditorsPlaceAndEscBringsItBac
   ASSERT_TRUE(program->Form8.IsActive());
   EXPECT_EQ(program->state.ReportMode, 2);
   EXPECT_EQ(program->state.CurrentWeek, 2);
-  EXPECT_EQ(Items(program->Form8)[1].text, "Puan Cetveli  [ Maç Tahminlerine Göre ]");
+  EXPECT_EQ(Items(program->Form8)[1].text,
+            "Puan Cetveli  [ Maç Tahminlerine Göre ] (eşitlikte genel averaj)");
 
   program->Form8.UserKeyDown(27);
   EXPECT_FALSE(program->Form8.IsLoaded());
