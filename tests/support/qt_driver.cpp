@@ -80,6 +80,7 @@ WidgetState Inspect(const Control& control) {
   state.height = geometry.height();
   state.hidden = widget->isHidden();
   state.enabled = widget->isEnabled();
+  state.focused = widget->hasFocus();
   state.underline = widget->font().underline();
   state.points = widget->font().pointSizeF();
   state.family = widget->font().family().toStdString();

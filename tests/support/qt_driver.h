@@ -30,6 +30,7 @@ struct WidgetState {
   std::string family;
   std::string cursor;  // "arrow", "cross", "wait", "ibeam", "other"
   bool fillsBackground = false;
+  bool focused = false;  // the application's input focus is on it
 };
 WidgetState Inspect(const Control& control);
 // True when the control's widget is a child of the frame's widget.
