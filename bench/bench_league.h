@@ -51,4 +51,17 @@ inline ToolLeague PlayedLeague(int teamCount) {
   return league;
 }
 
+// The same league in mid-season: the records of the second half not played,
+// so that the odds and the forecast have matches to play.
+inline ToolLeague MidSeasonLeague(int teamCount) {
+  ToolLeague league = PlayedLeague(teamCount);
+  for (std::size_t m = league.matches.size() / 2; m < league.matches.size(); ++m) {
+    MatchRecord& match = league.matches[m];
+    match.State = 0;
+    match.HomeGoals = 0;
+    match.AwayGoals = 0;
+  }
+  return league;
+}
+
 }  // namespace bz

@@ -91,6 +91,26 @@ inline const std::vector<LeagueWindow>& LeagueWindows() {
        [](Program& p) { Click(p.Form5.Command6); },
        [](Program& p) -> Form& { return p.Form9; },
        CloseFixtureEditor},
+      // The odds of the last week, which a league in mid-season has still to
+      // play; they open over the match editor.
+      {"odds",
+       {32, 99},
+       [](Program& p) {
+         OpenMatchEditor(p);
+         Settle();
+         Click(p.Form5.Command4);
+       },
+       [](Program& p) { Click(p.Form5.Command17); },
+       [](Program& p) -> Form& { return p.Form12; },
+       [](Program& p) { CloseReport(p.Form12, p); }},
+      // The forecast's window with its progress bar; its seasons go on on
+      // threads of their own, and Esc stops them.
+      {"forecast",
+       {32, 99},
+       OpenMatchEditor,
+       [](Program& p) { Click(p.Form5.Command18); },
+       [](Program& p) -> Form& { return p.Form13; },
+       [](Program& p) { CloseReport(p.Form13, p); }},
       // The score window opens on a double click into a row.
       {"score window",
        {32},

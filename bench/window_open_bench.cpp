@@ -16,13 +16,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QLabel>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_league.h"
@@ -42,7 +45,7 @@ constexpr int kOpenings = 60;
 // folder of its own.
 struct Session {
   explicit Session(int teams) : teams(teams) {
-    bz::PlayedLeague(teams).Write();
+    bz::MidSeasonLeague(teams).Write();
     program = std::make_unique<bz::Program>(ui);
     program->Start();
     bz::Settle();
@@ -93,6 +96,64 @@ void BM_Open(benchmark::State& state, const bz::bench::LeagueWindow* window) {
   Report(state, micros);
 }
 
+// How long the window's own thread takes to answer while the forecast plays
+// its seasons on the other cores: a call posted to the event loop, timed
+// from the post until it runs, again and again until the seasons are done
+// (or at most ten seconds); and the same with no forecast running, side by
+// side. Reports the median, the 90th percentile and the longest answer in
+// milliseconds, and how long the 10,000 seasons took.
+struct Answers {
+  std::vector<double> micros;
+  double seconds = 0;
+};
+
+Answers TimeAnswers(const std::function<bool()>& going) {
+  using Clock = std::chrono::steady_clock;
+  Answers answers;
+  const auto start = Clock::now();
+  while (going() && Clock::now() - start < std::chrono::seconds(10)) {
+    bool answered = false;
+    const auto posted = Clock::now();
+    QTimer::singleShot(0, [&answered] { answered = true; });
+    while (!answered) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    answers.micros.push_back(
+        std::chrono::duration<double, std::micro>(Clock::now() - posted).count());
+  }
+  answers.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return answers;
+}
+
+void ReportAnswers(benchmark::State& state, const Answers& answers) {
+  state.counters["median_ms"] = bz::Percentile(answers.micros, 0.5) / 1000;
+  state.counters["p90_ms"] = bz::Percentile(answers.micros, 0.9) / 1000;
+  state.counters["max_ms"] = bz::Percentile(answers.micros, 1.0) / 1000;
+  state.counters["run_s"] = answers.seconds;
+}
+
+void BM_AnswersWhileForecasting(benchmark::State& state) {
+  bz::Program& program = ProgramOn(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    bz::bench::OpenMatchEditor(program);
+    bz::Settle();
+    bz::bench::Click(program.Form5.Command18);
+    const Answers answers = TimeAnswers([&] { return program.Form13.Running(); });
+    state.SetIterationTime(answers.seconds);
+    ReportAnswers(state, answers);
+    bz::bench::CloseReport(program.Form13, program);
+    bz::Settle();
+  }
+}
+
+// The yardstick: as many answers with nothing else running.
+void BM_AnswersIdle(benchmark::State& state) {
+  for (auto _ : state) {
+    std::size_t count = 0;
+    const Answers answers = TimeAnswers([&count] { return ++count <= 20000; });
+    state.SetIterationTime(answers.seconds);
+    ReportAnswers(state, answers);
+  }
+}
+
 // The yardstick: a bare window with one label, of the match editor's size.
 void BM_BareWindow(benchmark::State& state) {
   std::vector<double> micros;
@@ -134,6 +195,15 @@ void Register() {
           ->Unit(benchmark::kMillisecond);
     }
   }
+  benchmark::RegisterBenchmark("BM_AnswersWhileForecasting", BM_AnswersWhileForecasting)
+      ->Arg(99)
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_AnswersIdle", BM_AnswersIdle)
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_BareWindow", BM_BareWindow)
       ->Iterations(kOpenings)
       ->UseManualTime()
@@ -164,6 +234,18 @@ int main(int argc, char** argv) {
       row(window.name, std::to_string(teams), RunName(window) + "/" + std::to_string(teams));
   }
   row("bare window", "", "BM_BareWindow");
+
+  std::printf("\n%-30s %10s %8s %8s %8s\n", "answer of the window's thread", "median ms", "p90 ms",
+              "max ms", "run s");
+  const std::string once = "/iterations:1/manual_time";
+  for (const auto& [label, run] :
+       {std::pair<const char*, std::string>{"forecast running, 99 teams",
+                                            "BM_AnswersWhileForecasting/99"},
+        {"nothing running", "BM_AnswersIdle"}}) {
+    std::printf("%-30s %10.3f %8.3f %8.3f %8.2f\n", label,
+                reporter.Counter(run + once, "median_ms"), reporter.Counter(run + once, "p90_ms"),
+                reporter.Counter(run + once, "max_ms"), reporter.Counter(run + once, "run_s"));
+  }
   benchmark::Shutdown();
   return 0;
 }
