@@ -213,6 +213,6 @@ key Return
 no_help() { ! has_help; }
 await "the help to close" no_help
 click "$matches" 216 232 81 33       # Puan Cetveli
-readonly standings='Lig 1 Puan Cetveli  [ F10 = Yardım ]'
+readonly standings='Lig 1 Puan Cetveli - eşitlikte genel averaj  [ F10 = Yardım ]'
 await "the standings" shown "$standings"
 picture "$(window "$standings")" 9-puan-cetveli

@@ -348,7 +348,7 @@ echo "PASS: league 1 of 4 teams stored; team and match files made; the automatic
 
 # --- "Puan Cetveli" (3240, 3480 twips; 81 x 33 px): the table takes the match
 # editor's place and writes every team's totals --------------------------------
-readonly standings_title='Lig 1 Puan Cetveli  [ F10 = Yardım ]'
+readonly standings_title='Lig 1 Puan Cetveli - eşitlikte genel averaj  [ F10 = Yardım ]'
 click_in "$(window_of "$played")" 216 232 81 33
 wait_until "the standings \"$standings_title\"" has_windows "$standings_title" 1
 import -window root "${screenshot%.png}_standings.png" 2>/dev/null || true
