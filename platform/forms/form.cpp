@@ -107,6 +107,7 @@ void Form::Impl::ApplySize() {
   if (!window) return;
   const QSize size(Px(clientWidth) + window->ScrollBarWidth(),
                    Px(clientHeight) + window->ClientTop());
+  window->SizeRequested(size);
   if (look.border == Border::Sizable) {
     window->setMinimumSize(0, 0);
     window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

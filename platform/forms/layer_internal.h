@@ -280,6 +280,17 @@ class FormWindow : public QWidget {
   void SetScrollBar(bool shown, int range, int value, int pageStep, int lineStep);
   // Its width while shown, else 0.
   int ScrollBarWidth() const;
+  // The layer is about to give the window this outer size (pixels). A window
+  // manager may answer the request with the geometry of an earlier one (the
+  // size the window was mapped with, when the request came between the map
+  // and its answer); such an answer is not the user's and is corrected.
+  void SizeRequested(const QSize& size) {
+    requested_ = size;
+    requestedAt_ = std::chrono::steady_clock::now();
+    corrections_ = 0;
+  }
+  // How long a window manager's answer to a request may take.
+  static constexpr std::chrono::milliseconds kRequestGrace{1000};
 
  protected:
   bool event(QEvent* event) override;
@@ -298,6 +309,9 @@ class FormWindow : public QWidget {
   QMenuBar* menuBar_ = nullptr;
   QScrollBar* scrollBar_ = nullptr;
   bool pressed_ = false;
+  std::optional<QSize> requested_;  // the size last asked for, until the window has it
+  std::chrono::steady_clock::time_point requestedAt_;
+  int corrections_ = 0;
 };
 
 // Makes sure the application's key filter that feeds Form_KeyDown is in place.

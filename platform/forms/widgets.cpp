@@ -676,6 +676,26 @@ void FormWindow::mouseReleaseEvent(QMouseEvent* event) {
 void FormWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (!form_) return;
+  // The window manager's late answer to an earlier request (a window sized
+  // by its handlers right after it was shown): the layer's size is asked
+  // for again, a few times at most, instead of being taken as the user's.
+  // The request stands until the window system reports the window at that
+  // size (Qt's own report of the resize comes before the window system's),
+  // for a moment at most: later the user may be dragging a border.
+  if (requested_ && std::chrono::steady_clock::now() - requestedAt_ > kRequestGrace)
+    requested_.reset();
+  if (requested_) {
+    constexpr int kCorrections = 3;
+    if (size() == *requested_) {
+      if (event->spontaneous()) requested_.reset();
+    } else if (event->spontaneous() && corrections_ < kCorrections) {
+      ++corrections_;
+      resize(*requested_);
+      return;
+    } else {
+      requested_.reset();
+    }
+  }
   if (menuBar_) menuBar_->setGeometry(0, 0, width(), menuBar_->sizeHint().height());
   PlaceScrollBar();
   const int width = this->width() - ScrollBarWidth();
