@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <cassert>
 
@@ -77,7 +78,10 @@ void Form::Impl::Destroy(bool deferred) {
 void Form::Impl::ApplySpec() {
   if (!window) return;
   const bool wasVisible = window->isVisible();
-  Qt::WindowFlags flags = look.showInTaskbar ? Qt::Window : Qt::Tool;
+  // A window without a taskbar entry is a dialog of the window it opens over
+  // (PlaceWindow makes it that window's transient): a window manager gives
+  // it the focus when it opens, as it does not for a tool window.
+  Qt::WindowFlags flags = look.showInTaskbar ? Qt::Window : Qt::Dialog;
   switch (look.border) {
     case Border::None:
       flags |= Qt::FramelessWindowHint;
@@ -138,7 +142,15 @@ int Form::Impl::ClientHeightFor(int outerHeight) const {
 }
 
 void Form::Impl::PlaceWindow() {
-  if (!window || (!look.centred && !look.centredOnOwner)) return;
+  if (!window) return;
+  if (!look.showInTaskbar) {
+    Form* owner = manager.ActiveForm();
+    QWidget* ownerWindow = owner && owner != &self ? Access::Of(*owner).window : nullptr;
+    window->winId();  // the native window, so that it has a handle to link
+    if (ownerWindow && window->windowHandle())
+      window->windowHandle()->setTransientParent(ownerWindow->windowHandle());
+  }
+  if (!look.centred && !look.centredOnOwner) return;
   QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   const QRect screenArea = screen ? screen->availableGeometry() : QRect();
   // The owner is the form that was active when this one first showed.

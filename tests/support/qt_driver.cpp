@@ -122,7 +122,7 @@ WindowState Inspect(const Form& form) {
   state.title = window->windowTitle().toStdString();
   const Qt::WindowFlags flags = window->windowFlags();
   state.frameless = flags.testFlag(Qt::FramelessWindowHint);
-  state.tool = (flags & Qt::WindowType_Mask) == Qt::Tool;
+  state.tool = (flags & Qt::WindowType_Mask) == Qt::Dialog;
   state.fixedSize = window->minimumSize() == window->maximumSize();
   state.minButton = flags.testFlag(Qt::WindowMinimizeButtonHint);
   state.maxButton = flags.testFlag(Qt::WindowMaximizeButtonHint);

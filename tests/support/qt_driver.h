@@ -43,7 +43,7 @@ struct WindowState {
   int width = 0, height = 0;  // the window's inside (menu bar and client area), pixels
   std::string title;
   bool frameless = false;
-  bool tool = false;  // no taskbar entry
+  bool tool = false;  // no taskbar entry: a dialog of the window it opened over
   bool fixedSize = false;
   bool minButton = false;
   bool maxButton = false;

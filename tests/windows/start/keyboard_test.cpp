@@ -61,7 +61,9 @@ TEST_P(StartKeysTest, EnterIsTamamEscIsCikisAndTabReachesBoth) {
   } else if (!c.ended) {
     EXPECT_TRUE(start.IsActive());
   }
-  if (c.asked) EXPECT_EQ(ui.TakeMessage().text, "Lig seçmeniz gerekir!");
+  if (c.asked) {
+    EXPECT_EQ(ui.TakeMessage().text, "Lig seçmeniz gerekir!");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
