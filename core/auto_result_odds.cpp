@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace bz {
 
@@ -41,32 +42,52 @@ void SpreadUniform(double low, double width, std::array<double, kGoalLimit>& cha
 MatchOdds AutoResultOdds(GoalFactors home, GoalFactors away) {
   // Given the form factor q, the home value is uniform on [q H^2 + 0.25,
   // q H^2 + 2.25) and the away value, independently, on [q A^2, q A^2 + 1);
-  // q is uniform on [0.5, 1.5), taken here at the midpoints of equal slices.
+  // q is uniform on [0.5, 1.5). Each goal count's chance is then linear in q
+  // between the q where an end of either interval meets a whole number, so
+  // the odds (sums of products of two such chances) are quadratic there:
+  // Simpson's rule on each of those pieces is exact.
   const AutoStrengths s = AutoResultStrengths(home, away);
   const double h2 = double{s.Home} * s.Home, a2 = double{s.Away} * s.Away;
-  constexpr int kSlices = 4096;
-  MatchOdds odds;
+  std::vector<double> cuts = {0.5, 1.5};
+  const auto addCuts = [&](double slope, double offset, double width) {
+    if (!(slope > 0.0) || !std::isfinite(slope)) return;
+    // Whole numbers past the goal limit all give 0 goals: no cut there.
+    for (int k = 0; k <= kGoalLimit + 2; ++k) {
+      for (const double end : {offset, offset + width}) {
+        const double q = (k - end) / slope;
+        if (q > 0.5 && q < 1.5) cuts.push_back(q);
+      }
+    }
+  };
+  addCuts(h2, 0.25, 2.0);
+  addCuts(a2, 0.0, 1.0);
+  std::sort(cuts.begin(), cuts.end());
+
   std::array<double, kGoalLimit> homeChance{}, awayChance{};
-  for (int i = 0; i < kSlices; ++i) {
-    const double q = 0.5 + (i + 0.5) / kSlices;
+  // The odds given q, as sums to be weighed.
+  const auto at = [&](double q, double weight, MatchOdds& odds) {
     SpreadUniform(q * h2 + 0.25, 2.0, homeChance);
     SpreadUniform(q * a2, 1.0, awayChance);
     double awayBelow = 0.0;  // chance of fewer away goals than x
     for (int x = 0; x < kGoalLimit; ++x) {
       const double ph = homeChance[static_cast<std::size_t>(x)];
       const double pa = awayChance[static_cast<std::size_t>(x)];
-      odds.HomeWin += ph * awayBelow;
-      odds.Draw += ph * pa;
+      odds.HomeWin += weight * ph * awayBelow;
+      odds.Draw += weight * ph * pa;
       awayBelow += pa;
-      odds.HomeGoals += x * ph;
-      odds.AwayGoals += x * pa;
+      odds.HomeGoals += weight * x * ph;
+      odds.AwayGoals += weight * x * pa;
     }
+  };
+  MatchOdds odds;
+  for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+    const double from = cuts[i], to = cuts[i + 1], width = to - from;
+    if (!(width > 0.0)) continue;
+    at(from, width / 6.0, odds);
+    at(0.5 * (from + to), 4.0 * width / 6.0, odds);
+    at(to, width / 6.0, odds);
   }
-  odds.HomeWin /= kSlices;
-  odds.Draw /= kSlices;
   odds.AwayWin = std::max(0.0, 1.0 - odds.HomeWin - odds.Draw);
-  odds.HomeGoals /= kSlices;
-  odds.AwayGoals /= kSlices;
   return odds;
 }
 

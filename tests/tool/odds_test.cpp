@@ -79,13 +79,70 @@ TEST_F(OddsTest, EveryUnplayedMatchWithChancesAddingUpTo100) {
       EXPECT_EQ(row[6].size() - row[6].find('.'), 3u) << row[6];
     }
   }
-  // One week alone, and the header as a user sees it.
+  // One week alone, and the header as a user sees it; a played week gives
+  // its matches with their results.
   const std::string week = Ok({"odds", "1", "--week", "6", "--format", "csv"});
   EXPECT_EQ(week.substr(0, week.find('\n')),
             "Hafta,Ev Sahibi,Konuk,Ev %,Beraberlik %,Konuk %,Beklenen Ev Golü,"
-            "Beklenen Konuk Golü");
+            "Beklenen Konuk Golü,Sonuç");
   EXPECT_EQ(CsvRows(week).size(), 3u);
-  EXPECT_EQ(CsvRows(Ok({"odds", "1", "--week", "2", "--format", "csv"})).size(), 0u);
+  const auto played = CsvRows(Ok({"odds", "1", "--week", "2", "--format", "csv"}));
+  ASSERT_EQ(played.size(), 3u);
+  for (const auto& row : played) EXPECT_EQ(row.size(), 9u);
+}
+
+TEST_F(OddsTest, AWeeksOddsAreAsTheyStoodBeforeIt) {
+  // Week 4's odds know weeks 1 to 3 alone: the same as those of the league
+  // with only those weeks played, whatever weeks 4 and 5 hold; and week 4's
+  // results stand beside them.
+  Season(5).Write();
+  const std::string later = Ok({"odds", "1", "--week", "4", "--format", "csv"});
+  ToolLeague changed = Season(5);
+  for (MatchRecord& m : changed.matches) {
+    if (m.Week == 5) Play(m, 6, 0);
+  }
+  changed.Write();
+  EXPECT_EQ(Ok({"odds", "1", "--week", "4", "--format", "csv"}), later);
+  Season(3).Write();
+  const auto before = CsvRows(Ok({"odds", "1", "--week", "4", "--format", "csv"}));
+  const auto rows = CsvRows(later);
+  ASSERT_EQ(rows.size(), before.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    EXPECT_EQ(std::vector<std::string>(rows[r].begin(), rows[r].begin() + 8),
+              std::vector<std::string>(before[r].begin(), before[r].begin() + 8));
+    EXPECT_EQ(before[r].size(), 8u);  // not played: no result
+    ASSERT_EQ(rows[r].size(), 9u);
+    EXPECT_TRUE(rows[r][8] == "3-0" || rows[r][8] == "0-3" || rows[r][8] == "1-1" ||
+                rows[r][8] == "2-1")
+        << rows[r][8];
+  }
+  // In JSON the result is two numbers, null for a match not played.
+  const std::string json = Ok({"odds", "1", "--week", "5", "--format", "json"});
+  EXPECT_NE(json.find("\"homeScore\": null, \"awayScore\": null}"), std::string::npos) << json;
+  Season(5).Write();
+  const std::string playedJson = Ok({"odds", "1", "--week", "5", "--format", "json"});
+  EXPECT_EQ(playedJson.find("\"homeScore\": null"), std::string::npos) << playedJson;
+  // Week 1 stands on nothing played.
+  EXPECT_NE(Ok({"odds", "1", "--week", "1"}).find("sonuç modeli (oynanmış maç yok)"),
+            std::string::npos);
+}
+
+TEST_F(OddsTest, AMatchWithOnlyAPredictionIsUnplayedAndGetsOdds) {
+  ToolLeague league = Season(4);
+  for (MatchRecord& m : league.matches) {
+    if (m.Week == 5) {
+      m.State = 0;
+      m.HomeGuess = 2;
+      m.AwayGuess = 1;
+    }
+  }
+  league.Write();
+  const auto rows = CsvRows(Ok({"odds", "1", "--format", "csv"}));
+  int week5 = 0;
+  for (const auto& row : rows) week5 += row[0] == "5";
+  EXPECT_EQ(week5, 3);
+  for (const auto& row : CsvRows(Ok({"odds", "1", "--week", "5", "--format", "csv"})))
+    EXPECT_EQ(row.size(), 8u) << "a prediction is no result";
 }
 
 TEST_F(OddsTest, ATeamThatWonEveryMatchIsTheFavouriteAtHomeAndAway) {
@@ -130,38 +187,31 @@ TEST_F(OddsTest, JsonRowsCarryExactlyTheirKeys) {
   EXPECT_NE(json.find("\"model\": \"results\""), std::string::npos);
 }
 
-TEST_F(OddsTest, NoMatchPlayedFallsBackToStrengthsAndSaysSo) {
+TEST_F(OddsTest, NoMatchPlayedGivesTheOddsOfATypicalLeagueAndSaysSo) {
   ToolLeague league = Season(0);
   league.teams[0].ScoreFactor = 2.0f;
   league.Write();
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"odds", "1"}, {"odds", "1", "--model", "results"}}) {
     const std::string out = Ok(args);
-    EXPECT_NE(out.find("Maç Olasılıkları - güç modeli (oynanmış maç yok)\n"), std::string::npos)
+    EXPECT_NE(out.find("Maç Olasılıkları - sonuç modeli (oynanmış maç yok)\n"), std::string::npos)
         << out;
   }
-  EXPECT_NE(Ok({"forecast", "1", "--seasons", "10", "--model", "results"})
-                .find("Sezon Tahmini - güç modeli (oynanmış maç yok) (10 sezon, 30 oynanmamış maç"),
+  // Every pairing alike, near what real leagues show: about 45 / 27 / 28.
+  for (const auto& row : CsvRows(Ok({"odds", "1", "--format", "csv"}))) {
+    EXPECT_NEAR(std::stod(row[3]), 45.0, 4.0);
+    EXPECT_NEAR(std::stod(row[4]), 27.0, 3.0);
+    EXPECT_NEAR(std::stod(row[5]), 28.0, 4.0);
+  }
+  EXPECT_NE(Ok({"forecast", "1", "--seasons", "10"})
+                .find("Sezon Tahmini - sonuç modeli (oynanmış maç yok) (10 sezon, 30 oynanmamış "
+                      "maç"),
             std::string::npos);
-  // The strengths model's odds: Takım 1's goal coefficient of 2 makes it the
-  // favourite at home, and asked for, the title says it plainly.
+  // The strengths model's odds, asked for: Takım 1's goal coefficient of 2
+  // makes it the favourite at home, and the title says it plainly.
   const std::string strengths = Ok({"odds", "1", "--model", "strengths", "--week", "1"});
   EXPECT_NE(strengths.find("1. Hafta Maç Olasılıkları - güç modeli\n"), std::string::npos)
       << strengths;
-}
-
-TEST_F(OddsTest, DefaultModelIsResultsOnceEveryTeamHasPlayedThreeMatches) {
-  for (const auto& [weeks, title] :
-       {std::pair{2, "güç modeli (her takım henüz 3 maç oynamadı)"}, {3, "sonuç modeli"}}) {
-    Season(weeks).Write();
-    EXPECT_NE(Ok({"odds", "1"}).find(std::string("Maç Olasılıkları - ") + title + "\n"),
-              std::string::npos)
-        << weeks;
-    EXPECT_NE(Ok({"forecast", "1", "--seasons", "10"})
-                  .find(std::string("Sezon Tahmini - ") + title + " ("),
-              std::string::npos)
-        << weeks;
-  }
 }
 
 TEST_F(OddsTest, ForecastWithTheResultsModelFavoursTheWinnerAndDependsOnTheSeedAlone) {
