@@ -15,27 +15,27 @@ namespace bz {
 inline constexpr const char* kProgramTitle = "BALKOVAN ZEV Uyarlama 1.0";
 
 struct SharedState {
-  bool LeagueSelected = false;   // the start-up choice of a league is settled
-  int CurrentLeagueNo = 0;       // registry record number of the selected league; 0 = none
-  int LeagueCount = 0;           // registry records as last counted
-  bool NewLeagueMode = false;    // the league editor shows a record not stored yet
-  int LeagueType = 0;            // type code of the selected league
-  int TeamCount = 0;             // teams of the selected league
-  int RoundCount = 0;            // derived: legs
-  int WeekCount = 0;             // derived: weeks in one leg
-  int MatchesPerWeek = 0;        // derived: matches in one week
-  bool IsKnockout = false;       // derived: types 4 and 5
-  int ReportMode = 0;            // 1 results, 2 predictions, 3 automatic results
-  int FixtureRow = 0;            // focused row of the fixture editor
-  int CurrentWeek = 0;           // week handed from one window to the next
-  bool MatchWindowOpen = false;  // the score window is open over the fixture editor
-  bool ScoreEntryMode = false;   // the score window edits the result (true) or prediction
-  int CurrentTeamNo = 0;         // team record on display in the team editor
-  std::string LeagueName;        // trimmed Title of the selected league
-  std::string LeagueFileName;    // trimmed DataFileName of the selected league
-  std::string TeamFileName;      // derived name of the league's team file
-  std::string MatchFileName;     // derived name of the league's match file
-  std::string CurrentTeamName;   // trimmed name of the team on display
+  bool LeagueSelected = false;  // the start-up choice of a league is settled
+  int CurrentLeagueNo = 0;      // registry record number of the selected league; 0 = none
+  int LeagueCount = 0;          // registry records as last counted
+  bool NewLeagueMode = false;   // the league editor shows a record not stored yet
+  int LeagueType = 0;           // type code of the selected league
+  int TeamCount = 0;            // teams of the selected league
+  int RoundCount = 0;           // derived: legs
+  int WeekCount = 0;            // derived: weeks in one leg
+  int MatchesPerWeek = 0;       // derived: matches in one week
+  bool IsKnockout = false;      // derived: types 4 and 5
+  int ReportMode = 0;           // 1 results, 2 predictions, 3 automatic results
+  int FixtureRow = 0;           // focused row of the fixture editor
+  int CurrentWeek = 0;          // week handed from one window to the next
+  bool MatchWindowOpen = false; // the score window is open over the fixture editor
+  bool ScoreEntryMode = false;  // the score window edits the result (true) or prediction
+  int CurrentTeamNo = 0;        // team record on display in the team editor
+  std::string LeagueName;       // trimmed Title of the selected league
+  std::string LeagueFileName;   // trimmed DataFileName of the selected league
+  std::string TeamFileName;     // derived name of the league's team file
+  std::string MatchFileName;    // derived name of the league's match file
+  std::string CurrentTeamName;  // trimmed name of the team on display
 };
 
 }  // namespace bz
