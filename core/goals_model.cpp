@@ -342,7 +342,7 @@ GoalsModel FitGoalsModel(int teamCount, std::span<const GoalsMatch> matches,
       model.Factor.assign(static_cast<std::size_t>(parameters) * parameters, 0.0);
       for (int i = 0; i < parameters; ++i) {
         for (int j = 0; j <= i; ++j)
-          model.Factor[static_cast<std::size_t>(i) * parameters + j] = l(i, j);
+          model.Factor[static_cast<std::size_t>(j) * parameters + i] = l(i, j);
       }
       break;
     }
@@ -358,20 +358,17 @@ int PlausibleModelNormals(const GoalsModel& fit) {
 
 void DrawPlausibleModel(const GoalsModel& fit, std::span<const double> normals, GoalsModel& out) {
   const int n = fit.Parameters;
-  out.Attack = fit.Attack;
-  out.Defence = fit.Defence;
+  out.Attack.assign(fit.Attack.begin(), fit.Attack.end());
+  out.Defence.assign(fit.Defence.begin(), fit.Defence.end());
   out.Mean = fit.Mean;
   out.HomeAdvantage = fit.HomeAdvantage;
   out.Rho = fit.Rho;
   if (n == 0 || normals.size() < static_cast<std::size_t>(PlausibleModelNormals(fit))) return;
-  // x with L' x = z has covariance (L L')^-1 = H^-1: back substitution.
-  std::vector<double> x(static_cast<std::size_t>(n));
-  for (int i = n - 1; i >= 0; --i) {
-    double sum = normals[static_cast<std::size_t>(i)];
-    for (int k = i + 1; k < n; ++k)
-      sum -= fit.Factor[static_cast<std::size_t>(k) * n + i] * x[static_cast<std::size_t>(k)];
-    x[static_cast<std::size_t>(i)] = sum / fit.Factor[static_cast<std::size_t>(i) * n + i];
-  }
+  // x with U x = z has covariance (U' U)^-1 = H^-1: back substitution.
+  const Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>
+      factor(fit.Factor.data(), n, n);
+  Eigen::VectorXd x = Eigen::Map<const Eigen::VectorXd>(normals.data(), n);
+  factor.triangularView<Eigen::Upper>().solveInPlace(x);
   out.Mean += x[kMean];
   out.HomeAdvantage += x[kHome];
   // Beyond a quarter the 0-0 factor 1 - rate x rate x Rho can reach 0 for

@@ -73,9 +73,9 @@ struct GoalsModel {
   // The fit's uncertainty, for drawing plausible models (DrawPlausibleModel):
   // per team the position of its attack among the fitted parameters (its
   // defence next), -1 for a team the fit did not rate; the fitted
-  // parameters' count, Mean, HomeAdvantage and Rho first; the lower
-  // triangular Cholesky factor L (row-major) of the objective's Hessian at the
-  // optimum, H = L L'; and the ratings' prior variance for a team without a
+  // parameters' count, Mean, HomeAdvantage and Rho first; the upper
+  // triangular Cholesky factor U (row-major) of the objective's Hessian at the
+  // optimum, H = U' U; and the ratings' prior spread for a team without a
   // rating.
   std::vector<int> Position;
   int Parameters = 0;

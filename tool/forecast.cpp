@@ -34,11 +34,17 @@ void BreakFullTiesByLot(Ranking& ranking, Random& random) {
   }
 }
 
-// A standard normal number by Box and Muller's method (one of the pair).
-double Normal(Random& random) {
-  const double u1 = (static_cast<double>(random.Next()) + 0.5) * 0x1p-32;
-  const double u2 = static_cast<double>(random.Next()) * 0x1p-32;
-  return std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+// Standard normal numbers by Marsaglia's polar method, two at a time.
+void Normals(Random& random, std::vector<double>& out) {
+  for (std::size_t i = 0; i < out.size();) {
+    const double u = static_cast<double>(random.Next()) * 0x1p-31 - 1.0;
+    const double v = static_cast<double>(random.Next()) * 0x1p-31 - 1.0;
+    const double s = u * u + v * v;
+    if (!(s > 0.0 && s < 1.0)) continue;
+    const double scale = std::sqrt(-2.0 * std::log(s) / s);
+    out[i++] = u * scale;
+    if (i < out.size()) out[i++] = v * scale;
+  }
 }
 
 const RateSampler& Rates() {
@@ -75,23 +81,28 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
                                               input.Factors[match.AwayTeam - 1]));
     }
   }
-  // The results model's ratings on the rate grid: a home side's position is
-  // home[home team] - defence[away team], an away side's away[away team] -
-  // defence[home team].
+  // The results model's ratings on the rate grid, in 256ths of a grid step:
+  // a home side's position is home[home team] - defence[away team], an away
+  // side's away[away team] - defence[home team]. Whole numbers, clamped far
+  // beyond any rate, so that a position is found without a conversion.
   const RateSampler& rates = Rates();
   const std::size_t teams = input.Played.size();
-  std::vector<double> home(teams), away(teams), defence(teams), normals;
+  std::vector<std::int32_t> home(teams), away(teams), defence(teams);
+  std::vector<double> normals;
   GoalsModel drawnModel;
-  double rho = 0.0;
+  float rho = 0.0f;
   const auto placeRatings = [&](const GoalsModel& model) {
+    const auto fixed = [](double steps) {
+      return static_cast<std::int32_t>(std::lround(256.0 * std::clamp(steps, -1e6, 1e6)));
+    };
     for (std::size_t t = 0; t < teams; ++t) {
       const double attack = t < model.Attack.size() ? model.Attack[t] : 0.0;
-      home[t] =
-          (model.Mean + model.HomeAdvantage + attack - RateSampler::kLowLog) / RateSampler::kStep;
-      away[t] = (model.Mean + attack - RateSampler::kLowLog) / RateSampler::kStep;
-      defence[t] = (t < model.Defence.size() ? model.Defence[t] : 0.0) / RateSampler::kStep;
+      home[t] = fixed((model.Mean + model.HomeAdvantage + attack - RateSampler::kLowLog) /
+                      RateSampler::kStep);
+      away[t] = fixed((model.Mean + attack - RateSampler::kLowLog) / RateSampler::kStep);
+      defence[t] = fixed((t < model.Defence.size() ? model.Defence[t] : 0.0) / RateSampler::kStep);
     }
-    rho = model.Rho;
+    rho = static_cast<float>(model.Rho);
   };
   if (fitted) {
     placeRatings(*input.Fit);
@@ -116,7 +127,7 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
   for (std::int64_t s = first; s < first + count; ++s) {
     Random random(SeasonSeed(seed, s));
     if (fitted && input.Uncertainty) {
-      for (double& z : normals) z = Normal(random);
+      Normals(random, normals);
       DrawPlausibleModel(*input.Fit, normals, drawnModel);
       placeRatings(drawnModel);
     }
@@ -126,23 +137,26 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
       const std::size_t a = static_cast<std::size_t>(input.Unplayed[m].AwayTeam) - 1;
       int homeGoals = 0, awayGoals = 0;
       if (fitted) {
+        // 8 bits choose each side's grid point, 16 the correction's lot.
         const std::uint32_t between = random.Next();
-        const int x = RateSampler::Point(home[h] - defence[a], between & 0xFFFFu);
-        const int y = RateSampler::Point(away[a] - defence[h], between >> 16);
+        const int x = RateSampler::Point(home[h] - defence[a], between & 0xFFu);
+        const int y = RateSampler::Point(away[a] - defence[h], (between >> 8) & 0xFFu);
         homeGoals = rates.Goals(x, random.Next());
-        awayGoals = rates.Goals(y, random.Next());
-        if (homeGoals <= 1 && awayGoals <= 1 && rho != 0.0) {
-          // Within the four low scores, as the correction weighs them.
-          const double lambda = rates.Rate(x), mu = rates.Rate(y);
-          const double w[4] = {
-              std::max(0.0, 1.0 - lambda * mu * rho), std::max(0.0, mu * (1.0 + lambda * rho)),
-              std::max(0.0, lambda * (1.0 + mu * rho)), std::max(0.0, lambda * mu * (1.0 - rho))};
-          double u = (w[0] + w[1] + w[2] + w[3]) * (random.Next() * 0x1p-32);
-          int cell = 0;
-          while (cell < 3 && u >= w[cell]) u -= w[cell++];
-          homeGoals = cell >> 1;
-          awayGoals = cell & 1;
-        }
+        const int drawnAway = rates.Goals(y, random.Next());
+        // The correction keeps both sides' goals' chances (summed over the
+        // other side), and given home goals of 0 or 1 the chance of 0 or 1
+        // away goals: it only splits that chance anew between 0 and 1. So the
+        // away goals are redrawn within 0 and 1, for every match and kept
+        // where they apply, so that no branch waits on the draws.
+        // Blended by arithmetic, not chosen by branches.
+        const float lambda = rates.Rate(x), mu = rates.Rate(y);
+        const float none = static_cast<float>(homeGoals == 0);
+        const float stay = std::max(0.0f, 1.0f + rho * (mu - none * (mu + lambda * mu)));
+        const float one = std::max(0.0f, mu * (1.0f - rho + none * rho * (lambda + 1.0f)));
+        const int oneAway =
+            (static_cast<float>(between >> 16) + 0.5f) * 0x1p-16f * (stay + one) >= stay;
+        const int low = (homeGoals | drawnAway) <= 1;
+        awayGoals = drawnAway + low * (oneAway - drawnAway);
       } else {
         const float r1 = random.Uniform();
         const float r2 = random.Uniform();
@@ -282,7 +296,7 @@ ForecastResult RunForecast(const ForecastInput& input, std::int64_t seasons, std
 RateSampler::RateSampler() : table_(kRates * 16), rate_(kRates) {
   for (int r = 0; r < kRates; ++r) {
     const double rate = std::exp(kLowLog + r * kStep);
-    rate_[static_cast<std::size_t>(r)] = rate;
+    rate_[static_cast<std::size_t>(r)] = static_cast<float>(rate);
     // Poisson chances of 0..15 goals, the tail beyond given to 15.
     std::array<double, 16> chance{};
     double p = std::exp(-rate), total = 0.0;
@@ -296,12 +310,10 @@ RateSampler::RateSampler() : table_(kRates * 16), rate_(kRates) {
   }
 }
 
-int RateSampler::Point(double position, std::uint32_t between) {
-  if (!(position > 0.0)) return 0;
-  if (!(position < kRates - 1)) return kRates - 1;
-  const int below = static_cast<int>(position);
-  const double fraction = position - below;
-  return below + ((static_cast<double>(between) + 0.5) * 0x1p-16 < fraction);
+int RateSampler::Point(std::int32_t position, std::uint32_t between) {
+  // Below position + 1 by the lot: the point above with the chance of
+  // position's fraction (in 256ths, a 500th of a grid step in the rate).
+  return std::clamp((position + static_cast<std::int32_t>(between)) >> 8, 0, kRates - 1);
 }
 
 int RateSampler::Goals(int point, std::uint32_t bits) const {

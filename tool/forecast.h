@@ -132,19 +132,19 @@ ForecastResult RunForecast(const ForecastInput& input, std::int64_t seasons, std
 // every rate (the rates on a grid of log steps, a rate between two grid
 // points taking either by lot in proportion), 64 bytes a rate: the table of
 // all of them stays in the processor's first cache whatever the number of
-// matches. The Dixon-Coles correction is drawn after, within the four low
-// scores, whose chance it leaves unchanged.
+// matches. The Dixon-Coles correction is drawn after: it leaves each side's
+// chances of its goals as they are, and only splits the chance of 0 or 1
+// away goals anew between them when the home side scored 0 or 1.
 class RateSampler {
  public:
   RateSampler();
-  // A rate's position on the grid, before it is drawn.
-  static double Position(double logRate) { return (logRate - kLowLog) / kStep; }
   // Goals of a rate at grid point `point` (from Point) from 32 random bits.
   int Goals(int point, std::uint32_t bits) const;
   // The rate of grid point i.
-  double Rate(int i) const { return rate_[static_cast<std::size_t>(i)]; }
-  // The grid point a position takes with 16 bits of lot.
-  static int Point(double position, std::uint32_t between);
+  float Rate(int i) const { return rate_[static_cast<std::size_t>(i)]; }
+  // The grid point of a log rate at `position` 256ths of a grid step above
+  // kLowLog, with 8 bits of lot choosing between the two points around it.
+  static int Point(std::int32_t position, std::uint32_t between);
 
   static constexpr int kRates = 512;
   static constexpr double kLowLog = -4.0;  // a rate of 0.018 goals
@@ -155,7 +155,7 @@ class RateSampler {
   // Per rate and goal count 0..15: the threshold of staying (28 bits) above
   // its alias (4 bits).
   std::vector<std::uint32_t> table_;
-  std::vector<double> rate_;
+  std::vector<float> rate_;
 };
 
 }  // namespace bz::lig

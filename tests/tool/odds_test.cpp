@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
+#include <tuple>
 
 #include "tests/support/work_dir.h"
 #include "tests/tool/tool_league.h"
 #include "tool/cli.h"
+#include "tool/forecast.h"
 
 namespace bz {
 namespace {
@@ -236,6 +239,44 @@ TEST_F(OddsTest, ForecastWithTheResultsModelFavoursTheWinnerAndDependsOnTheSeedA
       Ok({"forecast", "1", "--model", "strengths", "--seasons", "2000", "--format", "csv"}));
   ASSERT_EQ(strengths[0][0], "Takım 1");
   EXPECT_LT(std::stod(strengths[0][1]), std::stod(rows[0][1]));
+}
+
+TEST(ForecastTest, PlaysTheResultsModelsScores) {
+  // One match left between two teams level on everything: the home team
+  // ends first on a win and on half the draws (by lot), and the expected
+  // points are 3 a win and 1 a draw; together they give the chances the
+  // forecast played with, which must be the model's, low-score correction
+  // included, for rates on and between the grid's points.
+  for (const auto& [homeRate, awayRate, rho] :
+       {std::tuple{1.4, 1.1, -0.12}, {0.55, 2.3, 0.08}, {3.1, 0.3, 0.0}}) {
+    GoalsModel model;
+    model.Mean = std::log(awayRate);
+    model.HomeAdvantage = std::log(homeRate / awayRate);
+    model.Rho = rho;
+    model.Attack = {0.0, 0.0};
+    model.Defence = {0.0, 0.0};
+    lig::ForecastInput input;
+    input.Played.assign(2, TeamTotals{});
+    input.TeamNos = {1, 2};
+    input.Factors.assign(2, GoalFactors{});
+    input.Unplayed = {{1, 2}};
+    input.Fit = model;
+    input.Uncertainty = false;
+    constexpr std::int64_t kSeasons = 400000;
+    const lig::ForecastResult result = lig::RunForecast(input, kSeasons, 17, 2);
+    const double first = static_cast<double>(result.Tally[0].First) / kSeasons;
+    const double homePoints = static_cast<double>(result.Tally[0].PointsSum) / kSeasons;
+    const double awayPoints = static_cast<double>(result.Tally[1].PointsSum) / kSeasons;
+    // first = W + D/2, home points = 3W + D, away points = 3L + D.
+    const double draw = (homePoints + awayPoints - 3.0) / -1.0;
+    const double homeWin = (homePoints - draw) / 3.0;
+    const MatchOdds odds = OddsOf(ScoreChances(model, 0, 1));
+    // Five standard deviations of a share of 400,000 seasons, and the grid's
+    // rounding of a rate (a 500th of 1.2 %).
+    EXPECT_NEAR(homeWin, odds.HomeWin, 0.004) << homeRate << " " << awayRate;
+    EXPECT_NEAR(draw, odds.Draw, 0.004) << homeRate << " " << awayRate;
+    EXPECT_NEAR(first, odds.HomeWin + odds.Draw / 2, 0.004) << homeRate << " " << awayRate;
+  }
 }
 
 TEST(PercentsOfHundredTest, AddUpToExactly100) {
