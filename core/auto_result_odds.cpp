@@ -15,13 +15,15 @@ constexpr int kGoalLimit = 21;
 
 // The chance of each goal count when the value is uniform on [low, low +
 // width): the part of the interval in [k, k + 1), a value of 21 or more
-// counted as 0 goals. At most width + 1 counts get a share.
-void SpreadUniform(double low, double width, std::array<double, kGoalLimit>& chance) {
+// counted as 0 goals. At most width + 1 counts get a share; the counts from
+// the one returned on have none.
+int SpreadUniform(double low, double width, std::array<double, kGoalLimit>& chance) {
   chance.fill(0.0);
   if (!std::isfinite(low)) {
     chance[0] = 1.0;
-    return;
+    return 1;
   }
+  int top = 1;
   const double high = low + width;
   double inside = 0.0;
   // Counted from the first whole number the interval reaches, compared as a
@@ -32,9 +34,11 @@ void SpreadUniform(double low, double width, std::array<double, kGoalLimit>& cha
     if (part > 0.0) {
       chance[static_cast<std::size_t>(k)] += part / width;
       inside += part / width;
+      top = k + 1;
     }
   }
   chance[0] += 1.0 - inside;
+  return top;
 }
 
 }  // namespace
@@ -65,27 +69,38 @@ MatchOdds AutoResultOdds(GoalFactors home, GoalFactors away) {
 
   std::array<double, kGoalLimit> homeChance{}, awayChance{};
   // The odds given q, as sums to be weighed.
-  const auto at = [&](double q, double weight, MatchOdds& odds) {
-    SpreadUniform(q * h2 + 0.25, 2.0, homeChance);
-    SpreadUniform(q * a2, 1.0, awayChance);
+  const auto at = [&](double q) {
+    const int homeTop = SpreadUniform(q * h2 + 0.25, 2.0, homeChance);
+    const int awayTop = SpreadUniform(q * a2, 1.0, awayChance);
+    MatchOdds odds;
     double awayBelow = 0.0;  // chance of fewer away goals than x
-    for (int x = 0; x < kGoalLimit; ++x) {
+    for (int x = 0; x < std::max(homeTop, awayTop); ++x) {
       const double ph = homeChance[static_cast<std::size_t>(x)];
       const double pa = awayChance[static_cast<std::size_t>(x)];
-      odds.HomeWin += weight * ph * awayBelow;
-      odds.Draw += weight * ph * pa;
+      odds.HomeWin += ph * awayBelow;
+      odds.Draw += ph * pa;
       awayBelow += pa;
-      odds.HomeGoals += weight * x * ph;
-      odds.AwayGoals += weight * x * pa;
+      odds.HomeGoals += x * ph;
+      odds.AwayGoals += x * pa;
     }
+    return odds;
+  };
+  const auto add = [](MatchOdds& sum, const MatchOdds& odds, double weight) {
+    sum.HomeWin += weight * odds.HomeWin;
+    sum.Draw += weight * odds.Draw;
+    sum.HomeGoals += weight * odds.HomeGoals;
+    sum.AwayGoals += weight * odds.AwayGoals;
   };
   MatchOdds odds;
+  MatchOdds left = at(cuts.front());  // each piece's left end is the last one's right
   for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
     const double from = cuts[i], to = cuts[i + 1], width = to - from;
     if (!(width > 0.0)) continue;
-    at(from, width / 6.0, odds);
-    at(0.5 * (from + to), 4.0 * width / 6.0, odds);
-    at(to, width / 6.0, odds);
+    const MatchOdds right = at(to);
+    add(odds, left, width / 6.0);
+    add(odds, at(0.5 * (from + to)), 4.0 * width / 6.0);
+    add(odds, right, width / 6.0);
+    left = right;
   }
   odds.AwayWin = std::max(0.0, 1.0 - odds.HomeWin - odds.Draw);
   return odds;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <stdexcept>
+#include <utility>
 
 #include "core/auto_result_odds.h"
 #include "core/number_text.h"
@@ -121,6 +123,19 @@ Report OddsReport(const LeagueData& league, std::optional<int> week,
     report.columns.push_back({"", "awayScore", true, Shown::JsonOnly});
   }
   report.extra = {{"model", std::string(ModelKey(model.Model))}};
+  // The strengths model's odds depend on a pairing's two strengths alone:
+  // teams of equal coefficients (every team of an imported league) share
+  // them.
+  std::map<std::pair<float, float>, MatchOdds> strengthOdds;
+  const auto oddsOf = [&](int home, int away) {
+    if (model.Model == MatchModel::Results) return model.Odds(home, away);
+    const AutoStrengths s = AutoResultStrengths(model.Factors[static_cast<std::size_t>(home) - 1],
+                                                model.Factors[static_cast<std::size_t>(away) - 1]);
+    if (!std::isfinite(s.Home) || !std::isfinite(s.Away)) return model.Odds(home, away);
+    const auto [entry, added] = strengthOdds.try_emplace({s.Home, s.Away});
+    if (added) entry->second = model.Odds(home, away);
+    return entry->second;
+  };
   for (std::size_t i = 0; i < league.Matches.size(); ++i) {
     const MatchRecord& m = league.Matches[i];
     const int w = league.WeekOfRecord(i);
@@ -128,7 +143,7 @@ Report OddsReport(const LeagueData& league, std::optional<int> week,
     const bool played = m.State > 0;
     if ((week && w != *week) || (!week && played)) continue;
     if (!InFile(league, m.HomeTeam) || !InFile(league, m.AwayTeam)) continue;
-    const MatchOdds odds = model.Odds(m.HomeTeam, m.AwayTeam);
+    const MatchOdds odds = oddsOf(m.HomeTeam, m.AwayTeam);
     const std::vector<double> percents = PercentsOfHundred({odds.HomeWin, odds.Draw, odds.AwayWin});
     std::vector<Cell>& row = report.rows.emplace_back(std::vector<Cell>{
         std::int64_t{w}, league.TeamLabel(m.HomeTeam), league.TeamLabel(m.AwayTeam),

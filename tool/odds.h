@@ -5,8 +5,10 @@
 // coefficients; which of them a command uses, and the odds report.
 
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/auto_result.h"
