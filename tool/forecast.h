@@ -88,8 +88,9 @@ inline Zones ZonesOf(std::size_t teams, int promoted, int relegated) {
   return {top, std::clamp(relegated, 0, n - top)};
 }
 
-// Told how many seasons of how many are played, from the thread that runs
-// the forecast, a few times a second at most every 64 seasons.
+// Told how many seasons of how many are played, on the thread that called
+// RunForecast (never on a worker), as the workers finish runs of 64 seasons;
+// calls that fall together are told once, with the latest count.
 using ForecastProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
 struct ForecastResult {

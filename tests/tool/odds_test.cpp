@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <sstream>
 #include <tuple>
@@ -276,6 +278,39 @@ TEST(ForecastTest, PlaysTheResultsModelsScores) {
     EXPECT_NEAR(homeWin, odds.HomeWin, 0.004) << homeRate << " " << awayRate;
     EXPECT_NEAR(draw, odds.Draw, 0.004) << homeRate << " " << awayRate;
     EXPECT_NEAR(first, odds.HomeWin + odds.Draw / 2, 0.004) << homeRate << " " << awayRate;
+  }
+}
+
+TEST(ForecastTest, TellsItsProgressAndStopsWhenCancelled) {
+  lig::ForecastInput input;
+  input.Played.assign(4, TeamTotals{});
+  input.TeamNos = {1, 2, 3, 4};
+  input.Factors.assign(4, GoalFactors{});
+  for (const MatchRecord& m : RoundRobin(4, 2)) input.Unplayed.push_back({m.HomeTeam, m.AwayTeam});
+  for (const int threads : {1, 3}) {
+    std::vector<std::int64_t> told;
+    const lig::ForecastResult whole =
+        lig::RunForecast(input, 5000, 1, threads, [&](std::int64_t done, std::int64_t total) {
+          EXPECT_EQ(total, 5000);
+          told.push_back(done);
+        });
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.back(), 5000);
+    EXPECT_EQ(whole.Seasons, 5000);
+    EXPECT_FALSE(whole.Cancelled);
+    // Cancelled from the progress: every thread stops within a chunk of
+    // seasons, and what was played is counted as played.
+    std::atomic<bool> cancel{false};
+    const lig::ForecastResult part = lig::RunForecast(
+        input, 1000000, 1, threads,
+        [&](std::int64_t done, std::int64_t) { cancel = cancel || done >= 640; }, &cancel);
+    EXPECT_TRUE(part.Cancelled);
+    EXPECT_GE(part.Seasons, 640);
+    EXPECT_LT(part.Seasons, 1000000);
+    std::int64_t firsts = 0;
+    for (const auto& counts : part.Tally) firsts += counts.First;
+    EXPECT_EQ(firsts, part.Seasons);
   }
 }
 
