@@ -17,13 +17,14 @@ constexpr int kGoalLimit = 21;
 // width): the part of the interval in [k, k + 1), a value of 21 or more
 // counted as 0 goals. At most width + 1 counts get a share; the counts from
 // the one returned on have none.
-int SpreadUniform(double low, double width, std::array<double, kGoalLimit>& chance) {
-  chance.fill(0.0);
+// chance holds zeros from `top` on, as this leaves it.
+int SpreadUniform(double low, double width, std::array<double, kGoalLimit>& chance, int top) {
+  std::fill_n(chance.begin(), top, 0.0);
   if (!std::isfinite(low)) {
     chance[0] = 1.0;
     return 1;
   }
-  int top = 1;
+  top = 1;
   const double high = low + width;
   double inside = 0.0;
   // Counted from the first whole number the interval reaches, compared as a
@@ -68,10 +69,11 @@ MatchOdds AutoResultOdds(GoalFactors home, GoalFactors away) {
   std::sort(cuts.begin(), cuts.end());
 
   std::array<double, kGoalLimit> homeChance{}, awayChance{};
+  int homeTop = kGoalLimit, awayTop = kGoalLimit;
   // The odds given q, as sums to be weighed.
   const auto at = [&](double q) {
-    const int homeTop = SpreadUniform(q * h2 + 0.25, 2.0, homeChance);
-    const int awayTop = SpreadUniform(q * a2, 1.0, awayChance);
+    homeTop = SpreadUniform(q * h2 + 0.25, 2.0, homeChance, homeTop);
+    awayTop = SpreadUniform(q * a2, 1.0, awayChance, awayTop);
     MatchOdds odds;
     double awayBelow = 0.0;  // chance of fewer away goals than x
     for (int x = 0; x < std::max(homeTop, awayTop); ++x) {
