@@ -459,12 +459,24 @@ Report ForecastReport(const LeagueData& league, const ForecastOptions& options,
     for (const ForecastResult::Counts& c : result.Tally) counts.push_back(c.*field);
     return RoundedPercents(counts, result.Seasons);
   };
-  const std::vector<double> first = column(&ForecastResult::Counts::First);
-  const std::vector<double> promoted = column(&ForecastResult::Counts::Promoted);
-  const std::vector<double> relegated = column(&ForecastResult::Counts::Relegated);
+  std::vector<double> first = column(&ForecastResult::Counts::First);
+  std::vector<double> promoted = column(&ForecastResult::Counts::Promoted);
+  std::vector<double> relegated = column(&ForecastResult::Counts::Relegated);
   const std::vector<double> places =
       options.places ? RoundedPercentTable(result.PlaceCounts, n, result.Seasons)
                      : std::vector<double>{};
+  // First place and the zones are places: shown as the places add up, in
+  // tenths (which add up exactly).
+  for (std::size_t i = 0; i < n && !places.empty(); ++i) {
+    const auto tenths = [&](std::size_t from, std::size_t to) {
+      long long sum = 0;
+      for (std::size_t p = from; p < to; ++p) sum += std::llround(10.0 * places[i * n + p]);
+      return static_cast<double>(sum) / 10.0;
+    };
+    first[i] = tenths(0, 1);
+    promoted[i] = tenths(0, static_cast<std::size_t>(zones.Promoted));
+    relegated[i] = tenths(n - static_cast<std::size_t>(zones.Relegated), n);
+  }
   const auto chance = [&](double shown, std::int64_t count) -> Cell {
     if (result.Seasons <= 0) return Cell{};
     return Chance{shown, 100.0 * static_cast<double>(count) / static_cast<double>(result.Seasons)};

@@ -1007,6 +1007,16 @@ TEST_F(ToolTest, ForecastPlacesAddUpTo100PerTeamAndPerPlace) {
         if (c >= 4) rowTenths += std::lround(10 * value);
       }
       EXPECT_EQ(rowTenths, 1000) << team;
+      // First place and the zones as their places add up.
+      const auto tenths = [&](std::size_t from, std::size_t to) {
+        long sum = 0;
+        for (std::size_t c = from; c < to; ++c)
+          sum += std::lround(10 * (numbers[c] < 0 ? (numbers[c] > -1 ? 0.0 : 100.0) : numbers[c]));
+        return sum;
+      };
+      EXPECT_EQ(tenths(0, 1), tenths(4, 5)) << team;
+      EXPECT_EQ(tenths(1, 2), tenths(4, 4 + top)) << team;
+      EXPECT_EQ(tenths(2, 3), tenths(12 - bottom, 12)) << team;
     }
     EXPECT_EQ(columnTenths[0], 1000);
     EXPECT_EQ(columnTenths[1], 1000 * top) << promoted;
