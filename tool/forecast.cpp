@@ -132,6 +132,11 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
       placeRatings(drawnModel);
     }
     totals = input.Played;
+    // Held in registers through the loop: the stores to the totals could
+    // otherwise be taken to change where the tables are.
+    const std::int32_t* const homeAt = home.data();
+    const std::int32_t* const awayAt = away.data();
+    const std::int32_t* const defenceOf = defence.data();
     for (std::size_t m = 0; m < input.Unplayed.size(); ++m) {
       const std::size_t h = static_cast<std::size_t>(input.Unplayed[m].HomeTeam) - 1;
       const std::size_t a = static_cast<std::size_t>(input.Unplayed[m].AwayTeam) - 1;
@@ -139,8 +144,8 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
       if (fitted) {
         // 8 bits choose each side's grid point, 16 the correction's lot.
         const std::uint32_t between = random.Next();
-        const int x = RateSampler::Point(home[h] - defence[a], between & 0xFFu);
-        const int y = RateSampler::Point(away[a] - defence[h], (between >> 8) & 0xFFu);
+        const int x = RateSampler::Point(homeAt[h] - defenceOf[a], between & 0xFFu);
+        const int y = RateSampler::Point(awayAt[a] - defenceOf[h], (between >> 8) & 0xFFu);
         homeGoals = rates.Goals(x, random.Next());
         const int drawnAway = rates.Goals(y, random.Next());
         // The correction keeps both sides' goals' chances (summed over the
