@@ -144,20 +144,18 @@ TEST_F(MatchEditorTest, AnAutomaticSaveStoresTheDrawnScore) {
         .AwayGuess = 1,
         .AwayAuto = 2}},
       {"other teams chosen after the draw: drawn again for them",
-       played,
+       {.State = 0, .Week = 1, .HomeTeam = 1, .HomeGuess = 3, .AwayTeam = 2, .AwayGuess = 1},
        {0.5f, 0.5f, 0.5f},
        {0.9f, 0.9f, 0.9f},
        "",
        2,
        1,
-       {.State = 1,
+       {.State = 0,
         .Week = 1,
         .HomeTeam = 2,
-        .HomeGoals = 4,
         .HomeGuess = 3,
         .HomeAuto = 3,
         .AwayTeam = 1,
-        .AwayGoals = 2,
         .AwayGuess = 1,
         .AwayAuto = 2}},
   };
@@ -176,14 +174,16 @@ TEST_F(MatchEditorTest, AnAutomaticSaveStoresTheDrawnScore) {
     editor().Combo1.Choose(c.home - 1);
     editor().Combo2.Choose(c.away - 1);
     ui.draws.assign(c.saveDraws.begin(), c.saveDraws.end());
-    for (int i = 0; i < 3; ++i) ui.draws.push_back(0.0f);  // for the redraw after the save
     editor().Command14.Click();
     ExpectMessage(kProgramTitle,
                   "'" + names[c.home - 1] + " - " + names[c.away - 1] +
                       "' maçının otomatik skoru " + std::to_string(c.after.HomeAuto) + "-" +
                       std::to_string(c.after.AwayAuto) + " olarak kayıtlandı.",
                   MsgIcon::None);
+    // After the save the window shows the stored score, not a new draw.
     EXPECT_TRUE(ui.draws.empty());
+    EXPECT_EQ(editor().Combo3.Text(), std::to_string(c.after.HomeAuto));
+    EXPECT_EQ(editor().Combo4.Text(), std::to_string(c.after.AwayAuto));
     records[0] = c.after;
     EXPECT_EQ(ReadMatchFile(), records);
   }
