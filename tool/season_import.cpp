@@ -197,7 +197,14 @@ void AppendRecord(const LeagueRecord& record, int leagueNo, std::vector<std::str
   if (file.RecordCount() != leagueNo - 1) {
     throw ToolError(Quoted(kRegistryFileName) + " okunurken değişti; yeniden deneyin");
   }
-  file.Save(leagueNo, record);
+  try {
+    file.Save(leagueNo, record);
+  } catch (const FileError&) {
+    // A record that could not be taken back may still name the new files:
+    // they stay, and the pending undo is tried again when the tool ends.
+    if (UndoPending(kRegistryFileName)) made.clear();
+    throw;
+  }
   made.clear();
   try {
     file.Close();

@@ -76,6 +76,15 @@ void MainWindow::Form_Activate() {
   }
 }
 
+void MainWindow::TellUnfinishedWrite(const std::string& files) {
+  Beep();
+  MsgBox(
+      "Önceki bir çalışmada yarım kalan bir kayıt hâlâ geri alınamadı; dosya eski ve yeni "
+      "kaydın karışımını tutuyor olabilir:\r" +
+          files + "\rProgram her açılışta ve her kayıtta yeniden dener.",
+      MsgIcon::Warning, MsgButtons::Ok, "! DOSYA HATASI !");
+}
+
 void MainWindow::ShowLeagueSummary() {
   SharedState& s = program_.state;
   Beep();

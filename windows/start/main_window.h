@@ -3,6 +3,8 @@
 // registry how the start goes on, shows a summary of the selected league on
 // every activation, and leads to the other windows.
 
+#include <string>
+
 #include "platform/forms/forms.h"
 
 namespace bz {
@@ -26,6 +28,10 @@ class MainWindow : public Form {
   CommandButton Command1;  // "Yeni Lig"
   CommandButton Command6;  // "Bilgi"
   CommandButton Command2;  // "Çıkış"
+
+  // Tells that writes an earlier run left half done are still not undone
+  // (files and reasons, one a line).
+  void TellUnfinishedWrite(const std::string& files);
 
  protected:
   void Design() override;

@@ -2,6 +2,8 @@
 // league summary, and its six buttons.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <string>
@@ -237,6 +239,39 @@ TEST_F(MainWindowTest, ExitEndsAtOnceWithoutAnyUnloadHandler) {
   EXPECT_TRUE(program->forms.Ended());
   // The editor's unload would have selected record 2.
   EXPECT_EQ(program->state.CurrentLeagueNo, 1);
+}
+
+// A write an earlier run left half done, whose undo failed then and fails at
+// this start too, is named at the start; once the disk works the next start
+// undoes it without a word.
+TEST_F(MainWindowTest, AWriteLeftHalfDoneByAnEarlierRunIsUndoneOrToldAtTheStart) {
+  WriteBytes("BALKOVAN.DAT", NumberedRegistry(1));
+  const std::vector<unsigned char> registry = ReadBytes("BALKOVAN.DAT");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    RecordFile file("BALKOVAN.DAT", 64);
+    bz::testing::FailStep("shortwrite", "BALKOVAN.DAT");
+    bz::testing::FailStep("undo", "BALKOVAN.DAT");
+    try {
+      file.Save(1, std::vector<std::byte>(128, std::byte{'x'}));
+    } catch (const FileError&) {
+    }
+    ::_exit(0);  // the run ends without its exit handlers, as a crash would
+  }
+  ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+  ASSERT_NE(ReadBytes("BALKOVAN.DAT"), registry);
+
+  bz::testing::FailStep("undo", "BALKOVAN.DAT");
+  program->Start();
+  const Message m = ui.TakeMessage();
+  EXPECT_EQ(m.title, "! DOSYA HATASI !");
+  EXPECT_NE(m.text.find("\"BALKOVAN.DAT\" (injected failure (undo))"), std::string::npos) << m.text;
+  bz::testing::ClearFailures();
+
+  Restart();
+  program->Start();
+  EXPECT_EQ(ReadBytes("BALKOVAN.DAT"), registry);
+  EXPECT_FALSE(FileExists(kUndoJournalName));
 }
 
 }  // namespace
