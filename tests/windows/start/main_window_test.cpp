@@ -246,31 +246,32 @@ TEST_F(MainWindowTest, ExitEndsAtOnceWithoutAnyUnloadHandler) {
 // undoes it without a word.
 TEST_F(MainWindowTest, AWriteLeftHalfDoneByAnEarlierRunIsUndoneOrToldAtTheStart) {
   WriteBytes("BALKOVAN.DAT", NumberedRegistry(1));
-  const std::vector<unsigned char> registry = ReadBytes("BALKOVAN.DAT");
+  const std::vector<unsigned char> teams(4 * 128, 'T');
+  WriteBytes("BVLIG1.TAK", teams);
   const pid_t pid = ::fork();
   if (pid == 0) {
-    RecordFile file("BALKOVAN.DAT", 64);
-    bz::testing::FailStep("shortwrite", "BALKOVAN.DAT");
-    bz::testing::FailStep("undo", "BALKOVAN.DAT");
+    RecordFile file("BVLIG1.TAK", 128);
+    bz::testing::FailStep("shortwrite", "BVLIG1.TAK");
+    bz::testing::FailStep("undo", "BVLIG1.TAK");
     try {
-      file.Save(1, std::vector<std::byte>(128, std::byte{'x'}));
+      file.Save(4, std::vector<std::byte>(256, std::byte{'x'}));
     } catch (const FileError&) {
     }
     ::_exit(0);  // the run ends without its exit handlers, as a crash would
   }
   ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
-  ASSERT_NE(ReadBytes("BALKOVAN.DAT"), registry);
+  ASSERT_NE(ReadBytes("BVLIG1.TAK"), teams);
 
-  bz::testing::FailStep("undo", "BALKOVAN.DAT");
+  bz::testing::FailStep("undo", "BVLIG1.TAK");
   program->Start();
   const Message m = ui.TakeMessage();
   EXPECT_EQ(m.title, "! DOSYA HATASI !");
-  EXPECT_NE(m.text.find("\"BALKOVAN.DAT\" (injected failure (undo))"), std::string::npos) << m.text;
+  EXPECT_NE(m.text.find("\"BVLIG1.TAK\" (injected failure (undo))"), std::string::npos) << m.text;
   bz::testing::ClearFailures();
 
   Restart();
   program->Start();
-  EXPECT_EQ(ReadBytes("BALKOVAN.DAT"), registry);
+  EXPECT_EQ(ReadBytes("BVLIG1.TAK"), teams);
   EXPECT_FALSE(FileExists(kUndoJournalName));
 }
 
