@@ -6,6 +6,7 @@
 #include "core/number_text.h"
 #include "data/files.h"
 #include "data/replace.h"
+#include "data/rest_team.h"
 #include "platform/files/folder_lock.h"
 #include "tool/league_data.h"
 #include "tool/season_league.h"
@@ -147,6 +148,10 @@ std::vector<TeamRecord> TeamRecords(const SeasonLeague& league, int leagueNo) {
   std::vector<TeamRecord> teams;
   for (std::size_t i = 0; i < league.Teams.size(); ++i) {
     const int recordNo = static_cast<int>(i) + 1;
+    if (recordNo == league.RestTeam) {
+      teams.push_back(RestTeamRecord(recordNo, leagueNo));
+      continue;
+    }
     // A new team's strengths, no colour chosen, saved under its number.
     TeamRecord team = TeamRecord::LoadPlaceholder(recordNo, leagueNo);
     team.TeamName = league.Teams[i];
@@ -280,10 +285,19 @@ Report ImportSeason(const Season& season, const std::string& seasonPath,
                     {"Hafta Sayısı", "weeks", true},
                     {"Maç Sayısı", "matches", true},
                     {"Oynanmış Maç", "played", true}};
-  const auto teams = static_cast<std::int64_t>(league.Teams.size());
+  // The clubs and their matches: the rest team and its byes are no club and
+  // no match.
+  const auto slots = static_cast<std::int64_t>(league.Teams.size());
+  const std::int64_t clubs = slots - (league.RestTeam > 0 ? 1 : 0);
+  const auto weeks = league.Legs * (slots - 1);
+  if (league.RestTeam > 0) {
+    report.title += " (tek sayıda takım: her hafta bir takım bay geçer, ligde " +
+                    std::string(kRestTeamName) + " adıyla)";
+  }
   report.rows.push_back(
-      {std::int64_t{written.leagueNo}, written.dataFileName, teams, league.Legs * (teams - 1),
-       static_cast<std::int64_t>(league.Matches.size()), std::int64_t{league.Played}});
+      {std::int64_t{written.leagueNo}, written.dataFileName, clubs, weeks,
+       static_cast<std::int64_t>(league.Matches.size()) - (league.RestTeam > 0 ? weeks : 0),
+       std::int64_t{league.Played}});
   warnings = std::move(notes);
   return report;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A season file as a league of the record files: its teams numbered in
 // Turkish alphabetical order, its rounds as the weeks of one or two legs of a
-// round robin, its matches as the records of the match file. A season the
+// round robin, its matches as the records of the match file; an odd number
+// of clubs gets the rest team, whose pairings are the byes. A season the
 // files cannot hold as one league is refused, naming the reason and the place.
 
 #include <string>
@@ -14,7 +15,9 @@ namespace bz::lig {
 
 struct SeasonLeague {
   // Team names as the team file holds them; team record n is Teams[n - 1].
+  // An odd number of clubs is followed by the rest team (data/rest_team.h).
   std::vector<std::string> Teams;
+  int RestTeam = 0;                  // the rest team's record number, 0 when the clubs are even
   int Legs = 0;                      // 1 or 2
   std::vector<MatchRecord> Matches;  // the whole match file, in record order
   int Played = 0;                    // matches with a result

@@ -8,6 +8,7 @@
 #include "core/kit_colors.h"
 #include "core/league.h"
 #include "core/number_text.h"
+#include "data/rest_team.h"
 #include "data/standings_records.h"
 #include "windows/help.h"
 #include "windows/program.h"
@@ -206,9 +207,16 @@ StandingsWindow::Table StandingsWindow::ComputeAndStore(StandingsBasis basis) {
     return std::span<std::byte, TeamRecord::kSize>(bytes.data() + i * TeamRecord::kSize,
                                                    TeamRecord::kSize);
   };
+  // The rest team of an odd league is ranked nowhere, and its byes count
+  // for nobody.
+  int restTeam = 0;
   for (std::size_t i = 0; i < teams.size(); ++i) {
     teams[i].Decode(record(i));
     teamNos[i] = teams[i].TeamNo;
+    if (IsRestTeam(teams[i])) {
+      teamNos[i] = 0;
+      if (restTeam == 0) restTeam = static_cast<int>(i) + 1;
+    }
   }
 
   std::vector<TeamTotals>& totals = table.totals;
@@ -216,7 +224,7 @@ StandingsWindow::Table StandingsWindow::ComputeAndStore(StandingsBasis basis) {
   for (std::int64_t first = 1; first <= MatchRecCount; first += kMatchChunk) {
     const std::int64_t count = std::min(kMatchChunk, MatchRecCount - first + 1);
     for (const MatchRecord& match : MatchFileNo_.ReadRange(first, count))
-      Accumulate(totals, StandingsFields(match), basis);
+      Accumulate(totals, TableFields(match, restTeam), basis);
   }
   table.ranking = RankTeams(totals, teamNos);
 
