@@ -254,13 +254,26 @@ NewLeague WriteLeague(const SeasonLeague& league, const std::string& title,
 
 }  // namespace
 
+ImportPlan PlanImport(const Season& season, const std::string& seasonPath,
+                      const ImportOptions& options) {
+  ImportPlan plan;
+  plan.league = LeagueOfSeason(season, seasonPath);
+  plan.warnings = plan.league.Warnings;
+  plan.title = TitleOf(season, seasonPath, options, plan.warnings);
+  if (options.dataFileName) CheckGivenFileName(*options.dataFileName);
+  return plan;
+}
+
 Report ImportSeason(const Season& season, const std::string& seasonPath,
                     const ImportOptions& options, std::vector<std::string>& warnings) {
-  const SeasonLeague league = LeagueOfSeason(season, seasonPath);
-  std::vector<std::string> notes = league.Warnings;
-  const std::string title = TitleOf(season, seasonPath, options, notes);
-  if (options.dataFileName) CheckGivenFileName(*options.dataFileName);
+  return ImportPlanned(PlanImport(season, seasonPath, options), options, warnings);
+}
 
+Report ImportPlanned(const ImportPlan& plan, const ImportOptions& options,
+                     std::vector<std::string>& warnings) {
+  const SeasonLeague& league = plan.league;
+  const std::string& title = plan.title;
+  std::vector<std::string> notes = plan.warnings;
   NewLeague written;
   try {
     FolderWriteLock lock;
@@ -285,19 +298,13 @@ Report ImportSeason(const Season& season, const std::string& seasonPath,
                     {"Hafta Sayısı", "weeks", true},
                     {"Maç Sayısı", "matches", true},
                     {"Oynanmış Maç", "played", true}};
-  // The clubs and their matches: the rest team and its byes are no club and
-  // no match.
-  const auto slots = static_cast<std::int64_t>(league.Teams.size());
-  const std::int64_t clubs = slots - (league.RestTeam > 0 ? 1 : 0);
-  const auto weeks = league.Legs * (slots - 1);
   if (league.RestTeam > 0) {
     report.title += " (tek sayıda takım: her hafta bir takım bay geçer, ligde " +
                     std::string(kRestTeamName) + " adıyla)";
   }
-  report.rows.push_back(
-      {std::int64_t{written.leagueNo}, written.dataFileName, clubs, weeks,
-       static_cast<std::int64_t>(league.Matches.size()) - (league.RestTeam > 0 ? weeks : 0),
-       std::int64_t{league.Played}});
+  report.rows.push_back({std::int64_t{written.leagueNo}, written.dataFileName,
+                         std::int64_t{league.Clubs()}, std::int64_t{league.Weeks()},
+                         std::int64_t{league.MatchCount()}, std::int64_t{league.Played}});
   warnings = std::move(notes);
   return report;
 }
@@ -319,7 +326,8 @@ Cell TeamNoCell(int team) { return team > 0 ? Cell{std::int64_t{team}} : Cell{};
 
 }  // namespace
 
-UpdateOutcome UpdateFromSeason(const std::string& leagueName, const Season& season, bool force) {
+UpdateOutcome UpdateFromSeason(const std::string& leagueName, const Season& season, bool force,
+                               bool write) {
   try {
     FolderWriteLock lock;
     const std::vector<LeagueRecord> registry = ReadRegistry();
@@ -415,7 +423,7 @@ UpdateOutcome UpdateFromSeason(const std::string& leagueName, const Season& seas
       r.AwayGoals = static_cast<std::int16_t>(m.AwayGoals);
       changed = true;
     }
-    if (changed) {
+    if (changed && write) {
       // A match file that may only be read (or a link) is not replaced either.
       RequireReplaceable(league.MatchFileName);
       const std::vector<std::byte> bytes = Encoded(league.Matches);

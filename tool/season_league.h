@@ -23,6 +23,12 @@ struct SeasonLeague {
   int Played = 0;                    // matches with a result
   // One line for each name whose letters were changed to fit the code page.
   std::vector<std::string> Warnings;
+
+  // What the user is told of the league: its clubs, its weeks and its
+  // matches, the rest team and its byes being no club and no match.
+  int Clubs() const { return static_cast<int>(Teams.size()) - (RestTeam > 0 ? 1 : 0); }
+  int Weeks() const { return Legs * (static_cast<int>(Teams.size()) - 1); }
+  int MatchCount() const { return static_cast<int>(Matches.size()) - (RestTeam > 0 ? Weeks() : 0); }
 };
 
 // The league a season makes. fileName names the file in the messages. A
