@@ -53,7 +53,7 @@ class MainWindow : public Form {
   class Busy;
   void Command7_Click();
   void Command8_Click();
-  std::optional<lig::Season> ChooseSeason(const char* title, const char* refusedTitle,
+  std::optional<lig::Season> ChooseSeason(const char* chooserTitle, const char* refusedTitle,
                                           std::string& path);
   void Refuse(const std::string& reason, const char* title);
 

@@ -23,6 +23,9 @@ namespace {
 
 constexpr const char* kImportTitle = "SEZON AL";
 constexpr const char* kUpdateTitle = "SEZONU GÜNCELLE";
+// The file choosers' own titles, apart from their questions'.
+constexpr const char* kImportChooserTitle = "Sezon Al - sezon dosyasını seçin";
+constexpr const char* kUpdateChooserTitle = "Sezonu Güncelle - sezon dosyasını seçin";
 constexpr const char* kImportRefusedTitle = "! SEZON ALINAMADI !";
 constexpr const char* kUpdateRefusedTitle = "! SEZON GÜNCELLENEMEDİ !";
 constexpr const char* kSeasonFilter =
@@ -67,9 +70,9 @@ class MainWindow::Busy {
   MainWindow& window_;
 };
 
-std::optional<lig::Season> MainWindow::ChooseSeason(const char* title, const char* refusedTitle,
-                                                    std::string& path) {
-  const std::optional<std::string> chosen = ChooseFile(title, kSeasonFilter);
+std::optional<lig::Season> MainWindow::ChooseSeason(const char* chooserTitle,
+                                                    const char* refusedTitle, std::string& path) {
+  const std::optional<std::string> chosen = ChooseFile(chooserTitle, kSeasonFilter);
   if (!chosen) return std::nullopt;
   path = *chosen;
   try {
@@ -89,7 +92,8 @@ void MainWindow::Refuse(const std::string& reason, const char* title) {
 // "Sezon Al": a new league from a season file.
 void MainWindow::Command7_Click() {
   std::string path;
-  const std::optional<lig::Season> season = ChooseSeason(kImportTitle, kImportRefusedTitle, path);
+  const std::optional<lig::Season> season =
+      ChooseSeason(kImportChooserTitle, kImportRefusedTitle, path);
   if (!season) return;
   const lig::ImportOptions options;
   lig::ImportPlan plan;
@@ -154,7 +158,8 @@ void MainWindow::Command8_Click() {
     return;
   }
   std::string path;
-  const std::optional<lig::Season> season = ChooseSeason(kUpdateTitle, kUpdateRefusedTitle, path);
+  const std::optional<lig::Season> season =
+      ChooseSeason(kUpdateChooserTitle, kUpdateRefusedTitle, path);
   if (!season) return;
   const std::string league = Plain(s.CurrentLeagueNo);
   lig::UpdateOutcome preview;
