@@ -442,26 +442,9 @@ wait_until "the main window under openbox" has_windows "$title" 1
 main_window=$(windows_titled "$title")
 
 odd_season="$scratch/yedi.csv"
-# Two legs of seven clubs by the circle method (an eighth place that rests),
-# nine weeks played.
-awk 'BEGIN {
-  split("Adana Bolu Çorum Düzce Edirne Fethiye Giresun", club, " ");
-  n = 8; for (t = 0; t < n; t++) ring[t] = t;
-  print "round,home,away,home_goals,away_goals";
-  for (leg = 0; leg < 2; leg++) for (w = 1; w < n; w++) {
-    for (t = 0; t < n; t++) r[t] = ring[t];
-    for (k = 1; k < w; k++) { last = r[n - 1]; for (t = n - 1; t > 1; t--) r[t] = r[t - 1]; r[1] = last; }
-    week = leg * (n - 1) + w;
-    for (m = 0; m < n / 2; m++) {
-      h = r[m]; a = r[n - 1 - m];
-      if ((w + m) % 2 == 0) { t = h; h = a; a = t; }
-      if (leg == 1) { t = h; h = a; a = t; }
-      if (h == 7 || a == 7) continue;
-      score = week <= 9 ? ((h + week) % 4) "," ((a + 2 * week) % 3) : ",";
-      print week "," club[h + 1] "," club[a + 1] "," score;
-    }
-  }
-}' >"$odd_season"
+# Two legs of seven clubs (an eighth place that rests), nine weeks played.
+awk -v clubs="Adana Bolu Çorum Düzce Edirne Fethiye Giresun" -v played=9 \
+  -f "$(dirname "$0")/round_robin.awk" >"$odd_season"
 
 # "Sezon Al", the file typed into the chooser, Return to the question (Evet
 # is its default) and to the confirmation.
