@@ -11,9 +11,11 @@
 // and renaming or moving its record keeps it what it is.
 
 #include <span>
+#include <vector>
 
 #include "core/standings.h"
 #include "data/records.h"
+#include "data/standings_records.h"
 
 namespace bz {
 
@@ -40,14 +42,7 @@ inline bool IsBye(int homeTeam, int awayTeam, int restTeam) {
 // The fields of a match record as the table reads them, a bye never
 // counting: it reads as a pairing with nothing recorded.
 inline StandingsMatch TableFields(const MatchRecord& match, int restTeam) {
-  StandingsMatch fields{.State = match.State,
-                        .Week = match.Week,
-                        .HomeTeam = match.HomeTeam,
-                        .AwayTeam = match.AwayTeam,
-                        .HomeGoals = match.HomeGoals,
-                        .AwayGoals = match.AwayGoals,
-                        .HomeGuess = match.HomeGuess,
-                        .AwayGuess = match.AwayGuess};
+  StandingsMatch fields = StandingsFields(match);
   if (IsBye(match.HomeTeam, match.AwayTeam, restTeam)) fields.State = -1;
   return fields;
 }
