@@ -140,11 +140,11 @@ void MainWindow::Command7_Click() {
   if (!notes.empty()) done += "\r" + WarningLines(notes);
   MsgBox(done, MsgIcon::None, MsgButtons::Ok, kProgramTitle);
 
-  // The new league is the selected one.
+  // The new league is the selected one (a league editor open meanwhile
+  // keeps the record it shows).
   SharedState& s = program_.state;
   s.CurrentLeagueNo = leagueNo;
   s.LeagueSelected = true;
-  s.NewLeagueMode = false;
   ShowLeagueSummary();
 }
 
