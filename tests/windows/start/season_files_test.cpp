@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "core/number_text.h"
+#include "data/replace.h"
 #include "platform/files/folder_lock.h"
+#include "platform/files/record_file.h"
 #include "tests/support/program_test.h"
 #include "tests/windows/league/registry_bytes.h"
 #include "tests/windows/reports/reports_fixture.h"
@@ -251,6 +253,60 @@ TEST_F(SeasonFilesTest, AnotherWriterInTheFolderIsWaitedForThenRefusedAfterTheQu
   EXPECT_EQ(refusal.text, kFolderBusyReason);
   EXPECT_EQ(FolderNow(), before);
 }
+
+// ---- File faults: the tool's reason in one box, no part of a league left ---------------
+
+struct WindowFault {
+  const char* name;
+  const char* step;
+  std::string file;
+  bool whole;  // the failure came once the league was whole: it is kept, and told
+};
+void PrintTo(const WindowFault& c, std::ostream* os) { *os << c.name; }
+
+class WindowFaultTest : public SeasonFilesTest, public ::testing::WithParamInterface<WindowFault> {
+ protected:
+  void TearDown() override {
+    testing::ClearFailures();
+    SeasonFilesTest::TearDown();
+  }
+};
+
+TEST_P(WindowFaultTest, IsToldAndLeavesNoNewLeagueOrAWholeOne) {
+  const WindowFault& c = GetParam();
+  test::WriteRegistry({test::LeagueBytes{"Eski Lig", "ESKI.DAT", 4, 1}});
+  WriteText("sezon.csv", RoundRobinCsv({"Ankara", "Bursa", "Çorum"}, 2, 3));
+  program->Start();
+  const FolderFiles before = DataFiles();
+  testing::FailStep(c.step, c.file);
+  Import("sezon.csv", MsgResult::Yes);
+  ui.TakeMessage();  // the question
+  const Message told = ui.TakeMessage();
+  const std::string reason =
+      "\"" + c.file + "\" dosyası kullanılamadı: injected failure (" + c.step + ")";
+  if (c.whole) {
+    EXPECT_EQ(told.title, kProgramTitle);
+    EXPECT_NE(told.text.find("2. lig olarak kaydedildi"), std::string::npos) << told.text;
+    EXPECT_NE(told.text.find("lig kaydedildi, ama " + reason), std::string::npos) << told.text;
+    EXPECT_EQ(program->state.CurrentLeagueNo, 2);
+  } else {
+    EXPECT_EQ(told.title, kRefusedTitle);
+    EXPECT_EQ(told.text.rfind(reason, 0), 0u) << told.text;
+    FolderFiles now = DataFiles();
+    now.erase(OwnTempFileName());  // the process's own, cleared by its next writer
+    EXPECT_EQ(now, before);
+    EXPECT_EQ(main().Label2.Caption(), "Eski Lig");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, WindowFaultTest,
+    ::testing::Values(WindowFault{"TempFileWrite", "write", OwnTempFileName(), false},
+                      WindowFault{"TeamFileName", "rename", "SEZON.TAK", false},
+                      WindowFault{"MatchFileFolderFlush", "syncdir", "SEZON.MAC", false},
+                      WindowFault{"RegistryShortWrite", "shortwrite", "BALKOVAN.DAT", false},
+                      WindowFault{"RegistryClose", "close", "BALKOVAN.DAT", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- An odd number of clubs ---------------------------------------------------------------
 
