@@ -5,6 +5,7 @@
 
 #include "core/league.h"
 #include "core/number_text.h"
+#include "data/rest_team.h"
 #include "data/standings_records.h"
 #include "platform/files/folder_lock.h"
 #include "platform/text/text.h"
@@ -221,9 +222,16 @@ StandingsTable StoreStandingsTable(TeamFile& teamFile, const MatchFile& matches,
   StandingsTable table;
   table.teams.resize(static_cast<std::size_t>(teamCount));
   std::vector<int> teamNos(table.teams.size());
+  // The rest team of an odd league is ranked nowhere, and its byes count
+  // for nobody.
+  int restTeam = 0;
   for (std::size_t i = 0; i < table.teams.size(); ++i) {
     table.teams[i].Decode(record(i));
     teamNos[i] = table.teams[i].TeamNo;
+    if (IsRestTeam(table.teams[i])) {
+      teamNos[i] = 0;
+      if (restTeam == 0) restTeam = static_cast<int>(i) + 1;
+    }
   }
 
   // Match records read in one go while the table is accumulated.
@@ -233,7 +241,7 @@ StandingsTable StoreStandingsTable(TeamFile& teamFile, const MatchFile& matches,
   for (std::int64_t first = 1; first <= matchCount; first += kMatchChunk) {
     const std::int64_t count = std::min(kMatchChunk, matchCount - first + 1);
     for (const MatchRecord& match : matches.ReadRange(first, count))
-      Accumulate(table.totals, StandingsFields(match), basis);
+      Accumulate(table.totals, TableFields(match, restTeam), basis);
   }
   table.ranking = RankTeams(table.totals, teamNos);
 

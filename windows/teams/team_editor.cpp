@@ -8,6 +8,7 @@
 #include "core/kit_colors.h"
 #include "core/league.h"
 #include "core/number_text.h"
+#include "data/rest_team.h"
 #include "data/saves.h"
 #include "platform/text/text.h"
 #include "windows/help.h"
@@ -206,7 +207,22 @@ void TeamEditor::Command5_Click() {
   program_.Form11.Show();
 }
 
+bool TeamEditor::RefusedForTheRestTeam() {
+  EnsureFileOpen();
+  TeamRecord shown;
+  teamFile_.Read(program_.state.CurrentTeamNo, shown);
+  if (!IsRestTeam(shown)) return false;
+  Beep();
+  MsgBox(std::string(kRestTeamName) +
+             ", tek sayıda takımı olan ligde her hafta bay geçen takımın yeridir; bir kulüp "
+             "değildir, değiştirilemez ve silinemez.",
+         MsgIcon::Warning, MsgButtons::Ok, kNotSavedTitle);
+  ShowTeam();
+  return true;
+}
+
 void TeamEditor::Command6_Click() {
+  if (RefusedForTheRestTeam()) return;
   SharedState& state = program_.state;
   TeamRecord& buf = program_.TeamBuf;
   EnsureFileOpen();
@@ -292,6 +308,7 @@ void TeamEditor::ShowChanged() {
 }
 
 void TeamEditor::Command7_Click() {
+  if (RefusedForTheRestTeam()) return;
   SharedState& state = program_.state;
   TeamRecord& buf = program_.TeamBuf;
   ShowTeam();

@@ -59,6 +59,8 @@ class TeamEditor : public Form {
   void Command5_Click();
   void Command6_Click();
   void Command7_Click();
+  // Refuses a change of the rest team of an odd league, which is no club.
+  bool RefusedForTheRestTeam();
   void Command8_Click();
 
   Program& program_;
