@@ -36,6 +36,7 @@
 #include "core/auto_result_odds.h"
 #include "core/goals_model.h"
 #include "core/standings.h"
+#include "data/rest_team.h"
 #include "data/standings_records.h"
 #include "tests/support/work_dir.h"
 #include "tool/cli.h"
@@ -92,8 +93,8 @@ std::vector<Season> ImportSeasons(const std::filesystem::path& folder) {
       }
       std::size_t k = 0;
       for (const bz::MatchRecord& m : season.league.Matches) {
-        if (m.State <= 0 || m.HomeTeam < 1 || m.AwayTeam < 1 || m.HomeTeam > season.teams ||
-            m.AwayTeam > season.teams)
+        // The matches PlayedGoalsMatches takes, in its order.
+        if (m.State <= 0 || !season.league.IsClub(m.HomeTeam) || !season.league.IsClub(m.AwayTeam))
           continue;
         season.matches[k++].week = m.Week;
         season.lastWeek = std::max(season.lastWeek, int{m.Week});
@@ -352,9 +353,10 @@ struct ForecastScore {
 
 // The final table's order of a complete season.
 std::vector<int> FinalOrder(const Season& season) {
-  const std::vector<int> teamNos(season.league.Teams.size(), 1);
   const bz::Standings standings = bz::ComputeStandings(
-      teamNos, season.league.Matches, bz::StandingsFields, bz::StandingsBasis::Results);
+      bz::RankedTeamNos(season.league.Teams), season.league.Matches,
+      [&](const bz::MatchRecord& m) { return bz::TableFields(m, season.league.RestTeam); },
+      bz::StandingsBasis::Results);
   return standings.Rank.Order;
 }
 
