@@ -1,5 +1,6 @@
 #include "tool/cli.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,7 +40,8 @@ constexpr const char* kUsage =
     "  fixture LİG                   bütün haftaların eşleşmeleri ve skorları\n"
     "  week LİG N                    bir haftanın eşleşmeleri ve skorları\n"
     "  forecast LİG [--seasons K] [--seed S] [--threads T] [--tiebreak KURAL]\n"
-    "               [--model M]      sezonun geri kalanının tahmini\n"
+    "               [--model M] [--promoted K] [--relegated K] [--places]\n"
+    "                                sezonun geri kalanının tahmini\n"
     "  odds LİG [--week N] [--model results|strengths]\n"
     "                                oynanmamış maçların olasılıkları\n"
     "  import DOSYA [--title AD] [--file AD.DAT]\n"
@@ -49,7 +51,8 @@ constexpr const char* kUsage =
     "LİG, BALKOVAN.DAT içindeki kayıt numarası ya da ligin adıdır.\n"
     "Genel seçenekler:\n"
     "  --dir KLASÖR    dosyaları bu klasörde arar (verilmezse BALKOVAN_DATA\n"
-    "                  klasöründe, o da yoksa çalışılan klasörde)\n"
+    "                  klasöründe, o da yoksa BALKOVAN.DAT varsa çalışılan\n"
+    "                  klasörde, yoksa ~/BalkovanZev klasöründe)\n"
     "  --format BİÇİM  text (öntanımlı), csv, json ya da html\n"
     "  --help, -h      bu yardım; KOMUT --help o komutun yardımı\n"
     "  --version, -V   sürüm\n"
@@ -94,14 +97,21 @@ const std::map<std::string, std::string>& CommandHelp() {
       {"forecast",
        "Kullanım: balkovan-lig forecast LİG [--seasons K] [--seed S] [--threads T]\n"
        "                     [--tiebreak goals|head-to-head] [--model results|strengths]\n"
-       "Oynanmamış her maçı K kez oynar ve her takımın birinci, ilk üç ve son üç\n"
-       "bitirme olasılığını ve beklenen puanını verir. Başlık hangi modelin\n"
-       "kullanıldığını söyler.\n"
-       "  --model M     results: skorlar oynanmış maçlara uydurulan gol modelinden\n"
-       "                çekilir; strengths: programın otomatik sonuç kuralıyla,\n"
-       "                takımların gol katsayılarından. Verilmezse ligin\n"
-       "                eşleşmelerindeki her takım en az 3 maç oynamışsa results,\n"
-       "                yoksa strengths. Oynanmış maç yoksa strengths kullanılır\n"
+       "                     [--promoted K] [--relegated K] [--places]\n"
+       "Oynanmamış her maçı K kez oynar ve her takımın birinci, üst bölgede ve alt\n"
+       "bölgede bitirme olasılığını ve beklenen puanını verir. Başlık hangi modelin\n"
+       "kullanıldığını söyler. Yüzdelerin her sütunu tam 100 eder (bölgelerde 100\n"
+       "çarpı sıra sayısı); olabilir bir sonuç <0.1 ya da >99.9 yazılır, 0.0 ya da\n"
+       "100.0 değil.\n"
+       "  --model M     results (öntanımlı): skorlar oynanmış maçlara uydurulan gol\n"
+       "                modelinden çekilir, her sezon modelin bilemediği kadar\n"
+       "                değişen güçlerle; hiç maç oynanmamışsa tipik bir ligin\n"
+       "                değerleriyle. strengths: programın otomatik sonuç\n"
+       "                kuralıyla, takımların gol katsayılarından\n"
+       "  --promoted K  üst bölge: ilk K sıra (öntanımlı 1)\n"
+       "  --relegated K alt bölge: son K sıra (öntanımlı 3)\n"
+       "  --places      her takımın her sırada bitirme olasılığı; her satır ve her\n"
+       "                sütun tam 100 eder\n"
        "  --seasons K   oynanacak sezon sayısı (1..10000000, öntanımlı 10000)\n"
        "  --seed S      rastgele sayıların tohumu (0..18446744073709551615); aynı\n"
        "                tohum aynı sonucu verir. Verilmezse biri seçilir ve\n"
@@ -138,15 +148,18 @@ const std::map<std::string, std::string>& CommandHelp() {
        "uygulandıysa 0, çakışma ya da ligde bulunmayan maç kaldıysa 1, hata 2.\n"},
       {"odds",
        "Kullanım: balkovan-lig odds LİG [--week N] [--model results|strengths]\n"
-       "Oynanmamış her maçın ev sahibi galibiyeti, beraberlik ve konuk galibiyeti\n"
-       "olasılığını (yüzde, toplamı 100) ve iki tarafın beklenen gollerini verir.\n"
-       "  --week N      yalnızca N. haftanın maçları (yoksa sezonun geri kalanı)\n"
-       "  --model M     results: oynanmış maçlara uydurulan gol modeli (Poisson,\n"
-       "                ev sahibi avantajı, her takımın hücum ve savunma gücü,\n"
-       "                Dixon-Coles düşük skor düzeltmesi); strengths: programın\n"
-       "                otomatik sonuç kuralı. Verilmezse forecast'taki kural\n"
-       "                geçerlidir. Oynanmış maç yoksa strengths kullanılır ve\n"
-       "                başlıkta söylenir\n"},
+       "Oynanmamış her maçın (yalnızca tahmini girilmiş maç da oynanmamıştır) ev\n"
+       "sahibi galibiyeti, beraberlik ve konuk galibiyeti olasılığını (yüzde,\n"
+       "toplamı 100) ve iki tarafın beklenen gollerini verir.\n"
+       "  --week N      N. haftanın bütün maçları, o haftadan önceki durumla: model\n"
+       "                yalnızca önceki haftaların maçlarına uydurulur; oynanmış\n"
+       "                maçların sonucu yanında yazar\n"
+       "  --model M     results (öntanımlı): oynanmış maçlara uydurulan gol modeli\n"
+       "                (Poisson, ev sahibi avantajı, her takımın hücum ve savunma\n"
+       "                gücü, Dixon-Coles düşük skor düzeltmesi, gerçek liglerden\n"
+       "                seçilmiş ön değerlerle; hiç maç oynanmamışsa tipik bir\n"
+       "                ligin oranları); strengths: programın otomatik sonuç\n"
+       "                kuralı\n"},
   };
   return help;
 }
@@ -164,7 +177,10 @@ const std::map<std::string, std::map<std::string, bool>>& CommandOptions() {
         {"--seed", true},
         {"--threads", true},
         {"--tiebreak", true},
-        {"--model", true}}},
+        {"--model", true},
+        {"--places", false},
+        {"--promoted", true},
+        {"--relegated", true}}},
       {"odds", {{"--week", true}, {"--model", true}}},
       {"import", {{"--title", true}, {"--file", true}}},
       {"update", {{"--force", false}}},
@@ -382,7 +398,10 @@ Outcome ExecuteInFolder(const CommandLine& line, const std::optional<Season>& se
   return outcome;
 }
 
-Outcome Execute(const CommandLine& line, const char* dataFolder) {
+// The program's own data folder, which the launcher starts it in.
+constexpr const char* kProgramFolder = "BalkovanZev";
+
+Outcome Execute(const CommandLine& line, const char* dataFolder, const char* homeFolder) {
   // The numbers and names of the options are checked before any file is read.
   ForecastOptions forecast;
   if (const auto text = OptionOf(line, "--seasons")) {
@@ -397,6 +416,13 @@ Outcome Execute(const CommandLine& line, const char* dataFolder) {
     std::random_device device;
     forecast.seed = (std::uint64_t{device()} << 32) | device();
   }
+  if (const auto text = OptionOf(line, "--promoted")) {
+    forecast.promoted = static_cast<int>(ParseNumber("--promoted", *text, 0, 10000));
+  }
+  if (const auto text = OptionOf(line, "--relegated")) {
+    forecast.relegated = static_cast<int>(ParseNumber("--relegated", *text, 0, 10000));
+  }
+  forecast.places = OptionOf(line, "--places").has_value();
   if (const auto text = OptionOf(line, "--tiebreak")) {
     if (*text == TieBreakName(TieBreak::HeadToHead)) {
       forecast.rule = TieBreak::HeadToHead;
@@ -417,17 +443,37 @@ Outcome Execute(const CommandLine& line, const char* dataFolder) {
   if (import || line.command == "update") season = ReadSeason(line.arguments[import ? 0 : 1]);
 
   // The folder of the files: --dir, else BALKOVAN_DATA as the launcher takes
-  // it (set and not empty), else the working directory.
+  // it (set and not empty), else the working directory when it holds a
+  // registry, else the launcher's folder ~/BalkovanZev, so that the tool
+  // reads and imports into the program's data from anywhere.
   const bool fromEnvironment = !line.dir && dataFolder != nullptr && *dataFolder != '\0';
-  const std::optional<std::string> folder = line.dir ? line.dir
-                                            : fromEnvironment
-                                                ? std::optional<std::string>(dataFolder)
-                                                : std::nullopt;
+  const bool fromHome = !line.dir && !fromEnvironment && homeFolder != nullptr &&
+                        *homeFolder != '\0' && !LeagueRegistryExists();
+  const std::optional<std::string> folder =
+      line.dir          ? line.dir
+      : fromEnvironment ? std::optional<std::string>(dataFolder)
+      : fromHome        ? std::optional<std::string>(std::string(homeFolder) + "/" + kProgramFolder)
+                        : std::nullopt;
   // The folder named in a message, with its word: "klasörü", "klasöründe".
   const auto named = [&](const std::string& name, const char* word) {
-    return fromEnvironment ? "BALKOVAN_DATA " + std::string(word) + " (" + Quoted(name) + ")"
-                           : Quoted(name) + " " + word;
+    if (fromEnvironment) return "BALKOVAN_DATA " + std::string(word) + " (" + Quoted(name) + ")";
+    if (fromHome) return "programın " + std::string(word) + " (" + Quoted(name) + ")";
+    return Quoted(name) + " " + word;
   };
+  // Where a missing registry was looked for.
+  const auto notFound = [&](const std::string& where) {
+    return ToolError(Quoted(kRegistryFileName) + " dosyası " +
+                     (fromHome ? "çalışılan klasörde yok, " + named(where, "klasöründe") + " de"
+                               : named(where, "klasöründe")) +
+                     " bulunamadı (başka bir klasör için --dir KLASÖR)");
+  };
+  if (fromHome && !import && ::access(folder->c_str(), F_OK) != 0 && errno == ENOENT) {
+    throw notFound(*folder);
+  }
+  // An import makes the program's folder as the launcher does.
+  if (fromHome && import && ::mkdir(folder->c_str(), 0777) != 0 && errno != EEXIST) {
+    throw ToolError(named(*folder, "klasörü") + " yapılamadı: " + SystemReason(errno));
+  }
   if (folder && ::chdir(folder->c_str()) != 0) {
     throw ToolError(named(*folder, "klasörü") + " açılamadı: " + SystemReason(errno));
   }
@@ -435,8 +481,7 @@ Outcome Execute(const CommandLine& line, const char* dataFolder) {
     return ExecuteInFolder(line, season, forecast);
   } catch (const MissingFileError& missing) {
     if (missing.File() != kRegistryFileName) throw;
-    throw ToolError(Quoted(kRegistryFileName) + " dosyası " + named(CurrentFolder(), "klasöründe") +
-                    " bulunamadı (başka bir klasör için --dir KLASÖR)");
+    throw notFound(CurrentFolder());
   }
 }
 
@@ -462,7 +507,7 @@ std::string MessageOf(const std::exception& error) {
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::string& out, std::string& err,
-        const char* dataFolder) {
+        const char* dataFolder, const char* homeFolder) {
   try {
     const CommandLine line = Parse(args);
     if (line.version) {
@@ -474,7 +519,7 @@ int Run(const std::vector<std::string>& args, std::string& out, std::string& err
       out = help != CommandHelp().end() ? help->second : kUsage;
       return 0;
     }
-    Outcome outcome = Execute(line, dataFolder);
+    Outcome outcome = Execute(line, dataFolder, homeFolder);
     out = std::move(outcome.out);
     err.clear();
     for (const std::string& warning : outcome.warnings) {

@@ -38,6 +38,20 @@ std::string FractionText(const Fraction& f) {
   return std::string(buf, result.ptr);
 }
 
+// A cell as text, the same in every form but JSON.
+std::string CellText(const Cell& cell) {
+  if (const auto* text = std::get_if<std::string>(&cell)) return Printable(*text);
+  if (const auto* number = std::get_if<std::int64_t>(&cell)) return Plain(*number);
+  if (const auto* fraction = std::get_if<Fraction>(&cell)) return FractionText(*fraction);
+  if (const auto* number = std::get_if<Unsigned>(&cell)) return std::to_string(number->value);
+  if (const auto* chance = std::get_if<Chance>(&cell)) {
+    if (chance->shown <= 0.0 && chance->exact > 0.0) return "<0.1";
+    if (chance->shown >= 100.0 && chance->exact < 100.0) return ">99.9";
+    return FractionText({chance->shown, 1});
+  }
+  return "";
+}
+
 std::string RenderText(const Report& report) {
   const std::size_t n = report.columns.size();
   std::vector<std::vector<std::string>> cells;
@@ -129,6 +143,12 @@ std::string JsonValue(const Cell& cell) {
     return text.empty() ? "null" : text;
   }
   if (const auto* number = std::get_if<Unsigned>(&cell)) return std::to_string(number->value);
+  if (const auto* chance = std::get_if<Chance>(&cell)) {
+    if (!std::isfinite(chance->exact)) return "null";
+    char buf[64];
+    const auto result = std::to_chars(buf, buf + sizeof buf, chance->exact);
+    return std::string(buf, result.ptr);
+  }
   return "null";
 }
 
@@ -276,13 +296,7 @@ Report ShownIn(const Report& report, bool json) {
 
 }  // namespace
 
-std::string CellText(const Cell& cell) {
-  if (const auto* text = std::get_if<std::string>(&cell)) return Printable(*text);
-  if (const auto* number = std::get_if<std::int64_t>(&cell)) return Plain(*number);
-  if (const auto* fraction = std::get_if<Fraction>(&cell)) return FractionText(*fraction);
-  if (const auto* number = std::get_if<Unsigned>(&cell)) return std::to_string(number->value);
-  return "";
-}
+std::string TextOf(const Cell& cell) { return CellText(cell); }
 
 std::string JsonString(const std::string& text) {
   std::string out = "\"";

@@ -227,13 +227,15 @@ TEST_F(LeagueWindowsTest, ALongForecastShowsHowFarItIsAndEscStopsIt) {
   EXPECT_FALSE(std::filesystem::exists(w.PageFileName()));
 }
 
-TEST_F(LeagueWindowsTest, APlayedWeekHasNoOddsAndSaysSo) {
+// A week already played shows what the tool shows for it, as the odds stood
+// before it.
+TEST_F(LeagueWindowsTest, APlayedWeekShowsTheToolsOddsOfThatWeek) {
   OpenSeason("it.1-2017-18.csv");
   program->Form5.Command17.Click();
   OddsWindow& w = program->Form12;
   ASSERT_TRUE(w.Shown().has_value());
-  EXPECT_TRUE(w.Shown()->rows.empty());
-  EXPECT_EQ(Items(w).back().text, "Bu haftanın oynanmamış maçı yok.");
+  EXPECT_EQ(w.Shown()->json, Tool({"odds", "1", "--week", "1", "--format", "json"}));
+  EXPECT_EQ(PrintedRows(w), CsvRows(Tool({"odds", "1", "--week", "1", "--format", "csv"})));
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ Table TableOf(const lig::Report& report) {
   }
   for (const auto& row : report.rows) {
     auto& texts = table.rows.emplace_back();
-    for (const std::size_t c : shown) texts.push_back(c < row.size() ? lig::CellText(row[c]) : "");
+    for (const std::size_t c : shown) texts.push_back(c < row.size() ? lig::TextOf(row[c]) : "");
   }
   table.json = lig::Render(report, lig::Format::Json);
   table.html = lig::Render(report, lig::Format::Html);
@@ -58,7 +58,8 @@ Table WeekOdds(int leagueNo, int week) {
 }
 
 struct ForecastRun::State {
-  lig::ForecastProgress progress;
+  std::atomic<std::int64_t> played{0};
+  std::atomic<bool> cancelled{false};
   std::atomic<bool> finished{false};
   std::mutex mutex;  // guards what the worker leaves
   std::optional<Table> table;
@@ -74,13 +75,18 @@ ForecastRun::ForecastRun(int leagueNo, const ForecastSettings& settings)
   // Every core but the one the windows run on.
   options.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()) - 1);
   options.threads = std::max(options.threads, 1);
-  options.progress = &state_->progress;
   worker_ = std::thread([state = state_, league = Load(leagueNo), options] {
     std::optional<Table> table;
     std::exception_ptr error;
     try {
-      lig::Report report = lig::ForecastReport(league, options);
-      if (!state->progress.Cancelled.load()) table = TableOf(report);
+      const auto progress = [&state](std::int64_t done, std::int64_t) {
+        state->played.store(done, std::memory_order_relaxed);
+      };
+      lig::Report report = lig::ForecastReport(league, options, progress, &state->cancelled);
+      if (!state->cancelled.load()) {
+        state->played.store(options.seasons);
+        table = TableOf(report);
+      }
     } catch (const lig::ToolError& e) {
       error = std::make_exception_ptr(Refusal(e.Message()));
     } catch (...) {
@@ -101,12 +107,12 @@ ForecastRun::~ForecastRun() {
 }
 
 std::int64_t ForecastRun::Played() const {
-  return std::min(seasons_, state_->progress.Played.load(std::memory_order_relaxed));
+  return std::min(seasons_, state_->played.load(std::memory_order_relaxed));
 }
 
 bool ForecastRun::Finished() const { return state_->finished.load(); }
 
-void ForecastRun::Cancel() { state_->progress.Cancelled.store(true); }
+void ForecastRun::Cancel() { state_->cancelled.store(true); }
 
 Table ForecastRun::Result() {
   if (worker_.joinable()) worker_.join();

@@ -63,7 +63,7 @@ void OddsWindow::Form_Activate() {
   printed_ = true;
   SetCaption("Lig" + Padded(leagueNo_) + " - " + Plain(week_) +
              ". Hafta Olasılıkları  [ F10 = Yardım ]");
-  const int width = report::PrintToolTable(*this, *table_, "Bu haftanın oynanmamış maçı yok.");
+  const int width = report::PrintToolTable(*this, *table_, "Bu hafta için olasılık yok.");
   SetWidth(std::max(kDesignWidth, width) + Width() - ClientWidth());
   // As tall as the table, up to the screen; a taller one scrolls.
   if (IsNormalState()) SetHeight(CurrentY() + 1000 + Height() - ClientHeight());
