@@ -5,7 +5,8 @@
 # and goes through a season as a user would, with the mouse and the keyboard:
 # a league of four teams, the teams and their strengths, the match editor, the
 # automatic fixture and its save, a result, the standings and a help window;
-# then a season of seven clubs taken in with "Sezon Al", and its standings.
+# then a season of seven clubs taken in with "Sezon Al", its standings, the
+# odds of its last week and its season forecast.
 # Each picture is one window, as it stands on the screen.
 #
 #   scripts/screenshots.sh [PROGRAM] [FOLDER]
@@ -245,3 +246,26 @@ click "$(window 'Lig 2 - Hafta 1 - Maç 1')" 216 232 81 33   # Puan Cetveli
 readonly new_standings='Lig 2 Puan Cetveli - eşitlikte genel averaj  [ F10 = Yardım ]'
 await "the new league's standings" shown "$new_standings"
 picture "$(window "$new_standings")" 11-sezon-puan-cetveli
+
+# --- 7. The odds of the last week and the season forecast -----------------------------
+focus "$(window "$new_standings")"
+key Escape
+await "the match editor after the new league's standings" shown 'Lig 2 - Hafta 1 - Maç 1'
+editor=$(window 'Lig 2 - Hafta 1 - Maç 1')
+click "$editor" 132 136 33 25        # the last week
+titled_like() { x search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+last_week() { [ -n "$(titled_like '^Lig 2 - Hafta 14 - ')" ]; }
+await "the last week" last_week
+editor=$(titled_like '^Lig 2 - Hafta 14 - ')
+click "$editor" 8 272 81 33          # Olasılıklar
+odds_shown() { [ -n "$(titled_like 'Hafta Olasılıkları')" ]; }
+await "the odds" odds_shown
+picture "$(titled_like 'Hafta Olasılıkları')" 12-olasiliklar
+focus "$(titled_like 'Hafta Olasılıkları')"
+key Escape
+odds_gone() { ! odds_shown; }
+await "the odds to close" odds_gone
+click "$editor" 112 272 97 33        # Sezon Tahmini
+readonly forecast='Lig 2 Sezon Tahmini  [ F10 = Yardım ]'
+await "the forecast" shown "$forecast"
+picture "$(window "$forecast")" 13-sezon-tahmini
