@@ -47,59 +47,9 @@ xvfb_pid=""
 wm_pid=""
 program_pid=""
 
-stop() {
-  local pid=$1
-  [ -n "$pid" ] || return 0
-  kill -TERM "$pid" 2>/dev/null || return 0
-  for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
-cleanup() {
-  stop "$program_pid"
-  stop "$wm_pid"
-  stop "$xvfb_pid"
-  rm -rf "$scratch"
-}
+# shellcheck source=tests/app/x_session.sh
+source "$(dirname "$0")/x_session.sh"
 trap cleanup EXIT
-
-x() { timeout 5 xdotool "$@"; }
-
-fail() {
-  echo "FAIL: $*"
-  if [ -n "${DISPLAY:-}" ]; then
-    import -window root "$screenshot" 2>/dev/null && echo "screen at the failure: $screenshot"
-    echo "windows on the screen:"
-    for id in $(x search --onlyvisible --name '.' 2>/dev/null); do
-      echo "  $id \"$(x getwindowname "$id" 2>/dev/null)\""
-    done
-    echo "active: \"$(x getactivewindow getwindowname 2>/dev/null || true)\""
-    xwininfo -root -children 2>&1 | head -20
-    ps -o pid,stat,cmd -p "$program_pid" "$wm_pid" 2>/dev/null || true
-  fi
-  echo "program output:"
-  sed 's/^/  /' "$scratch/program.log" 2>/dev/null || true
-  exit 1
-}
-
-wait_until() {
-  local what=$1
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || fail "timed out waiting for $what"
-    [ -z "$program_pid" ] || kill -0 "$program_pid" 2>/dev/null || fail "the program ended while waiting for $what"
-    sleep 0.05
-  done
-}
-
-windows_titled() {
-  local pattern
-  pattern="^$(printf '%s' "$1" | sed 's/[].[*^$\\+?(){}|]/\\&/g')\$"
-  x search --onlyvisible --name "$pattern" 2>/dev/null || true
-}
 shown() { [ -n "$(windows_titled "$1")" ]; }
 gone() { [ -z "$(windows_titled "$1")" ]; }
 active_is() { [ "$(x getactivewindow getwindowname 2>/dev/null || true)" = "$1" ]; }
@@ -131,13 +81,7 @@ file_size_is() { [ -f "$work/$1" ] && [ "$(stat -c %s "$work/$1")" -eq "$2" ]; }
 file_exists() { [ -f "$work/$1" ]; }
 
 # --- An X server and openbox ------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset \
-  3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-display_known() { grep -q '^[0-9]' "$scratch/display" 2>/dev/null; }
-wait_until "Xvfb to start" display_known
-DISPLAY=":$(head -n1 "$scratch/display")"
-export DISPLAY
+start_x_server
 # openbox runs its startup command once it manages the screen; a window
 # mapped before that would stay unmanaged.
 XDG_CONFIG_HOME="$scratch/config" openbox --startup "touch $scratch/wm-ready" \
@@ -146,15 +90,6 @@ wm_pid=$!
 wm_ready() { [ -e "$scratch/wm-ready" ]; }
 wait_until "openbox to manage the screen" wm_ready
 
-start_program() {
-  (
-    cd "$work"
-    export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$scratch/runtime" LC_ALL=C.UTF-8
-    unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
-    exec "$program"
-  ) >"$scratch/program.log" 2>&1 &
-  program_pid=$!
-}
 start_program
 
 # --- The league editor opens by itself: the team count (third box), then

@@ -9,7 +9,6 @@
 #include "windows/help.h"
 #include "windows/program.h"
 #include "windows/reports/report_common.h"
-#include "windows/reports/table_page.h"
 
 namespace bz {
 
@@ -37,21 +36,11 @@ std::uint64_t DrawSeed(Ui& ui) {
 }  // namespace
 
 ForecastWindow::ForecastWindow(Program& program)
-    : Form(program.forms, "Form13"), program_(program) {}
+    : ToolTableWindow(program.forms, "Form13", kTitle, kDesignWidth, kDesignHeight),
+      program_(program) {}
 
 void ForecastWindow::Design() {
-  WindowSpec window;
-  window.width = kDesignWidth;
-  window.height = kDesignHeight;
-  window.border = Border::Sizable;
-  window.minButton = false;
-  window.centredOnOwner = true;
-  window.background = kWhite;
-  window.keyPreview = true;
-  SetWindow(window);
-  SetHelp(help::kForecast);
-  SetCaption(kTitle);
-  SetPrintFont(Font{9.75});
+  DesignTablePage(help::kForecast);
   Timer1 = AddTimer(kPollInterval, false);
   Timer1.OnTimer = [this] { Timer1_Timer(); };
 }
@@ -115,7 +104,8 @@ void ForecastWindow::Timer1_Timer() {
     Unload();
     return;
   }
-  ShowTable();
+  ShowToolTable("Lig" + Padded(leagueNo_) + " Sezon Tahmini  [ F10 = Yardım ]",
+                "Ligde sıralanan takım yok.");
 }
 
 void ForecastWindow::ShowProgress() {
@@ -145,36 +135,6 @@ void ForecastWindow::ShowProgress() {
   SetCurrentY(bottom + 150);
   report::PrintAt(*this, kBarLeft,
                   Plain(played) + " / " + Plain(kSeasons) + " sezon  (Esc: durdur)", true);
-}
-
-void ForecastWindow::ShowTable() {
-  SetCaption("Lig" + Padded(leagueNo_) + " Sezon Tahmini  [ F10 = Yardım ]");
-  const int width = report::PrintToolTable(*this, *table_, "Ligde sıralanan takım yok.");
-  SetWidth(std::max(kDesignWidth, width) + Width() - ClientWidth());
-  // As tall as the table, up to the screen; a taller one scrolls.
-  if (IsNormalState()) SetHeight(CurrentY() + 1000 + Height() - ClientHeight());
-}
-
-void ForecastWindow::Form_KeyDown(int keyCode) {
-  switch (report::PageKey(*this, keyCode)) {
-    case report::PageKeyAction::Close:
-      Unload();
-      break;
-    case report::PageKeyAction::CannotScroll:
-      Beep();
-      break;
-    case report::PageKeyAction::Print:
-      if (table_) {
-        MsgBox(report::SavePrintablePage(PageFileName(), table_->html), MsgIcon::Information,
-               MsgButtons::Ok, kTitle);
-      } else {
-        Beep();  // nothing to print while the seasons are played
-      }
-      break;
-    case report::PageKeyAction::Scrolled:
-    case report::PageKeyAction::Other:
-      break;
-  }
 }
 
 }  // namespace bz

@@ -16,12 +16,13 @@
 
 #include "platform/forms/forms.h"
 #include "windows/reports/league_tool.h"
+#include "windows/reports/table_page.h"
 
 namespace bz {
 
 struct Program;
 
-class ForecastWindow : public Form {
+class ForecastWindow : public ToolTableWindow {
  public:
   explicit ForecastWindow(Program& program);
 
@@ -38,28 +39,23 @@ class ForecastWindow : public Form {
   bool Running() const { return run_ && !run_->Finished(); }
   // The seasons played so far, of kSeasons.
   std::int64_t Played() const { return run_ ? run_->Played() : 0; }
-  // The table on show, once the forecast is done.
-  const std::optional<leaguetool::Table>& Shown() const { return table_; }
-  std::string PageFileName() const;
+  std::string PageFileName() const override;
 
  protected:
   void Design() override;
   void Form_Load() override;
   void Form_Activate() override;
   void Form_Unload() override;
-  void Form_KeyDown(int keyCode) override;
 
  private:
   void Timer1_Timer();
   // Draws how far the forecast is: a bar and the seasons played.
   void ShowProgress();
-  void ShowTable();
 
   Program& program_;
   int leagueNo_ = 0;
   std::uint64_t seed_ = 0;
   std::unique_ptr<leaguetool::ForecastRun> run_;
-  std::optional<leaguetool::Table> table_;
   std::string refusal_;  // why the tool gave no table
 };
 

@@ -1,37 +1,24 @@
 #include "windows/reports/odds_window.h"
 
-#include <algorithm>
-
 #include "core/number_text.h"
 #include "windows/help.h"
 #include "windows/program.h"
-#include "windows/reports/table_page.h"
 
 namespace bz {
 
 namespace {
 
 constexpr int kDesignWidth = 9000;
+constexpr int kDesignHeight = 3000;
 constexpr const char* kTitle = "Olasılıklar";
 
 }  // namespace
 
-OddsWindow::OddsWindow(Program& program) : Form(program.forms, "Form12"), program_(program) {}
+OddsWindow::OddsWindow(Program& program)
+    : ToolTableWindow(program.forms, "Form12", kTitle, kDesignWidth, kDesignHeight),
+      program_(program) {}
 
-void OddsWindow::Design() {
-  WindowSpec window;
-  window.width = kDesignWidth;
-  window.height = 3000;
-  window.border = Border::Sizable;
-  window.minButton = false;
-  window.centredOnOwner = true;
-  window.background = kWhite;
-  window.keyPreview = true;
-  SetWindow(window);
-  SetHelp(help::kOdds);
-  SetCaption(kTitle);
-  SetPrintFont(Font{9.75});
-}
+void OddsWindow::Design() { DesignTablePage(help::kOdds); }
 
 std::string OddsWindow::PageFileName() const {
   return "lig" + Plain(leagueNo_) + "-olasiliklar-" + Plain(week_) + ".html";
@@ -61,32 +48,9 @@ void OddsWindow::Form_Activate() {
   }
   if (printed_) return;
   printed_ = true;
-  SetCaption("Lig" + Padded(leagueNo_) + " - " + Plain(week_) +
-             ". Hafta Olasılıkları  [ F10 = Yardım ]");
-  const int width = report::PrintToolTable(*this, *table_, "Bu hafta için olasılık yok.");
-  SetWidth(std::max(kDesignWidth, width) + Width() - ClientWidth());
-  // As tall as the table, up to the screen; a taller one scrolls.
-  if (IsNormalState()) SetHeight(CurrentY() + 1000 + Height() - ClientHeight());
-}
-
-void OddsWindow::Form_KeyDown(int keyCode) {
-  switch (report::PageKey(*this, keyCode)) {
-    case report::PageKeyAction::Close:
-      Unload();
-      break;
-    case report::PageKeyAction::CannotScroll:
-      Beep();
-      break;
-    case report::PageKeyAction::Print:
-      if (table_) {
-        MsgBox(report::SavePrintablePage(PageFileName(), table_->html), MsgIcon::Information,
-               MsgButtons::Ok, kTitle);
-      }
-      break;
-    case report::PageKeyAction::Scrolled:
-    case report::PageKeyAction::Other:
-      break;
-  }
+  ShowToolTable(
+      "Lig" + Padded(leagueNo_) + " - " + Plain(week_) + ". Hafta Olasılıkları  [ F10 = Yardım ]",
+      "Bu hafta için olasılık yok.");
 }
 
 }  // namespace bz

@@ -9,32 +9,28 @@
 #include <string>
 
 #include "platform/forms/forms.h"
-#include "windows/reports/league_tool.h"
+#include "windows/reports/table_page.h"
 
 namespace bz {
 
 struct Program;
 
-class OddsWindow : public Form {
+class OddsWindow : public ToolTableWindow {
  public:
   explicit OddsWindow(Program& program);
 
-  // The table on show, once computed.
-  const std::optional<leaguetool::Table>& Shown() const { return table_; }
   // The printable page's file name for this league and week.
-  std::string PageFileName() const;
+  std::string PageFileName() const override;
 
  protected:
   void Design() override;
   void Form_Load() override;
   void Form_Activate() override;
-  void Form_KeyDown(int keyCode) override;
 
  private:
   Program& program_;
   int leagueNo_ = 0;
   int week_ = 0;
-  std::optional<leaguetool::Table> table_;
   std::string refusal_;  // why the tool gave no table
   bool printed_ = false;
 };

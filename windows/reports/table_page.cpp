@@ -1,13 +1,14 @@
 #include "windows/reports/table_page.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "core/kit_colors.h"
 #include "data/small_file.h"
 #include "windows/reports/report_common.h"
 
-namespace bz::report {
+namespace bz {
 
 namespace {
 
@@ -16,8 +17,8 @@ constexpr int kColumnGap = 300;  // between the widest texts of two columns
 constexpr int kRightMargin = 200;
 constexpr int kPrintKey = 89;  // Y, for "yazdır"
 
-}  // namespace
-
+// Prints the table from the page's top; returns the width in twips its widest
+// line needs, margins included.
 int PrintToolTable(Form& form, const leaguetool::Table& table, const std::string& emptyText) {
   const Color navy = KitColorCode(5);
   // Each column as wide as its widest text.
@@ -37,15 +38,15 @@ int PrintToolTable(Form& form, const leaguetool::Table& table, const std::string
   const auto cell = [&](std::size_t c, const std::string& text, bool last) {
     const int at =
         table.columns[c].numeric ? lefts[c] + widths[c] - form.TextWidth(text) : lefts[c];
-    PrintAt(form, at, text, last);
+    report::PrintAt(form, at, text, last);
   };
 
   form.Cls();
   form.SetCurrentY(200);
   form.SetPrintColor(KitColorCode(2));
-  PrintAt(form, kLeft, table.league, true);
+  report::PrintAt(form, kLeft, table.league, true);
   form.SetPrintColor(kBlack);
-  PrintAt(form, kLeft, table.title, true);
+  report::PrintAt(form, kLeft, table.title, true);
   form.Print(" ");
   form.SetPrintColor(navy);
   for (std::size_t c = 0; c < table.columns.size(); ++c)
@@ -55,7 +56,7 @@ int PrintToolTable(Form& form, const leaguetool::Table& table, const std::string
   form.SetCurrentY(form.CurrentY() + 75);
   if (table.rows.empty()) {
     form.SetPrintColor(kBlack);
-    PrintAt(form, kLeft, emptyText, true);
+    report::PrintAt(form, kLeft, emptyText, true);
   }
   for (const auto& row : table.rows) {
     for (std::size_t c = 0; c < table.columns.size(); ++c) {
@@ -68,25 +69,62 @@ int PrintToolTable(Form& form, const leaguetool::Table& table, const std::string
   return std::max(tableRight, kLeft + titles) + kRightMargin;
 }
 
-std::string SavePrintablePage(const std::string& fileName, const std::string& html) {
-  SaveSmallFile(fileName, html);
-  return "Sayfa \"" + fileName +
-         "\" dosyasına yazıldı; bir tarayıcıda açıp oradan yazdırabilirsiniz.";
+}  // namespace
+
+ToolTableWindow::ToolTableWindow(FormManager& manager, std::string name, std::string title,
+                                 int width, int height)
+    : Form(manager, std::move(name)),
+      title_(std::move(title)),
+      designWidth_(width),
+      designHeight_(height) {}
+
+void ToolTableWindow::DesignTablePage(const char* help) {
+  WindowSpec window;
+  window.width = designWidth_;
+  window.height = designHeight_;
+  window.border = Border::Sizable;
+  window.minButton = false;
+  window.centredOnOwner = true;
+  window.background = kWhite;
+  window.keyPreview = true;
+  SetWindow(window);
+  SetHelp(help);
+  SetCaption(title_);
+  SetPrintFont(Font{9.75});
 }
 
-PageKeyAction PageKey(Form& form, int keyCode) {
+void ToolTableWindow::ShowToolTable(const std::string& caption, const std::string& emptyText) {
+  SetCaption(caption);
+  const int width = PrintToolTable(*this, *table_, emptyText);
+  SetWidth(std::max(designWidth_, width) + Width() - ClientWidth());
+  // As tall as the table, up to the screen; a taller one scrolls.
+  if (IsNormalState()) SetHeight(CurrentY() + 1000 + Height() - ClientHeight());
+}
+
+void ToolTableWindow::Form_KeyDown(int keyCode) {
+  using namespace report;
   switch (keyCode) {
     case kEscape:
-      return PageKeyAction::Close;
+      Unload();
+      break;
     case kPageUp:
     case kPageDown:
-      return form.ScrollPages(keyCode == kPageDown ? 1 : -1) ? PageKeyAction::Scrolled
-                                                             : PageKeyAction::CannotScroll;
+      if (!ScrollPages(keyCode == kPageDown ? 1 : -1)) Beep();
+      break;
     case kPrintKey:
-      return PageKeyAction::Print;
+      // Nothing to print before the table is there (a forecast still playing).
+      if (!table_) {
+        Beep();
+        break;
+      }
+      SaveSmallFile(PageFileName(), table_->html);
+      MsgBox("Sayfa \"" + PageFileName() +
+                 "\" dosyasına yazıldı; bir tarayıcıda açıp oradan yazdırabilirsiniz.",
+             MsgIcon::Information, MsgButtons::Ok, title_);
+      break;
     default:
-      return PageKeyAction::Other;
+      break;
   }
 }
 
-}  // namespace bz::report
+}  // namespace bz
