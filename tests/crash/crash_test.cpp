@@ -15,6 +15,7 @@
 
 #include "core/league.h"
 #include "data/files.h"
+#include "data/tiebreak_file.h"
 #include "platform/forms/qt_ui.h"
 #include "tests/crash/step_hook.h"
 #include "tests/support/fake_ui.h"
@@ -295,6 +296,21 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"SUPER.TAK"},
                                  {},
                                  StartWindows},
+                      // "A" in the standings window: the league's tie-break rule file made,
+                      // and replaced by the next switch; it reads as a rule either way.
+                      WriterCase{"TieBreakRuleNew",
+                                 [] { CrashLeague().Write(); },
+                                 [] { SaveTieBreak("SUPER.KUR", TieBreak::HeadToHead); },
+                                 {"SUPER.KUR"},
+                                 [] { ReadTieBreak("SUPER.KUR"); }},
+                      WriterCase{"TieBreakRuleReplace",
+                                 [] {
+                                   CrashLeague().Write();
+                                   SaveTieBreak("SUPER.KUR", TieBreak::HeadToHead);
+                                 },
+                                 [] { SaveTieBreak("SUPER.KUR", TieBreak::Goals); },
+                                 {"SUPER.KUR"},
+                                 [] { ReadTieBreak("SUPER.KUR"); }},
                       // balkovan-lig import: the team and match files made whole under their
                       // names, the registry record last; a league the registry names loads.
                       WriterCase{"LeagueToolImport",
