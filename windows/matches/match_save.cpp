@@ -104,9 +104,13 @@ void MatchEditor::SaveMatch() {
           MsgIcon::Warning, MsgButtons::Ok, "! HATA !");
       return;
     }
-    case MatchSaveError::BadGoals:
-      MsgBox(kBadGoalsText, MsgIcon::Warning, MsgButtons::Ok, kNotSavedTitle);
+    case MatchSaveError::BadGoals: {
+      const bool home = !request.homeGoals;
+      MsgBox(BadGoalsText(Trim((home ? Combo1 : Combo2).Text()), (home ? Combo3 : Combo4).Text()),
+             MsgIcon::Warning, MsgButtons::Ok, kNotSavedTitle);
+      (home ? Combo3 : Combo4).SetFocus();
       return;
+    }
     case MatchSaveError::BadAutoScore:
       MsgBox(
           "Takımların gol katsayılarından kayıtlanabilir bir otomatik skor çıkmadığı için kayıt "

@@ -299,11 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Beyond the lists: stored, then shown as "0" with no entry.
                       GoalCase{"TwentyFive", 1, "25", 25, "0", -1},
                       GoalCase{"TwentyFivePredicted", 2, "25", 25, "0", -1},
-                      // Halves go to the even neighbour.
-                      GoalCase{"TwoAndAHalf", 1, "2.5", 2, "2", 2},
-                      GoalCase{"ThreeAndAHalf", 2, "3.5", 4, "4", 4},
-                      GoalCase{"NotANumber", 1, "iki", 0, "0", 0},
-                      GoalCase{"LeadingNumber", 1, " 6 gol", 6, "6", 6}),
+                      GoalCase{"BlanksAround", 1, " 6 ", 6, "6", 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadGoalCase {
@@ -326,7 +322,15 @@ TEST_P(BadGoalTest, IsRefusedAndNothingIsWritten) {
   editor().Combo4.Type(c.away);
   const int beeps = ui.beeps;
   Save(1, 2);
-  ExpectMessage(kNotSaved, "Gol sayısı hatalı girildiği için kayıt yapılamadı!", MsgIcon::Warning);
+  // The message names the goal box, which takes the focus.
+  const bool homeBad = !GoalReading(c.home);
+  ExpectMessage(kNotSaved,
+                "Gol sayısı hatalı girildiği için kayıt yapılamadı!\r\r'" +
+                    std::string(homeBad ? "Ankara" : "Bursa") + "' golü olarak \"" +
+                    (homeBad ? c.home : c.away) +
+                    "\" yazılmış; gol sayısı yalnız rakamlarla yazılır.",
+                MsgIcon::Warning);
+  EXPECT_TRUE((homeBad ? editor().Combo3 : editor().Combo4).HasFocus());
   EXPECT_EQ(ui.beeps, beeps + 1);
   EXPECT_EQ(ReadBytes(kMatchFile), before);
   EXPECT_EQ(editor().Label3.Caption(), c.home);  // no redraw
@@ -336,8 +340,13 @@ INSTANTIATE_TEST_SUITE_P(MatchEditor, BadGoalTest,
                          ::testing::Values(BadGoalCase{"NegativeHome", 1, "-1", "0"},
                                            BadGoalCase{"NegativeAway", 2, "3", "-2"},
                                            BadGoalCase{"BeyondSixteenBits", 1, "40000", "1"},
-                                           BadGoalCase{"BeyondSixteenBitsPredicted", 2, "0",
-                                                       "1e9"}),
+                                           BadGoalCase{"BeyondSixteenBitsPredicted", 2, "0", "1e9"},
+                                           // Only a number written in digits is a goal count.
+                                           BadGoalCase{"LetterFirst", 1, "x7", "1"},
+                                           BadGoalCase{"LetterAfter", 2, "1", "7a"},
+                                           BadGoalCase{"AWord", 1, "iki", "0"},
+                                           BadGoalCase{"AHalf", 2, "2.5", "1"},
+                                           BadGoalCase{"Empty", 1, "", "1"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MatchEditorTest, AnAutomaticScoreTheRecordCannotHoldIsRefused) {
