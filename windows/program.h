@@ -35,6 +35,11 @@ inline std::string BadGoalsText(const std::string& team, const std::string& type
 }
 inline constexpr const char* kNotSavedTitle = "! KAYIT YAPILAMADI !";
 
+// Told by the windows that store results when a pairing is a bye.
+inline constexpr const char* kByeNoResultText =
+    "BAY bir kulüp değil, her hafta bay geçen takımın yeridir: bu eşleşme bir maç değildir ve "
+    "sonucu olmaz.";
+
 // Told by the same windows when the selected league's data file name could
 // name a file outside the working folder (IsSafeDataFileName refuses it);
 // nothing is opened or created under it.

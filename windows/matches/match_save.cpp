@@ -11,11 +11,18 @@
 
 #include "core/league.h"
 #include "core/number_text.h"
+#include "data/rest_team.h"
 #include "data/saves.h"
 #include "windows/matches/match_editor.h"
 #include "windows/program.h"
 
 namespace bz {
+
+bool MatchEditor::IsRestTeamNo(int team) {
+  if (team < 1 || team > TeamFileNo_.RecordCount()) return false;
+  TeamFileNo_.Read(team, program_.TeamBuf);
+  return IsRestTeam(program_.TeamBuf);
+}
 
 void MatchEditor::SaveMatch() {
   const SharedState& state = program_.state;
@@ -43,6 +50,15 @@ void MatchEditor::SaveMatch() {
     Beep();
     MsgBox("Takım adları aynı olduğundan kayıt yapılamadı!", MsgIcon::Warning, MsgButtons::Ok,
            kNotSavedTitle);
+    return;
+  }
+
+  // A pairing with the rest team of an odd league is a bye: no match, so no
+  // result.
+  if (mode == ScoreMode::Result && (IsRestTeamNo(home) || IsRestTeamNo(away))) {
+    SaveError = 9;
+    Beep();
+    MsgBox(kByeNoResultText, MsgIcon::Warning, MsgButtons::Ok, kNotSavedTitle);
     return;
   }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/number_text.h"
+#include "data/rest_team.h"
 #include "data/saves.h"
 #include "tests/windows/matches/match_fixture.h"
 
@@ -171,6 +172,9 @@ TEST_F(MatchEditorTest, AnAutomaticSaveStoresTheDrawnScore) {
     Open();
     ui.draws.assign(c.shownDraws.begin(), c.shownDraws.end());
     editor().Option3.Click();
+    // A drawn score is not typed: the goal boxes take no input.
+    EXPECT_FALSE(editor().Combo3.Enabled());
+    EXPECT_FALSE(editor().Combo4.Enabled());
     if (!c.typed.empty()) editor().Combo3.Type(c.typed);
     editor().Combo1.Choose(c.home - 1);
     editor().Combo2.Choose(c.away - 1);
@@ -261,6 +265,31 @@ TEST_F(MatchEditorTest, APlayedMatchKeepsItsTeamsAndAChangedRecordIsNotWrittenOv
       EXPECT_EQ(ReadMatchFile(), before);
     }
   }
+}
+
+// The rest team of an odd league stands for the bye: its pairing takes no
+// result (a prediction or a pairing alone is harmless), in the match editor
+// as in the score window.
+TEST_F(MatchEditorTest, AByeTakesNoResult) {
+  UseLeague(4, 1);
+  std::vector<TeamSpec> teams = DefaultTeams(3);
+  WriteTeamFile(teams);
+  {
+    TeamFile file(kTeamFile);
+    file.Save(4, RestTeamRecord(4, 1));
+  }
+  std::vector<Rec> records = FreshRecords(3, 2);
+  records[0] = {.State = 0, .Week = 1, .HomeTeam = 1, .AwayTeam = 4};
+  WriteMatchFile(records);
+  Open();
+  EXPECT_EQ(editor().Combo2.Text(), "BAY");
+  editor().Combo3.Type("1");
+  editor().Command14.Click();
+  ExpectMessage(kNotSaved, kByeNoResultText, MsgIcon::Warning);
+  EXPECT_EQ(ReadMatchFile(), records);
+  editor().Option2.Click();
+  editor().Command14.Click();
+  ExpectSaved("Ankara", "BAY");
 }
 
 // ---- Goal texts -------------------------------------------------------------
