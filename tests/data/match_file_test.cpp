@@ -16,13 +16,7 @@ namespace {
 
 constexpr const char* kMatches = "BVLIG1.MAC";
 
-SharedState League(int type, int teams) {
-  SharedState state;
-  state.LeagueType = type;
-  state.TeamCount = teams;
-  DeriveLeagueParameters(state);
-  return state;
-}
+LeagueParameters League(int type, int teams) { return LeagueParametersFor(type, teams); }
 
 class MatchFileTest : public ::testing::Test {
  protected:
