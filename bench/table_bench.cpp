@@ -6,7 +6,8 @@
 //   - as a whole process, started as a user starts it, on 20 and on 99 teams,
 //     against `cat` of the same three files; and on 99 teams in a folder that
 //     holds 20,000 other files, against the same league in a folder of its
-//     own. Each iteration starts both commands one after the other, so that
+//     own; and the fixture (every match) on 20 and on 99 teams against
+//     `cat`. Each iteration starts both commands one after the other, so that
 //     both meet the same machine; the medians and the ratio of the medians
 //     are the counters.
 // The ratios are printed at the end.
@@ -164,6 +165,14 @@ void BM_TableProcessAgainstCat(benchmark::State& state) {
 }
 BENCHMARK(BM_TableProcessAgainstCat)->Arg(20)->Arg(99)->Iterations(400);
 
+// A: the tool's fixture (every match of the league, the largest report);
+// B: cat of its three files, in the same folder.
+void BM_FixtureProcessAgainstCat(benchmark::State& state) {
+  const std::string folder = "t" + std::to_string(state.range(0));
+  RunPair(state, {BZ_TOOL_PATH, "fixture", "1"}, folder, Cat(), folder);
+}
+BENCHMARK(BM_FixtureProcessAgainstCat)->Arg(20)->Arg(99)->Iterations(400);
+
 // A: the table among 20,000 other files; B: the same league alone.
 void BM_CrowdedAgainstAlone(benchmark::State& state) {
   folders->MakeCrowded();
@@ -186,6 +195,10 @@ int main(int argc, char** argv) {
          "BM_TableProcessAgainstCat/20/iterations:400"},
         {"balkovan-lig table / cat of its files, 99 teams",
          "BM_TableProcessAgainstCat/99/iterations:400"},
+        {"balkovan-lig fixture / cat of its files, 20 teams",
+         "BM_FixtureProcessAgainstCat/20/iterations:400"},
+        {"balkovan-lig fixture / cat of its files, 99 teams",
+         "BM_FixtureProcessAgainstCat/99/iterations:400"},
         {"table among 20,000 other files / table alone", "BM_CrowdedAgainstAlone/iterations:400"}};
     for (const auto& [label, run] : processRatios) {
       const double ratio = reporter.Counter(run, "ratio");

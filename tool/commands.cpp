@@ -70,7 +70,13 @@ void CheckWeek(const LeagueData& league, int week) {
 
 namespace {
 
-std::string Score(int home, int away) { return Plain(home) + "-" + Plain(away); }
+std::string Score(int home, int away) {
+  char buf[32];
+  char* end = std::to_chars(buf, buf + 12, home).ptr;
+  *end++ = '-';
+  end = std::to_chars(end, buf + sizeof buf, away).ptr;
+  return std::string(buf, end);
+}
 
 // The records a fixture lists, in file order with their weeks: every one of
 // the week asked for (or of all weeks) but the empty slots.
@@ -205,7 +211,7 @@ Report TableReport(const LeagueData& league, bool predictions, std::optional<int
   return report;
 }
 
-Report FixtureReport(const LeagueData& league, std::optional<int> week) {
+Report FixtureReport(const LeagueData& league, std::optional<int> week, bool kits) {
   const auto records = FixtureRecords(league, week);
   Report report = ReportFor(league, week ? Plain(*week) + ". Hafta Maçları" : "Fikstür");
   report.week = week;
@@ -215,13 +221,36 @@ Report FixtureReport(const LeagueData& league, std::optional<int> week) {
                     {"Sonuç", "result", false},
                     {"Tahmin", "prediction", false}};
   report.groupColumn = 0;
+  // The rows are made as they are printed: the fixture of the largest league
+  // has 9,604, whose cells would take more memory than their text. Each
+  // team's label is made once.
+  std::vector<std::string> labels;
+  labels.reserve(league.Teams.size());
+  for (std::size_t i = 0; i < league.Teams.size(); ++i)
+    labels.push_back(league.TeamLabel(static_cast<int>(i) + 1));
+  report.rowCount = records.size();
+  report.makeRow = [&league, records, labels = std::move(labels)](std::size_t r,
+                                                                  std::vector<Cell>& cells) {
+    const auto label = [&](int teamNo) {
+      return teamNo >= 1 && static_cast<std::size_t>(teamNo) <= labels.size()
+                 ? labels[static_cast<std::size_t>(teamNo) - 1]
+                 : league.TeamLabel(teamNo);
+    };
+    const auto& [w, m] = records[r];
+    cells.emplace_back(std::int64_t{w});
+    cells.emplace_back(label(m->HomeTeam));
+    cells.emplace_back(label(m->AwayTeam));
+    cells.push_back(m->State > 0 ? Cell{Score(m->HomeGoals, m->AwayGoals)} : Cell{});
+    cells.push_back(m->State >= 0 ? Cell{Score(m->HomeGuess, m->AwayGuess)} : Cell{});
+  };
+  if (!kits) return report;
+  auto& homeKits = report.kits[1];
+  auto& awayKits = report.kits[2];
+  homeKits.reserve(records.size());
+  awayKits.reserve(records.size());
   for (const auto& [w, m] : records) {
-    report.rows.push_back({std::int64_t{w}, league.TeamLabel(m->HomeTeam),
-                           league.TeamLabel(m->AwayTeam),
-                           m->State > 0 ? Cell{Score(m->HomeGoals, m->AwayGoals)} : Cell{},
-                           m->State >= 0 ? Cell{Score(m->HomeGuess, m->AwayGuess)} : Cell{}});
-    report.kits[1].push_back(KitOfTeam(league, m->HomeTeam));
-    report.kits[2].push_back(KitOfTeam(league, m->AwayTeam));
+    homeKits.push_back(KitOfTeam(league, m->HomeTeam));
+    awayKits.push_back(KitOfTeam(league, m->AwayTeam));
   }
   return report;
 }

@@ -26,6 +26,7 @@
 #include "tests/tool/season_files.h"
 #include "tests/tool/tool_league.h"
 #include "tool/cli.h"
+#include "tool/report.h"
 #include "tool/system_errors.h"
 
 namespace bz {
@@ -244,6 +245,50 @@ TEST_F(ToolTest, CsvAndJsonKeepTurkishLettersAndEscapeWhatTheyMust) {
       std::string::npos)
       << json;
   EXPECT_NE(json.find("\"team\": \"Bu\\u0001rsa\""), std::string::npos) << json;
+}
+
+// A report that makes its rows as they are printed (the large fixtures) prints
+// as the same report kept whole, in every form: rows short of cells, columns
+// of one form only, a grouping column, kit colours, texts that must be
+// escaped or shown as "?", and a row made after a longer one.
+TEST(ToolReport, MadeRowsPrintAsKeptRows) {
+  lig::Report kept;
+  kept.league = "Süper Lig";
+  kept.title = "Fikstür";
+  kept.columns = {{"Hafta", "week", true},
+                  {"", "homeNo", true, lig::Shown::JsonOnly},
+                  {"Ev Sahibi", "home", false},
+                  {"Sonuç", "result", false, lig::Shown::NotInJson},
+                  {"Gol", "goals", true}};
+  kept.groupColumn = 0;
+  kept.rows = {{std::int64_t{1}, std::int64_t{7}, std::string("Şile, \"Gençler\""),
+                std::string("2-1"), lig::Fraction{1.25, 2}},
+               {std::int64_t{1}, std::int64_t{8}, std::string("Bu\x01rsa\xC3")},
+               {std::int64_t{2}, std::int64_t{9}, std::string("=HYPERLINK(\"x\")"), lig::Cell{},
+                std::int64_t{-3}},
+               {std::int64_t{2}}};
+  kept.kits[2] = {lig::KitColors{0x0000FF, 0xFFFFFF}, std::nullopt,
+                  lig::KitColors{0x00FF00, 0x000000}};
+  lig::Report made = kept;
+  made.rows.clear();
+  made.rowCount = kept.rows.size();
+  made.makeRow = [&kept](std::size_t r, std::vector<lig::Cell>& cells) {
+    EXPECT_TRUE(cells.empty());
+    cells = kept.rows[r];
+  };
+  for (const lig::Format format :
+       {lig::Format::Text, lig::Format::Csv, lig::Format::Json, lig::Format::Html}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    EXPECT_EQ(lig::Render(made, format), lig::Render(kept, format));
+  }
+  EXPECT_EQ(lig::Render(kept, lig::Format::Text),
+            "Süper Lig\nFikstür\n\n"
+            "Hafta  Ev Sahibi        Sonuç   Gol\n"
+            "-----------------------------------\n"
+            "    1  Şile, \"Gençler\"  2-1    1.25\n"
+            "    1  Bu?rsa?\n"
+            "    2  =HYPERLINK(\"x\")           -3\n"
+            "    2\n");
 }
 
 TEST_F(ToolTest, JsonGivesScoresAndTeamNumbersAsNumbers) {
