@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/alternate.h"
 #include "bench/bench_league.h"
 #include "bench/ratio_reporter.h"
 #include "tests/support/work_dir.h"
@@ -125,29 +126,13 @@ double RunProcess(const std::vector<std::string>& argv, const std::string& folde
   return std::chrono::duration<double, std::micro>(end - start).count();
 }
 
-double Median(std::vector<double> values) {
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
-}
-
 // Runs command A in folder a and command B in folder b in turn at every
 // iteration. Counters: the median of each (a_us, b_us) and their ratio.
 void RunPair(benchmark::State& state, const std::vector<std::string>& commandA,
              const std::string& a, const std::vector<std::string>& commandB, const std::string& b) {
-  std::vector<double> timesA, timesB;
-  for (auto _ : state) {
-    const double timeA = RunProcess(commandA, folders->Path(a));
-    const double timeB = RunProcess(commandB, folders->Path(b));
-    if (timeA < 0 || timeB < 0) {
-      state.SkipWithError("a command failed");
-      return;
-    }
-    timesA.push_back(timeA);
-    timesB.push_back(timeB);
-  }
-  state.counters["a_us"] = Median(timesA);
-  state.counters["b_us"] = Median(timesB);
-  state.counters["ratio"] = Median(timesA) / Median(timesB);
+  bz::bench::Alternate(
+      state, [&] { return RunProcess(commandA, folders->Path(a)); },
+      [&] { return RunProcess(commandB, folders->Path(b)); });
 }
 
 std::vector<std::string> Cat() {
