@@ -19,10 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QColor>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QString>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -32,11 +28,11 @@
 #include <vector>
 
 #include "bench/bench_league.h"
+#include "bench/plain_page.h"
 #include "bench/ratio_reporter.h"
 #include "bench/window_timing.h"
 #include "core/league.h"
 #include "data/files.h"
-#include "platform/forms/qt_internal.h"
 #include "platform/forms/qt_ui.h"
 #include "tests/support/qt_driver.h"
 #include "tests/support/work_dir.h"
@@ -188,37 +184,7 @@ void BM_MatchListOpen(benchmark::State& state) {
   });
 }
 
-// A plain Qt window that paints the texts and lines of a printed page, as
-// QPainter draws them, and nothing else: what showing that page costs Qt.
-class PlainPage : public QWidget {
- public:
-  explicit PlainPage(const bz::Form& form) : items_(form.Printed()) {
-    const QWidget* window = bz::WindowOf(form);
-    resize(window->size());
-    if (!items_.empty()) font_ = bz::ToQFont(items_.front().font);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    painter.setFont(font_);
-    const int ascent = painter.fontMetrics().ascent();
-    for (const bz::PrintedItem& item : items_) {
-      const QColor colour(item.color & 0xFF, (item.color >> 8) & 0xFF, (item.color >> 16) & 0xFF);
-      painter.setPen(colour);
-      if (item.isLine) {
-        painter.drawLine(item.x / 15, item.y / 15, item.x2 / 15, item.y2 / 15);
-      } else {
-        painter.drawText(item.x / 15, item.y / 15 + ascent, QString::fromStdString(item.text));
-      }
-    }
-  }
-
- private:
-  std::vector<bz::PrintedItem> items_;
-  QFont font_;
-};
+using bz::bench::PlainPage;
 
 // The match list's week 1 as the window prints it, for the plain window.
 const bz::Form& MatchListPrinted(League& l) {
