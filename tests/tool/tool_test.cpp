@@ -336,17 +336,28 @@ TEST_F(ToolTest, JsonGivesScoresAndTeamNumbersAsNumbers) {
 
 // The man page's JSON section names every key each command gives: those of a
 // command's rows and its own further keys in its paragraph, those of the
-// envelope in the section.
-TEST_F(ToolTest, ManPageDocumentsEveryKeyOfTheJsonForm) {
+// envelope in the section; in the Turkish page and in the English one.
+class ManPageTest : public ToolTest,
+                    public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+INSTANTIATE_TEST_SUITE_P(Languages, ManPageTest,
+                         ::testing::Values(std::pair{"balkovan-lig.1", "JSON BİÇİMİ"},
+                                           std::pair{"balkovan-lig.en.1", "JSON FORM"}),
+                         [](const auto& info) {
+                           return std::string(info.index == 0 ? "Turkish" : "English");
+                         });
+
+TEST_P(ManPageTest, DocumentsEveryKeyOfTheJsonForm) {
+  const auto& [pageName, sectionName] = GetParam();
   SmallLeague().Write();
   // A result for the league, one against it and a match it has not got.
   WriteText("sezon.csv",
             "round,home,away,home_goals,away_goals\n3,Ankara,Düzce,1,0\n1,Ankara,Bursa,0,0\n"
             "3,Bursa,Elazığ,2,2\n");
   WriteText("yeni.csv", RoundRobinCsv({"A", "B"}, 2, 1));
-  std::ifstream file(BZ_SOURCE_DIR "/tool/balkovan-lig.1");
+  std::ifstream file(std::string(BZ_SOURCE_DIR "/tool/") + pageName);
   const std::string page{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  const std::size_t sectionStart = page.find("\n.SH JSON BİÇİMİ\n");
+  const std::size_t sectionStart = page.find("\n.SH " + std::string(sectionName) + "\n");
   ASSERT_NE(sectionStart, std::string::npos);
   const std::string section = page.substr(sectionStart, page.find("\n.SH ", sectionStart + 1));
   const std::regex key("\"([A-Za-z]+)\": ");
