@@ -212,7 +212,7 @@ Report TableReport(const LeagueData& league, bool predictions, std::optional<int
 }
 
 Report FixtureReport(const LeagueData& league, std::optional<int> week, bool kits) {
-  const auto records = FixtureRecords(league, week);
+  auto records = FixtureRecords(league, week);
   Report report = ReportFor(league, week ? Plain(*week) + ". Hafta Maçları" : "Fikstür");
   report.week = week;
   report.columns = {{"Hafta", "week", true},
@@ -221,6 +221,16 @@ Report FixtureReport(const LeagueData& league, std::optional<int> week, bool kit
                     {"Sonuç", "result", false},
                     {"Tahmin", "prediction", false}};
   report.groupColumn = 0;
+  if (kits) {
+    auto& homeKits = report.kits[1];
+    auto& awayKits = report.kits[2];
+    homeKits.reserve(records.size());
+    awayKits.reserve(records.size());
+    for (const auto& [w, m] : records) {
+      homeKits.push_back(KitOfTeam(league, m->HomeTeam));
+      awayKits.push_back(KitOfTeam(league, m->AwayTeam));
+    }
+  }
   // The rows are made as they are printed: the fixture of the largest league
   // has 9,604, whose cells would take more memory than their text. Each
   // team's label is made once.
@@ -229,8 +239,8 @@ Report FixtureReport(const LeagueData& league, std::optional<int> week, bool kit
   for (std::size_t i = 0; i < league.Teams.size(); ++i)
     labels.push_back(league.TeamLabel(static_cast<int>(i) + 1));
   report.rowCount = records.size();
-  report.makeRow = [&league, records, labels = std::move(labels)](std::size_t r,
-                                                                  std::vector<Cell>& cells) {
+  report.makeRow = [&league, records = std::move(records), labels = std::move(labels)](
+                       std::size_t r, std::vector<Cell>& cells) {
     const auto label = [&](int teamNo) {
       return teamNo >= 1 && static_cast<std::size_t>(teamNo) <= labels.size()
                  ? labels[static_cast<std::size_t>(teamNo) - 1]
@@ -243,15 +253,6 @@ Report FixtureReport(const LeagueData& league, std::optional<int> week, bool kit
     cells.push_back(m->State > 0 ? Cell{Score(m->HomeGoals, m->AwayGoals)} : Cell{});
     cells.push_back(m->State >= 0 ? Cell{Score(m->HomeGuess, m->AwayGuess)} : Cell{});
   };
-  if (!kits) return report;
-  auto& homeKits = report.kits[1];
-  auto& awayKits = report.kits[2];
-  homeKits.reserve(records.size());
-  awayKits.reserve(records.size());
-  for (const auto& [w, m] : records) {
-    homeKits.push_back(KitOfTeam(league, m->HomeTeam));
-    awayKits.push_back(KitOfTeam(league, m->AwayTeam));
-  }
   return report;
 }
 

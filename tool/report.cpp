@@ -173,30 +173,27 @@ struct ShownColumns {
 std::string RenderText(const ShownColumns& shown) {
   const Report& report = shown.report;
   const std::size_t n = shown.Count();
-  // Every cell's text is made once, into one string, with where it ends and
-  // its width in characters; the lines are then laid out from there.
+  // Every cell's text is made once, into one string, each ended by a line
+  // feed (which no printable text holds); the lines are then laid out from
+  // there. Only the columns' widths are kept besides.
   std::string texts;
   texts.reserve((report.RowCount() + 1) * n * 8);
-  std::vector<std::uint32_t> ends, cellWidths;
-  ends.reserve((report.RowCount() + 1) * n);
-  cellWidths.reserve((report.RowCount() + 1) * n);
   std::vector<std::size_t> widths(n, 0);
-  const auto measure = [&](std::size_t c) {
-    const std::size_t begin = ends.empty() ? 0 : ends.back();
-    cellWidths.push_back(
-        static_cast<std::uint32_t>(CharCount(std::string_view(texts).substr(begin))));
-    ends.push_back(static_cast<std::uint32_t>(texts.size()));
-    widths[c] = std::max<std::size_t>(widths[c], cellWidths.back());
+  const auto measure = [&](std::size_t c, std::size_t begin) {
+    widths[c] = std::max(widths[c], CharCount(std::string_view(texts).substr(begin)));
+    texts += '\n';
   };
   for (std::size_t c = 0; c < n; ++c) {
+    const std::size_t begin = texts.size();
     AppendPrintable(texts, shown.Title(c).title);
-    measure(c);
+    measure(c, begin);
   }
   for (std::size_t r = 0; r < report.RowCount(); ++r) {
     const auto& row = shown.Row(r);
     for (std::size_t c = 0; c < n; ++c) {
+      const std::size_t begin = texts.size();
       AppendCellText(texts, shown.At(row, c));
-      measure(c);
+      measure(c, begin);
     }
   }
 
@@ -205,17 +202,18 @@ std::string RenderText(const ShownColumns& shown) {
   std::string out;
   out.reserve(report.league.size() + report.title.size() + 4 +
               (total + 1) * (report.RowCount() + 2));
-  // Line k (0: the titles).
-  const auto line = [&](std::size_t k) {
+  std::size_t next = 0;  // where the next cell's text starts
+  const auto line = [&] {
     const std::size_t start = out.size();
     for (std::size_t c = 0; c < n; ++c) {
-      const std::size_t i = k * n + c;
-      const std::size_t begin = i == 0 ? 0 : ends[i - 1];
-      const std::size_t pad = widths[c] - cellWidths[i];
+      const std::size_t end = texts.find('\n', next);
+      const std::string_view text = std::string_view(texts).substr(next, end - next);
+      next = end + 1;
+      const std::size_t pad = widths[c] - CharCount(text);
       const bool numeric = shown.Title(c).numeric;
       if (c > 0) out.append(2, ' ');
       if (numeric) out.append(pad, ' ');
-      out.append(texts, begin, ends[i] - begin);
+      out.append(text);
       if (!numeric && c + 1 != n) out.append(pad, ' ');
     }
     while (out.size() > start && out.back() == ' ') out.pop_back();
@@ -225,10 +223,10 @@ std::string RenderText(const ShownColumns& shown) {
   out += '\n';
   AppendPrintable(out, report.title);
   out += "\n\n";
-  line(0);
+  line();
   out.append(total, '-');
   out += '\n';
-  for (std::size_t r = 0; r < report.RowCount(); ++r) line(r + 1);
+  for (std::size_t r = 0; r < report.RowCount(); ++r) line();
   return out;
 }
 
