@@ -8,6 +8,7 @@
 #include "core/number_text.h"
 #include "core/shared_state.h"
 #include "core/standings.h"
+#include "data/rest_team.h"
 #include "data/standings_records.h"
 #include "tool/forecast.h"
 
@@ -42,16 +43,13 @@ Report ReportFor(const LeagueData& league, std::string title) {
   return report;
 }
 
-std::vector<int> TeamNos(const LeagueData& league) {
-  std::vector<int> teamNos;
-  for (const TeamRecord& team : league.Teams) teamNos.push_back(team.TeamNo);
-  return teamNos;
-}
+// The rest team is ranked nowhere, and a bye counts for nobody.
+std::vector<int> TeamNos(const LeagueData& league) { return RankedTeamNos(league.Teams); }
 
 std::vector<StandingsMatch> StandingsMatches(const LeagueData& league) {
   std::vector<StandingsMatch> matches;
   matches.reserve(league.Matches.size());
-  for (const MatchRecord& m : league.Matches) matches.push_back(StandingsFields(m));
+  for (const MatchRecord& m : league.Matches) matches.push_back(TableFields(m, league.RestTeam));
   return matches;
 }
 
@@ -79,9 +77,11 @@ std::string Score(int home, int away) {
 }
 
 // The records a fixture lists, in file order with their weeks: every one of
-// the week asked for (or of all weeks) but the empty slots.
+// the week asked for (or of all weeks) but the empty slots, and the byes
+// only when withByes.
 std::vector<std::pair<int, const MatchRecord*>> FixtureRecords(const LeagueData& league,
-                                                               std::optional<int> week) {
+                                                               std::optional<int> week,
+                                                               bool withByes) {
   if (week) CheckWeek(league, *week);
   std::vector<std::pair<int, const MatchRecord*>> records;
   for (std::size_t i = 0; i < league.Matches.size(); ++i) {
@@ -90,6 +90,7 @@ std::vector<std::pair<int, const MatchRecord*>> FixtureRecords(const LeagueData&
     const MatchRecord& m = league.Matches[i];
     // A record with neither a pairing nor a score is an empty slot.
     if (m.State < 0 && m.HomeTeam == 0 && m.AwayTeam == 0) continue;
+    if (!withByes && league.IsBye(m)) continue;
     records.emplace_back(w, &m);
   }
   return records;
@@ -149,6 +150,7 @@ Report TeamsReport(const LeagueData& league) {
                     {"Gol Yeme Katsayısı", "concedeFactor", true}};
   for (std::size_t i = 0; i < league.Teams.size(); ++i) {
     const TeamRecord& t = league.Teams[i];
+    if (!league.IsClub(static_cast<int>(i) + 1)) continue;
     report.rows.push_back({static_cast<std::int64_t>(i + 1), Trim(t.TeamName),
                            KitColorName(t.Color1), KitColorName(t.Color2), std::int64_t{t.Keeper},
                            std::int64_t{t.Defence}, std::int64_t{t.Midfield},
@@ -172,7 +174,7 @@ Report TableReport(const LeagueData& league, bool predictions, std::optional<int
   if (lastWeek) CheckWeek(league, *lastWeek);
   const StandingsBasis basis = predictions ? StandingsBasis::Predictions : StandingsBasis::Results;
   const std::vector<int> teamNos = TeamNos(league);
-  const auto fields = [](const MatchRecord& m) { return StandingsFields(m); };
+  const auto fields = [&league](const MatchRecord& m) { return TableFields(m, league.RestTeam); };
   const Standings standings =
       ComputeStandings(teamNos, league.Matches, fields, basis, lastWeek.value_or(0), rule);
 
@@ -212,7 +214,8 @@ Report TableReport(const LeagueData& league, bool predictions, std::optional<int
 }
 
 Report FixtureReport(const LeagueData& league, std::optional<int> week, bool kits) {
-  auto records = FixtureRecords(league, week);
+  // A person sees where a club rests: its bye, with no score.
+  auto records = FixtureRecords(league, week, true);
   Report report = ReportFor(league, week ? Plain(*week) + ". Hafta Maçları" : "Fikstür");
   report.week = week;
   report.columns = {{"Hafta", "week", true},
@@ -247,17 +250,20 @@ Report FixtureReport(const LeagueData& league, std::optional<int> week, bool kit
                  : league.TeamLabel(teamNo);
     };
     const auto& [w, m] = records[r];
+    const bool bye = league.IsBye(*m);
     cells.emplace_back(std::int64_t{w});
     cells.emplace_back(label(m->HomeTeam));
     cells.emplace_back(label(m->AwayTeam));
-    cells.push_back(m->State > 0 ? Cell{Score(m->HomeGoals, m->AwayGoals)} : Cell{});
-    cells.push_back(m->State >= 0 ? Cell{Score(m->HomeGuess, m->AwayGuess)} : Cell{});
+    cells.push_back(m->State > 0 && !bye ? Cell{Score(m->HomeGoals, m->AwayGoals)} : Cell{});
+    cells.push_back(m->State >= 0 && !bye ? Cell{Score(m->HomeGuess, m->AwayGuess)} : Cell{});
   };
   return report;
 }
 
+// The season file forms leave the byes out: imported back, the rest team
+// and its byes come again from the odd number of clubs.
 std::string FixtureCsv(const LeagueData& league, std::optional<int> week) {
-  const auto records = FixtureRecords(league, week);
+  const auto records = FixtureRecords(league, week, false);
   Report report = ReportFor(league, "Fikstür");
   report.columns = {{"hafta", "week", true},          {"ev", "home", false},
                     {"deplasman", "away", false},     {"ev_gol", "homeGoals", true},
@@ -276,7 +282,7 @@ std::string FixtureCsv(const LeagueData& league, std::optional<int> week) {
 }
 
 std::string FixtureJson(const LeagueData& league, std::optional<int> week) {
-  const auto records = FixtureRecords(league, week);
+  const auto records = FixtureRecords(league, week, false);
   // A goal count, null where there is none.
   const auto goals = [](bool given, int n) { return given ? Plain(n) : std::string("null"); };
   std::string out = "{\n  \"version\": " + Plain(kJsonVersion) +
@@ -309,9 +315,7 @@ Report ForecastReport(const LeagueData& league, const ForecastOptions& options) 
   input.Played.assign(league.Teams.size(), TeamTotals{});
   for (const TeamRecord& t : league.Teams)
     input.Factors.push_back({t.ScoreFactor, t.ConcedeFactor});
-  const auto inFile = [&](int team) {
-    return team >= 1 && static_cast<std::size_t>(team) <= league.Teams.size();
-  };
+  const auto inFile = [&](int team) { return league.IsClub(team); };
   for (const StandingsMatch& m : StandingsMatches(league)) {
     if (const auto game = CountedGame(m, StandingsBasis::Results)) {
       AddGame(input.Played, *game);
