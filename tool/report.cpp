@@ -174,13 +174,24 @@ std::string RenderText(const ShownColumns& shown) {
   const Report& report = shown.report;
   const std::size_t n = shown.Count();
   // Every cell's text is made once, into one string, each ended by a line
-  // feed (which no printable text holds); the lines are then laid out from
-  // there. Only the columns' widths are kept besides.
+  // feed (which no printable text holds), with its length and width in
+  // characters when they are short (as nearly every cell's is); the lines are
+  // then laid out from there.
+  constexpr std::size_t kLong = 255;  // a length or width to find again
+  struct Size {
+    std::uint8_t bytes, chars;
+  };
   std::string texts;
   texts.reserve((report.RowCount() + 1) * n * 8);
+  std::vector<Size> sizes;
+  sizes.reserve((report.RowCount() + 1) * n);
   std::vector<std::size_t> widths(n, 0);
   const auto measure = [&](std::size_t c, std::size_t begin) {
-    widths[c] = std::max(widths[c], CharCount(std::string_view(texts).substr(begin)));
+    const std::size_t bytes = texts.size() - begin;
+    const std::size_t chars = CharCount(std::string_view(texts).substr(begin));
+    widths[c] = std::max(widths[c], chars);
+    sizes.push_back({static_cast<std::uint8_t>(std::min(bytes, kLong)),
+                     static_cast<std::uint8_t>(std::min(chars, kLong))});
     texts += '\n';
   };
   for (std::size_t c = 0; c < n; ++c) {
@@ -203,13 +214,15 @@ std::string RenderText(const ShownColumns& shown) {
   out.reserve(report.league.size() + report.title.size() + 4 +
               (total + 1) * (report.RowCount() + 2));
   std::size_t next = 0;  // where the next cell's text starts
+  const Size* size = sizes.data();
   const auto line = [&] {
     const std::size_t start = out.size();
-    for (std::size_t c = 0; c < n; ++c) {
-      const std::size_t end = texts.find('\n', next);
-      const std::string_view text = std::string_view(texts).substr(next, end - next);
-      next = end + 1;
-      const std::size_t pad = widths[c] - CharCount(text);
+    for (std::size_t c = 0; c < n; ++c, ++size) {
+      const std::size_t bytes =
+          size->bytes < kLong ? size->bytes : texts.find('\n', next + kLong) - next;
+      const std::string_view text = std::string_view(texts).substr(next, bytes);
+      next += bytes + 1;
+      const std::size_t pad = widths[c] - (size->chars < kLong ? size->chars : CharCount(text));
       const bool numeric = shown.Title(c).numeric;
       if (c > 0) out.append(2, ' ');
       if (numeric) out.append(pad, ' ');

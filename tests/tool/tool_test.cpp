@@ -291,6 +291,20 @@ TEST(ToolReport, MadeRowsPrintAsKeptRows) {
             "    2\n");
 }
 
+// A text of more than 255 characters (and bytes) is laid out as a short one.
+TEST(ToolReport, LongTextsKeepTheirColumns) {
+  std::string longName;
+  for (int i = 0; i < 300; ++i) longName += "ş";
+  lig::Report report;
+  report.league = "L";
+  report.title = "T";
+  report.columns = {{"Ad", "name", false}, {"Gol", "goals", true}};
+  report.rows = {{longName, std::int64_t{1}}, {std::string("x"), std::int64_t{22}}};
+  EXPECT_EQ(lig::Render(report, lig::Format::Text),
+            "L\nT\n\nAd" + std::string(298, ' ') + "  Gol\n" + std::string(305, '-') + "\n" +
+                longName + "    1\nx" + std::string(299, ' ') + "   22\n");
+}
+
 TEST_F(ToolTest, JsonGivesScoresAndTeamNumbersAsNumbers) {
   SmallLeague().Write();
   // The fixture's form is a season file that import reads back; the numbers
