@@ -21,6 +21,7 @@
 #include "bench/alternate.h"
 #include "bench/bench_league.h"
 #include "bench/bench_main.h"
+#include "bench/plain_writes.h"
 #include "core/league.h"
 #include "data/files.h"
 #include "tests/support/fake_ui.h"
@@ -70,17 +71,7 @@ double SaveFixture() {
   return saved ? time : -1;
 }
 
-// Writes all of bytes to fd; false when a write fails.
-bool WriteAll(int fd, const std::vector<std::byte>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<std::size_t>(wrote);
-  }
-  return true;
-}
+using bz::bench::WriteAll;
 
 // The least a safe replace of the match file needs: a new file written whole
 // and flushed, renamed over the old one, and the folder flushed, in plain
@@ -94,9 +85,7 @@ double NewFileRenamedOver(const std::vector<std::byte>& bytes) {
     done = fd >= 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
     if (fd >= 0) done = ::close(fd) == 0 && done;
     done = done && ::rename("BENCH.NEW", "BENCH.OLD") == 0;
-    const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    done = done && folder >= 0 && ::fsync(folder) == 0;
-    if (folder >= 0) ::close(folder);
+    done = bz::bench::FlushFolder() && done;
   });
   return done ? time : -1;
 }

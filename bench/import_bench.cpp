@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/alternate.h"
+#include "bench/plain_writes.h"
 #include "bench/ratio_reporter.h"
 #include "data/files.h"
 #include "tests/support/work_dir.h"
@@ -150,17 +151,7 @@ double Import() {
   return out.empty() ? -1 : time;
 }
 
-// Writes all of bytes to fd; false when a write fails.
-bool WriteAll(int fd, const std::vector<std::byte>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<std::size_t>(wrote);
-  }
-  return true;
-}
+using bz::bench::WriteAll;
 
 // The least durable write of what the import makes, in plain system calls:
 // the season file read whole; each of the three files made, written whole
@@ -177,9 +168,7 @@ double ReadAndWriteTheFiles(const Season& s, bool sync) {
       done = done && fd >= 0 && WriteAll(fd, bytes) && (!sync || ::fsync(fd) == 0);
       if (fd >= 0) done = ::close(fd) == 0 && done;
     }
-    const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    done = done && folder >= 0 && ::fsync(folder) == 0;
-    if (folder >= 0) ::close(folder);
+    done = bz::bench::FlushFolder() && done;
   });
   Season::RemoveLeague();
   return done ? time : -1;

@@ -260,28 +260,22 @@ std::string RunName(const char* kind, const bz::bench::LeagueWindow& window) {
 void Register() {
   // By size, so that each league is set up once; the plain copies after the
   // program's windows, which they are made from.
-  for (const int teams : {32, 99}) {
-    for (const bz::bench::LeagueWindow& window : bz::bench::LeagueWindows()) {
-      if (std::find(window.sizes.begin(), window.sizes.end(), teams) == window.sizes.end())
-        continue;
-      benchmark::RegisterBenchmark(RunName("BM_Open", window).c_str(), BM_Open, &window)
-          ->Arg(teams)
-          ->Iterations(kOpenings)
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond);
+  const auto each = [](const char* kind,
+                       void (*run)(benchmark::State&, const bz::bench::LeagueWindow*)) {
+    for (const int teams : {32, 99}) {
+      for (const bz::bench::LeagueWindow& window : bz::bench::LeagueWindows()) {
+        if (std::find(window.sizes.begin(), window.sizes.end(), teams) == window.sizes.end())
+          continue;
+        benchmark::RegisterBenchmark(RunName(kind, window).c_str(), run, &window)
+            ->Arg(teams)
+            ->Iterations(kOpenings)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+      }
     }
-  }
-  for (const int teams : {32, 99}) {
-    for (const bz::bench::LeagueWindow& window : bz::bench::LeagueWindows()) {
-      if (std::find(window.sizes.begin(), window.sizes.end(), teams) == window.sizes.end())
-        continue;
-      benchmark::RegisterBenchmark(RunName("BM_Plain", window).c_str(), BM_Plain, &window)
-          ->Arg(teams)
-          ->Iterations(kOpenings)
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond);
-    }
-  }
+  };
+  each("BM_Open", BM_Open);
+  each("BM_Plain", BM_Plain);
 }
 
 // Runs the benchmarks on the platform set and prints the table of openings.
