@@ -92,7 +92,7 @@ void AppendJsonString(std::string& out, const std::string& text) {
 
 template <class Number>
 void AppendNumber(std::string& out, Number value) {
-  char buf[24];
+  char buf[64];
   out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
 }
 
@@ -114,6 +114,14 @@ void AppendCellText(std::string& out, const Cell& cell) {
     AppendFraction(out, *fraction);
   } else if (const auto* number = std::get_if<Unsigned>(&cell)) {
     AppendNumber(out, number->value);
+  } else if (const auto* chance = std::get_if<Chance>(&cell)) {
+    if (chance->shown <= 0.0 && chance->exact > 0.0) {
+      out += "<0.1";
+    } else if (chance->shown >= 100.0 && chance->exact < 100.0) {
+      out += ">99.9";
+    } else {
+      AppendFraction(out, {chance->shown, 1});
+    }
   }
 }
 
@@ -124,6 +132,12 @@ void AppendJsonValue(std::string& out, const Cell& cell) {
     const std::size_t before = out.size();
     AppendFraction(out, *fraction);
     if (out.size() == before) out += "null";
+  } else if (const auto* chance = std::get_if<Chance>(&cell)) {
+    if (std::isfinite(chance->exact)) {
+      AppendNumber(out, chance->exact);
+    } else {
+      out += "null";
+    }
   } else if (std::holds_alternative<std::monostate>(cell)) {
     out += "null";
   } else {
