@@ -16,9 +16,9 @@ int main(int argc, char** argv) {
   window.setWindowTitle(QStringLiteral("BALKOVAN ZEV Uyarlama 1.0"));
   window.resize(313, 283);
 #ifdef BZ_WITH_TEXT
-  const char* const lines[] = {"Seçilen Lig= 1",   "Lig 1",
-                               " Ligin Tipi= 0",   " Takım Sayısı= 18",
-                               " Devre Sayısı= 2", " Hafta Sayısı= 17",
+  const char* const lines[] = {"Seçilen Lig= 1",         "Lig 1",
+                               " Ligin Tipi= 0",         " Takım Sayısı= 18",
+                               " Devre Sayısı= 2",       " Hafta Sayısı= 17",
                                " Haftalık Maç Sayısı= 9"};
   int top = 8;
   for (const char* line : lines) {

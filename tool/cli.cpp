@@ -388,7 +388,7 @@ Outcome ExecuteInFolder(const CommandLine& line, const std::optional<Season>& se
   } else if (line.command == "table") {
     report = TableReport(league, OptionOf(line, "--predictions").has_value(), week, forecast.rule);
   } else if (fixture) {
-    report = FixtureReport(league, week);
+    report = FixtureReport(league, week, line.format == Format::Html);
   } else if (line.command == "odds") {
     report = OddsReport(league, week, forecast.model);
   } else {

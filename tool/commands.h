@@ -39,8 +39,9 @@ std::string TieBreakName(TieBreak rule);
 Report TableReport(const LeagueData& league, bool predictions, std::optional<int> lastWeek,
                    TieBreak rule = TieBreak::Goals);
 
-// Every week's pairings and scores, or only those of one week.
-Report FixtureReport(const LeagueData& league, std::optional<int> week);
+// Every week's pairings and scores, or only those of one week; with the
+// teams' kit colours, which the HTML form alone draws, unless kits is false.
+Report FixtureReport(const LeagueData& league, std::optional<int> week, bool kits = true);
 
 // The same as the season files that `import` reads: CSV with the columns
 // hafta, ev, deplasman, ev_gol, dep_gol (and the prediction in ev_tahmin,

@@ -27,6 +27,7 @@
 #include "tests/tool/tool_league.h"
 #include "tool/cli.h"
 #include "tool/commands.h"
+#include "tool/report.h"
 #include "tool/system_errors.h"
 
 namespace bz {
@@ -247,6 +248,64 @@ TEST_F(ToolTest, CsvAndJsonKeepTurkishLettersAndEscapeWhatTheyMust) {
   EXPECT_NE(json.find("\"team\": \"Bu\\u0001rsa\""), std::string::npos) << json;
 }
 
+// A report that makes its rows as they are printed (the large fixtures) prints
+// as the same report kept whole, in every form: rows short of cells, columns
+// of one form only, a grouping column, kit colours, texts that must be
+// escaped or shown as "?", and a row made after a longer one.
+TEST(ToolReport, MadeRowsPrintAsKeptRows) {
+  lig::Report kept;
+  kept.league = "Süper Lig";
+  kept.title = "Fikstür";
+  kept.columns = {{"Hafta", "week", true},
+                  {"", "homeNo", true, lig::Shown::JsonOnly},
+                  {"Ev Sahibi", "home", false},
+                  {"Sonuç", "result", false, lig::Shown::NotInJson},
+                  {"Gol", "goals", true}};
+  kept.groupColumn = 0;
+  kept.rows = {{std::int64_t{1}, std::int64_t{7}, std::string("Şile, \"Gençler\""),
+                std::string("2-1"), lig::Fraction{1.25, 2}},
+               {std::int64_t{1}, std::int64_t{8}, std::string("Bu\x01rsa\xC3")},
+               {std::int64_t{2}, std::int64_t{9}, std::string("=HYPERLINK(\"x\")"), lig::Cell{},
+                std::int64_t{-3}},
+               {std::int64_t{2}}};
+  kept.kits[2] = {lig::KitColors{0x0000FF, 0xFFFFFF}, std::nullopt,
+                  lig::KitColors{0x00FF00, 0x000000}};
+  lig::Report made = kept;
+  made.rows.clear();
+  made.rowCount = kept.rows.size();
+  made.makeRow = [&kept](std::size_t r, std::vector<lig::Cell>& cells) {
+    EXPECT_TRUE(cells.empty());
+    cells = kept.rows[r];
+  };
+  for (const lig::Format format :
+       {lig::Format::Text, lig::Format::Csv, lig::Format::Json, lig::Format::Html}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    EXPECT_EQ(lig::Render(made, format), lig::Render(kept, format));
+  }
+  EXPECT_EQ(lig::Render(kept, lig::Format::Text),
+            "Süper Lig\nFikstür\n\n"
+            "Hafta  Ev Sahibi        Sonuç   Gol\n"
+            "-----------------------------------\n"
+            "    1  Şile, \"Gençler\"  2-1    1.25\n"
+            "    1  Bu?rsa?\n"
+            "    2  =HYPERLINK(\"x\")           -3\n"
+            "    2\n");
+}
+
+// A text of more than 255 characters (and bytes) is laid out as a short one.
+TEST(ToolReport, LongTextsKeepTheirColumns) {
+  std::string longName;
+  for (int i = 0; i < 300; ++i) longName += "ş";
+  lig::Report report;
+  report.league = "L";
+  report.title = "T";
+  report.columns = {{"Ad", "name", false}, {"Gol", "goals", true}};
+  report.rows = {{longName, std::int64_t{1}}, {std::string("x"), std::int64_t{22}}};
+  EXPECT_EQ(lig::Render(report, lig::Format::Text),
+            "L\nT\n\nAd" + std::string(298, ' ') + "  Gol\n" + std::string(305, '-') + "\n" +
+                longName + "    1\nx" + std::string(299, ' ') + "   22\n");
+}
+
 TEST_F(ToolTest, JsonGivesScoresAndTeamNumbersAsNumbers) {
   SmallLeague().Write();
   // The fixture's form is a season file that import reads back; the numbers
@@ -292,17 +351,28 @@ TEST_F(ToolTest, JsonGivesScoresAndTeamNumbersAsNumbers) {
 
 // The man page's JSON section names every key each command gives: those of a
 // command's rows and its own further keys in its paragraph, those of the
-// envelope in the section.
-TEST_F(ToolTest, ManPageDocumentsEveryKeyOfTheJsonForm) {
+// envelope in the section; in the Turkish page and in the English one.
+class ManPageTest : public ToolTest,
+                    public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+INSTANTIATE_TEST_SUITE_P(Languages, ManPageTest,
+                         ::testing::Values(std::pair{"balkovan-lig.1", "JSON BİÇİMİ"},
+                                           std::pair{"balkovan-lig.en.1", "JSON FORM"}),
+                         [](const auto& info) {
+                           return std::string(info.index == 0 ? "Turkish" : "English");
+                         });
+
+TEST_P(ManPageTest, DocumentsEveryKeyOfTheJsonForm) {
+  const auto& [pageName, sectionName] = GetParam();
   SmallLeague().Write();
   // A result for the league, one against it and a match it has not got.
   WriteText("sezon.csv",
             "round,home,away,home_goals,away_goals\n3,Ankara,Düzce,1,0\n1,Ankara,Bursa,0,0\n"
             "3,Bursa,Elazığ,2,2\n");
   WriteText("yeni.csv", RoundRobinCsv({"A", "B"}, 2, 1));
-  std::ifstream file(BZ_SOURCE_DIR "/tool/balkovan-lig.1");
+  std::ifstream file(std::string(BZ_SOURCE_DIR "/tool/") + pageName);
   const std::string page{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  const std::size_t sectionStart = page.find("\n.SH JSON BİÇİMİ\n");
+  const std::size_t sectionStart = page.find("\n.SH " + std::string(sectionName) + "\n");
   ASSERT_NE(sectionStart, std::string::npos);
   const std::string section = page.substr(sectionStart, page.find("\n.SH ", sectionStart + 1));
   const std::regex key("\"([A-Za-z]+)\": ");
