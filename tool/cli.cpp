@@ -12,6 +12,7 @@
 
 #include "data/files.h"
 #include "platform/files/record_file.h"
+#include "platform/text/text.h"
 #include "tool/commands.h"
 #include "tool/league_data.h"
 #include "tool/season.h"
@@ -304,8 +305,6 @@ std::optional<std::string> OptionOf(const CommandLine& line, const char* name) {
   if (found == line.options.end()) return std::nullopt;
   return found->second;
 }
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // The working directory's full name, for a message.
 std::string CurrentFolder() {

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "core/number_text.h"
+#include "platform/text/text.h"
 #include "tool/league_data.h"
 #include "tool/system_errors.h"
 #include "tool/team_names.h"
@@ -25,60 +26,18 @@ constexpr std::size_t kMaxSeasonBytes = 64u << 20;
 // Goals a match record can hold.
 constexpr int kMaxGoals = 32767;
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 // Every complaint about a season file: the file, the line, the reason.
 [[noreturn]] void Malformed(const std::string& fileName, int line, const std::string& reason) {
   throw ToolError(Quoted(fileName) + " dosyası bozuk: " + Plain(line) + ". satır: " + reason);
 }
 
 // The line of the first byte that is no UTF-8, or 0 when the text is UTF-8
-// throughout (no overlong forms, no surrogates, nothing beyond U+10FFFF).
+// throughout.
 int FirstLineThatIsNoUtf8(std::string_view text) {
-  const auto lineAt = [&](std::size_t i) {
-    return 1 + static_cast<int>(
-                   std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(i), '\n'));
-  };
-  for (std::size_t i = 0; i < text.size();) {
-    // Eight bytes of ASCII at a time.
-    std::uint64_t word;
-    if (i + sizeof word <= text.size()) {
-      std::memcpy(&word, text.data() + i, sizeof word);
-      if ((word & 0x8080808080808080ull) == 0) {
-        i += sizeof word;
-        continue;
-      }
-    }
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t length = 0;
-    char32_t min = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-      min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      min = 0x10000;
-    } else {
-      return lineAt(i);
-    }
-    if (i + length > text.size()) return lineAt(i);
-    char32_t value = c & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return lineAt(i);
-      value = (value << 6) | (next & 0x3F);
-    }
-    if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return lineAt(i);
-    i += length;
-  }
-  return 0;
+  const std::size_t at = FirstNonUtf8(text);
+  if (at == std::string_view::npos) return 0;
+  return 1 + static_cast<int>(
+                 std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
 // ---- JSON ----------------------------------------------------------------------
@@ -234,10 +193,8 @@ class JsonReader {
   // The character at the reading position, for a message.
   std::string Shown() const {
     if (at_ >= text_.size()) return "dosya sonu";
-    const auto c = static_cast<unsigned char>(text_[at_]);
-    if (c < 0x20) return "denetim karakteri";
-    std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    return "\"" + std::string(text_.substr(at_, length)) + "\"";
+    if (static_cast<unsigned char>(text_[at_]) < 0x20) return "denetim karakteri";
+    return Quoted(text_.substr(at_, Utf8CharAt(text_, at_).length));
   }
 
   void SkipSpace() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/league_data.h"
 #include "tool/report.h"
 #include "tool/season.h"
 
@@ -42,5 +43,11 @@ struct UpdateOutcome {
 // result for a match the league has not played is written, and a result
 // that differs from the league's is kept as a conflict unless force.
 UpdateOutcome UpdateFromSeason(const std::string& league, const Season& season, bool force);
+
+// The same over a league already read, in memory: the season's results go
+// into league.Matches, and changed tells whether any record changed. A match
+// the file lists twice is applied once, from its first line; the second is
+// listed as a duplicate.
+UpdateOutcome ApplySeason(LeagueData& league, const Season& season, bool force, bool& changed);
 
 }  // namespace bz::lig

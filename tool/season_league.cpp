@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/number_text.h"
+#include "platform/text/text.h"
 #include "tool/league_data.h"
 #include "tool/team_names.h"
 
@@ -18,7 +19,6 @@ constexpr std::size_t kTeamNameWidth = 32;
 // The most teams the league editor gives a league.
 constexpr int kMaxTeams = 99;
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 std::string LineText(int line) { return Plain(line) + ". satır"; }
 
 // One round of the season: the matches that share a week number, or, for a

@@ -38,18 +38,12 @@ char BaseLetter(char32_t c) {
 
 bool IsCombiningMark(char32_t c) { return c >= 0x300 && c <= 0x36F; }
 
-// The code point starting at text[i]; i moves past it. The texts are UTF-8
-// already checked; a stray byte is taken as itself.
+// The code point starting at text[i]; i moves past it. A stray byte is
+// taken as itself.
 char32_t NextCodePoint(std::string_view text, std::size_t& i) {
-  const auto c = static_cast<unsigned char>(text[i]);
-  std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-  if (i + length > text.size() || c < 0xC0) length = 1;
-  char32_t value = length == 1 ? c : c & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-  }
-  i += length;
-  return value;
+  const Utf8Char c = Utf8CharAt(text, i);
+  i += c.length;
+  return c.code;
 }
 
 // The printable characters of code page 1254, in code point order: what the

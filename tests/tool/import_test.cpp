@@ -251,6 +251,12 @@ TEST_F(ImportTest, ADerivedFileNameNamesNoFileAndNoLeague) {
   }
   EXPECT_NE(Ok({"import", "sezon.csv", "--file", "başka"}).find("başka"), std::string::npos);
   EXPECT_TRUE(FileExists("başka.TAK") && FileExists("başka.MAC"));
+  // A title of eight letters and more: the number takes the place of the
+  // last letters, the stem stays within eight.
+  for (const char* file : {"SUPERLIG.DAT", "SUPERLI2.DAT", "SUPERLI3.DAT"}) {
+    EXPECT_NE(Ok({"import", "sezon.csv", "--title", "Süper Lig"}).find(file), std::string::npos)
+        << file;
+  }
 }
 
 // ---- Refusals --------------------------------------------------------------------
@@ -661,6 +667,117 @@ TEST_F(ImportTest, UpdateKeepsAConflictUnlessForced) {
   EXPECT_EQ(after.HomeGoals, 9);
   EXPECT_EQ(after.AwayGoals, 9);
   EXPECT_EQ(after.HomeTeam, before.HomeTeam);
+}
+
+// The goals of CSV line `line` of a season made by RoundRobinCsv, as "h,a".
+std::string GoalsOn(const std::string& csv, int line) {
+  std::istringstream lines(csv);
+  std::string text;
+  for (int n = 1; n <= line; ++n) std::getline(lines, text);
+  return text.substr(text.rfind(',', text.rfind(',') - 1) + 1);
+}
+// Line `line` of a CSV text.
+std::string LineOf(const std::string& csv, int line) {
+  std::istringstream lines(csv);
+  std::string text;
+  for (int n = 1; n <= line; ++n) std::getline(lines, text);
+  return text;
+}
+
+// The league of each case: six teams, two legs, weeks 1 and 2 played.
+const std::string kTwoWeeks = RoundRobinCsv(kSix, 2, 2);
+const std::string kThreeWeeks = RoundRobinCsv(kSix, 2, 3);
+
+struct UpdateCase {
+  const char* name;
+  std::string newer;     // the season file given to update
+  std::string expected;  // the season the league then is ("": nothing written)
+  int status;
+  std::string counts;  // "written,conflicts,unknown,duplicates" of the JSON form
+};
+void PrintTo(const UpdateCase& c, std::ostream* os) { *os << c.name; }
+
+class UpdateTest : public ImportTest, public ::testing::WithParamInterface<UpdateCase> {};
+
+TEST_P(UpdateTest, WritesWhatTheLeagueHasNotGotAndListsTheRest) {
+  const UpdateCase& c = GetParam();
+  WriteText("lig.csv", kTwoWeeks);
+  Ok({"import", "lig.csv", "--file", "LIG.DAT"});
+  WriteText("yeni.csv", c.newer);
+  const FolderFiles before = FolderNow();
+  const ToolRun run = RunTool({"update", "1", "yeni.csv", "--format", "json"});
+  EXPECT_EQ(run.status, c.status) << run.err;
+  std::string counts;
+  for (const char* key : {"written", "conflicts", "unknown", "duplicates"}) {
+    const std::size_t at = run.out.find(std::string("\n  \"") + key + "\": ");
+    ASSERT_NE(at, std::string::npos) << key << run.out;
+    const std::size_t from = run.out.find(':', at) + 2;
+    counts += (counts.empty() ? "" : ",") + run.out.substr(from, run.out.find(',', from) - from);
+  }
+  EXPECT_EQ(counts, c.counts) << run.out;
+  if (c.expected.empty()) {
+    EXPECT_EQ(FolderNow(), before) << "nothing written";
+    return;
+  }
+  WriteText("beklenen.csv", c.expected);
+  Ok({"import", "beklenen.csv", "--file", "BEKLENEN.DAT"});
+  EXPECT_EQ(ReadBytes("LIG.MAC"), ReadBytes("BEKLENEN.MAC")) << "file written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seasons, UpdateTest,
+    ::testing::Values(
+        UpdateCase{"TheSameResultsWriteNothing", kTwoWeeks, "", 0, "0,0,0,0"},
+        UpdateCase{"ANewWeekIsWritten", kThreeWeeks, kThreeWeeks, 0, "3,0,0,0"},
+        // Week 3's first match twice, the second time with another score:
+        // the first line is applied, the second is a duplicate.
+        UpdateCase{"AMatchListedTwiceIsAppliedOnce",
+                   kThreeWeeks + LineOf(WithGoals(kThreeWeeks, 8, "7,7"), 8) + "\n", kThreeWeeks, 1,
+                   "3,0,0,1"},
+        UpdateCase{"AMatchListedTwiceWithItsOwnResult", kThreeWeeks + LineOf(kThreeWeeks, 8) + "\n",
+                   kThreeWeeks, 1, "3,0,0,1"},
+        // Week 2's first match (line 5) with one side's goals changed.
+        UpdateCase{
+            "OnlyTheAwayGoalsDiffer",
+            WithGoals(kTwoWeeks, 5,
+                      GoalsOn(kTwoWeeks, 5).substr(0, GoalsOn(kTwoWeeks, 5).find(',')) + ",9"),
+            "", 1, "0,1,0,0"},
+        UpdateCase{"OnlyTheHomeGoalsDiffer",
+                   WithGoals(kTwoWeeks, 5,
+                             "9" + GoalsOn(kTwoWeeks, 5).substr(GoalsOn(kTwoWeeks, 5).find(','))),
+                   "", 1, "0,1,0,0"},
+        UpdateCase{"AMatchOfATeamTheLeagueHasNot", kTwoWeeks + "3,Adana,Gebze,1,1\n", "", 1,
+                   "0,0,1,0"},
+        UpdateCase{"AMatchOfAnotherWeek", kTwoWeeks + "9,Adana,Bolu,1,1\n", "", 1, "0,0,1,0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImportTest, UpdateStaysWithinAKnockoutFileThatEndsInsideAWeek) {
+  // Five teams of a cup of one leg: four matches a week. The program saves
+  // a week's match 3 as records 1..3, and so leaves a file of three records.
+  ToolLeague cup;
+  cup.type = 4;
+  cup.dataFileName = "KUPA.DAT";
+  cup.teams = ToolTeams(5);
+  for (const auto& [home, away] : {std::pair{1, 2}, {3, 4}, {5, 1}}) {
+    MatchRecord match;
+    match.State = -1;
+    match.Week = 1;
+    match.HomeTeam = static_cast<std::int16_t>(home);
+    match.AwayTeam = static_cast<std::int16_t>(away);
+    cup.matches.push_back(match);
+  }
+  cup.Write();
+  // A pairing of week 1 that the file does not hold, and one that it does.
+  WriteText("kupa.csv", kHeader + "1,Takım 2,Takım 4,1,0\n1,Takım 3,Takım 4,2,2\n");
+  const ToolRun run = RunTool({"update", "1", "kupa.csv", "--format", "csv"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.out.find("1,Takım 2,Takım 4,1-0,,ligde yok\n"), std::string::npos) << run.out;
+  MatchFile file("KUPA.MAC");
+  ASSERT_EQ(file.RecordCount(), 3);
+  MatchRecord second;
+  file.Read(2, second);
+  EXPECT_EQ(second.State, 1);
+  EXPECT_EQ(second.HomeGoals, 2);
 }
 
 TEST_F(ImportTest, ForecastRanksByTheRuleItIsGiven) {
