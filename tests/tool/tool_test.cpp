@@ -824,6 +824,28 @@ INSTANTIATE_TEST_SUITE_P(
                 {"teams", "\xff\xfeLig \xc3"},
                 Keep,
                 "lig bulunamadı: \\xff\\xfeLig \\xc3"},
+        // Overlong forms, surrogates and code points past U+10FFFF decode to
+        // characters a check of the lead byte alone would pass ("/" and NUL
+        // among them): each byte is shown.
+        BadCase{"ArgumentWithOverlongForms",
+                {"teams", "\xc0\xaf\xe0\x80\xaf\xf0\x80\x80\x80|\xc1\xbf"},
+                Keep,
+                "lig bulunamadı: \\xc0\\xaf\\xe0\\x80\\xaf\\xf0\\x80\\x80\\x80|\\xc1\\xbf"},
+        BadCase{"ArgumentWithASurrogateAndPastTheLastCodePoint",
+                {"teams", "\xed\xa0\x80|\xf4\x90\x80\x80"},
+                Keep,
+                "lig bulunamadı: \\xed\\xa0\\x80|\\xf4\\x90\\x80\\x80"},
+        // A backslash of the text is doubled, so that "\\x41" the user typed
+        // is told from an escaped byte.
+        BadCase{
+            "ArgumentWithABackslash", {"teams", "a\\x41\\"}, Keep, "lig bulunamadı: a\\\\x41\\\\"},
+        // The line and paragraph separators break the line; the right-to-left
+        // override turns what follows it around on a terminal.
+        BadCase{
+            "ArgumentWithSeparatorsAndABidiOverride",
+            {"teams", "a\u2028b\u2029c\u202Ed\u2066e"},
+            Keep,
+            "lig bulunamadı: a\\xe2\\x80\\xa8b\\xe2\\x80\\xa9c\\xe2\\x80\\xaed\\xe2\\x81\\xa6e"},
 
         BadCase{"SeasonsZero", {"forecast", "1", "--seasons", "0"}, Keep, "--seasons 1 ile"},
         BadCase{"SeedTooLarge",
