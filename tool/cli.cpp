@@ -155,7 +155,7 @@ const std::map<std::string, std::string>& CommandHelp() {
 // The options each command takes, and whether each needs a value.
 const std::map<std::string, std::map<std::string, bool>>& CommandOptions() {
   static const std::map<std::string, std::map<std::string, bool>> options = {
-      {"leagues", {}},
+      {"leagues", {{"--check", false}}},
       {"teams", {}},
       {"table", {{"--week", true}, {"--predictions", false}, {"--tiebreak", true}}},
       {"fixture", {}},
@@ -167,8 +167,8 @@ const std::map<std::string, std::map<std::string, bool>>& CommandOptions() {
         {"--tiebreak", true},
         {"--model", true}}},
       {"odds", {{"--week", true}, {"--model", true}}},
-      {"import", {{"--title", true}, {"--file", true}}},
-      {"update", {{"--force", false}}},
+      {"import", {{"--title", true}, {"--file", true}, {"--encoding", true}}},
+      {"update", {{"--force", false}, {"--encoding", true}}},
   };
   return options;
 }
@@ -345,6 +345,12 @@ Outcome ExecuteInFolder(const CommandLine& line, const std::optional<Season>& se
 
   const std::vector<LeagueRecord> registry = ReadRegistry();
   if (line.command == "leagues") {
+    if (OptionOf(line, "--check")) {
+      const Report orphans = OrphanFilesReport(registry, CurrentFolder());
+      outcome.out = Render(orphans, line.format);
+      outcome.status = orphans.rows.empty() ? 0 : 1;
+      return outcome;
+    }
     outcome.out = Render(LeaguesReport(registry), line.format);
     return outcome;
   }
@@ -412,8 +418,18 @@ Outcome Execute(const CommandLine& line, const char* dataFolder) {
   // A season file is named as the user sees it from where the tool was
   // started, so it is read before the data folder becomes the working one.
   const bool import = line.command == "import";
+  SeasonEncoding encoding = SeasonEncoding::Utf8;
+  if (const auto text = OptionOf(line, "--encoding")) {
+    if (*text == "cp1254") {
+      encoding = SeasonEncoding::Cp1254;
+    } else if (*text != "utf-8") {
+      throw ToolError("--encoding utf-8 ya da cp1254 olmalı: " + Quoted(*text));
+    }
+  }
   std::optional<Season> season;
-  if (import || line.command == "update") season = ReadSeason(line.arguments[import ? 0 : 1]);
+  if (import || line.command == "update") {
+    season = ReadSeason(line.arguments[import ? 0 : 1], encoding);
+  }
 
   // The folder of the files: --dir, else BALKOVAN_DATA as the launcher takes
   // it (set and not empty), else the working directory.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <numeric>
+#include <set>
 
 #include "core/kit_colors.h"
 #include "core/number_text.h"
@@ -10,6 +12,8 @@
 #include "core/standings.h"
 #include "data/standings_records.h"
 #include "tool/forecast.h"
+#include "tool/system_errors.h"
+#include "tool/team_names.h"
 
 namespace bz::lig {
 
@@ -72,6 +76,17 @@ namespace {
 
 std::string Score(int home, int away) { return Plain(home) + "-" + Plain(away); }
 
+// What a record holds besides its result, by the fixture editor's rules: a
+// prediction (State 0, or a played match with predicted goals; a played
+// match whose prediction is 0-0 has none), an automatic score (State 0 or
+// above, and automatic goals).
+bool Guessed(const MatchRecord& m) {
+  return m.State == 0 || (m.State > 0 && (m.HomeGuess != 0 || m.AwayGuess != 0));
+}
+bool AutoScored(const MatchRecord& m) {
+  return m.State >= 0 && (m.HomeAuto != 0 || m.AwayAuto != 0);
+}
+
 // The records a fixture lists, in file order with their weeks: every one of
 // the week asked for (or of all weeks) but the empty slots.
 std::vector<std::pair<int, const MatchRecord*>> FixtureRecords(const LeagueData& league,
@@ -129,6 +144,49 @@ Report LeaguesReport(const std::vector<LeagueRecord>& registry) {
   return report;
 }
 
+namespace {
+
+// A name as one word of the shell, in single quotes.
+std::string ShellWord(const std::string& text) {
+  std::string out = "'";
+  for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+}  // namespace
+
+Report OrphanFilesReport(const std::vector<LeagueRecord>& registry, const std::string& folder) {
+  std::set<std::string> used;
+  for (const LeagueRecord& l : registry) {
+    for (const char* extension : {"TAK", "MAC"}) {
+      if (const auto name = DeriveFileName(Trim(l.DataFileName), extension)) used.insert(*name);
+    }
+  }
+  Report report;
+  report.league = kProgramTitle;
+  report.title = "Hiçbir ligin kullanmadığı takım ve maç dosyaları";
+  report.columns = {
+      {"Dosya", "file", false}, {"Tür", "kind", false}, {"Silmek İçin", "command", false}};
+  std::vector<std::pair<std::string, std::string>> orphans;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() < 5 || name[name.size() - 4] != '.' || used.count(name) != 0) continue;
+    const std::string extension = AsciiLower(name.substr(name.size() - 3));
+    if (extension != "tak" && extension != "mac") continue;
+    std::error_code notRegular;
+    if (!entry.is_regular_file(notRegular)) continue;
+    orphans.emplace_back(name, extension == "tak" ? "takım dosyası" : "maç dosyası");
+  }
+  if (error) throw ToolError("klasör okunamadı: " + SystemReason(error.value()));
+  std::sort(orphans.begin(), orphans.end());
+  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  for (const auto& [name, kind] : orphans) {
+    report.rows.push_back({name, kind, "rm -- " + ShellWord(prefix + name)});
+  }
+  return report;
+}
+
 Report TeamsReport(const LeagueData& league) {
   Report report = ReportFor(league, "Takımlar");
   report.columns = {{"No", "teamNo", true},
@@ -166,7 +224,12 @@ Report TableReport(const LeagueData& league, bool predictions, std::optional<int
   if (lastWeek) CheckWeek(league, *lastWeek);
   const StandingsBasis basis = predictions ? StandingsBasis::Predictions : StandingsBasis::Results;
   const std::vector<int> teamNos = TeamNos(league);
-  const auto fields = [](const MatchRecord& m) { return StandingsFields(m); };
+  // A played match without a prediction is no 0-0 prediction.
+  const auto fields = [predictions](const MatchRecord& m) {
+    StandingsMatch match = StandingsFields(m);
+    if (predictions && !Guessed(m)) match.State = -1;
+    return match;
+  };
   const Standings standings =
       ComputeStandings(teamNos, league.Matches, fields, basis, lastWeek.value_or(0), rule);
 
@@ -219,7 +282,7 @@ Report FixtureReport(const LeagueData& league, std::optional<int> week) {
     report.rows.push_back({std::int64_t{w}, league.TeamLabel(m->HomeTeam),
                            league.TeamLabel(m->AwayTeam),
                            m->State > 0 ? Cell{Score(m->HomeGoals, m->AwayGoals)} : Cell{},
-                           m->State >= 0 ? Cell{Score(m->HomeGuess, m->AwayGuess)} : Cell{}});
+                           Guessed(*m) ? Cell{Score(m->HomeGuess, m->AwayGuess)} : Cell{}});
     report.kits[1].push_back(KitOfTeam(league, m->HomeTeam));
     report.kits[2].push_back(KitOfTeam(league, m->AwayTeam));
   }
@@ -229,18 +292,20 @@ Report FixtureReport(const LeagueData& league, std::optional<int> week) {
 std::string FixtureCsv(const LeagueData& league, std::optional<int> week) {
   const auto records = FixtureRecords(league, week);
   Report report = ReportFor(league, "Fikstür");
-  report.columns = {{"hafta", "week", true},          {"ev", "home", false},
-                    {"deplasman", "away", false},     {"ev_gol", "homeGoals", true},
-                    {"dep_gol", "awayGoals", true},   {"ev_tahmin", "homeGuess", true},
-                    {"dep_tahmin", "awayGuess", true}};
+  report.columns = {{"hafta", "week", true},           {"ev", "home", false},
+                    {"deplasman", "away", false},      {"ev_gol", "homeGoals", true},
+                    {"dep_gol", "awayGoals", true},    {"ev_tahmin", "homeGuess", true},
+                    {"dep_tahmin", "awayGuess", true}, {"ev_otomatik", "homeAuto", true},
+                    {"dep_otomatik", "awayAuto", true}};
   const auto number = [](bool shown, int value) {
     return shown ? Cell{std::int64_t{value}} : Cell{};
   };
   for (const auto& [w, m] : records) {
     report.rows.push_back({std::int64_t{w}, league.TeamLabel(m->HomeTeam),
                            league.TeamLabel(m->AwayTeam), number(m->State > 0, m->HomeGoals),
-                           number(m->State > 0, m->AwayGoals), number(m->State >= 0, m->HomeGuess),
-                           number(m->State >= 0, m->AwayGuess)});
+                           number(m->State > 0, m->AwayGoals), number(Guessed(*m), m->HomeGuess),
+                           number(Guessed(*m), m->AwayGuess), number(AutoScored(*m), m->HomeAuto),
+                           number(AutoScored(*m), m->AwayAuto)});
   }
   return Render(report, Format::Csv);
 }
@@ -253,11 +318,11 @@ std::string FixtureJson(const LeagueData& league, std::optional<int> week) {
                     ",\n  \"name\": " + JsonString(league.Name) + ",\n  \"matches\": [";
   for (std::size_t i = 0; i < records.size(); ++i) {
     const auto& [w, m] = records[i];
-    const bool played = m->State > 0, guessed = m->State >= 0;
+    const bool played = m->State > 0, guessed = Guessed(*m), automatic = AutoScored(*m);
     out += i == 0 ? "\n    {" : ",\n    {";
     // What import reads first: the round, the two names and the full-time
     // score; then the same as numbers, with the teams' record numbers and the
-    // prediction, which import passes over.
+    // prediction and the automatic score, which import reads back.
     out += "\"round\": " + JsonString(Plain(w) + ". Hafta") +
            ", \"team1\": " + JsonString(league.TeamLabel(m->HomeTeam)) +
            ", \"team2\": " + JsonString(league.TeamLabel(m->AwayTeam)) + ", \"score\": {";
@@ -267,7 +332,9 @@ std::string FixtureJson(const LeagueData& league, std::optional<int> week) {
            ", \"homeGoals\": " + goals(played, m->HomeGoals) +
            ", \"awayGoals\": " + goals(played, m->AwayGoals) +
            ", \"homeGuess\": " + goals(guessed, m->HomeGuess) +
-           ", \"awayGuess\": " + goals(guessed, m->AwayGuess) + "}";
+           ", \"awayGuess\": " + goals(guessed, m->AwayGuess) +
+           ", \"homeAuto\": " + goals(automatic, m->HomeAuto) +
+           ", \"awayAuto\": " + goals(automatic, m->AwayAuto) + "}";
   }
   out += records.empty() ? "]\n}\n" : "\n  ]\n}\n";
   return out;

@@ -83,6 +83,8 @@ std::string TitleOf(const Season& season, const std::string& seasonPath,
     title = Trim(*options.title);
   } else if (!season.Name.empty()) {
     title = season.Name;
+  } else if (seasonPath == "-") {
+    throw ToolError("standart girdiden okunan sezonun adı yok: ligin adını --title ile verin");
   } else {
     title = seasonPath.substr(seasonPath.rfind('/') + 1);
     if (const auto dot = title.rfind('.'); dot != std::string::npos && dot > 0) title.erase(dot);
@@ -104,6 +106,23 @@ std::string TitleOf(const Season& season, const std::string& seasonPath,
 // A data file name given with --file: one that the registry stores as it is
 // and that names a file of this folder.
 void CheckGivenFileName(const std::string& name) {
+  // The names the program's own files go by: the registry, and the
+  // temporary names of its writers.
+  const std::string lower = AsciiLower(name);
+  if (lower == AsciiLower(kRegistryFileName) || lower == AsciiLower(kTempFileName) ||
+      (lower.starts_with("balkovan-") && lower.ends_with(".tmp"))) {
+    throw ToolError("--file " + Quoted(name) +
+                    " kullanılamaz: programın kendi dosyalarından birinin adı");
+  }
+  if (name.starts_with("-")) {
+    throw ToolError("--file " + Quoted(name) +
+                    ": dosya adı \"-\" ile başlayamaz (komutlar onu bir seçenek sanır)");
+  }
+  if (const auto dot = name.rfind('.');
+      dot != std::string::npos && Trim(name.substr(0, dot)).empty()) {
+    throw ToolError("--file " + Quoted(name) + ": noktadan önce bir ad olmalı (örneğin LIG" +
+                    name.substr(dot) + ")");
+  }
   if (!IsSafeDataFileName(name)) {
     throw ToolError("--file " + Quoted(name) + " bu klasörde bir dosya adı değil");
   }

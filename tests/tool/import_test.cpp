@@ -228,16 +228,18 @@ TEST_F(ImportTest, TeamsAreNumberedInTurkishAlphabeticalOrder) {
 }
 
 TEST_F(ImportTest, LettersOutsideTheCodePageBecomeTheirBaseLetterWithAWarningEach) {
-  // "Brno" with its o written apart from its accent, as U+0308.
-  WriteText("cz.csv", RoundRobinCsv({"Třinec", "Łódź", "Bro\xCC\x88no", "Zlín"}, 1, 3));
+  // "Třinec" with its r written apart from its caron (U+030C), and an
+  // accent that makes no letter with its x.
+  WriteText("cz.csv", RoundRobinCsv({"Tr\xCC\x8Cinec", "Łódź", "Bq\xCC\x88no", "Zlín"}, 1, 3));
   const ToolRun run = RunTool({"import", "cz.csv"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err,
-            "balkovan-lig: uyarı: \"Třinec\" takım adı \"Trinec\" olarak yazılacak (ř → r)\n"
-            "balkovan-lig: uyarı: \"Bro\xCC\x88no\" takım adı \"Brono\" olarak yazılacak "
-            "(\u25CC\xCC\x88 silindi)\n"
+            "balkovan-lig: uyarı: \"Tr\xCC\x8Cinec\" takım adı \"Trinec\" olarak yazılacak "
+            "(ř → r)\n"
+            "balkovan-lig: uyarı: \"Bq\xCC\x88no\" takım adı \"Bqno\" olarak yazılacak "
+            "(ayrı yazılmış bir harf işareti atıldı)\n"
             "balkovan-lig: uyarı: \"Łódź\" takım adı \"Lódz\" olarak yazılacak (Ł → L, ź → z)\n");
-  EXPECT_EQ(TeamNames("CZ.TAK"), (std::vector<std::string>{"Brono", "Lódz", "Trinec", "Zlín"}));
+  EXPECT_EQ(TeamNames("CZ.TAK"), (std::vector<std::string>{"Bqno", "Lódz", "Trinec", "Zlín"}));
   // update finds the file's names under the names they became.
   const ToolRun update = RunTool({"update", "1", "cz.csv"});
   EXPECT_EQ(update.status, 0) << update.out;
@@ -547,15 +549,17 @@ TEST_F(ImportTest, FixtureJsonIsAFootballJsonSeason) {
             "  \"matches\": [\n"
             "    {\"round\": \"1. Hafta\", \"team1\": \"A \\\"x\\\"\", \"team2\": \"B\", "
             "\"score\": {\"ft\": [2, 0]}, \"week\": 1, \"homeNo\": 1, \"awayNo\": 2, "
-            "\"homeGoals\": 2, \"awayGoals\": 0, \"homeGuess\": 0, \"awayGuess\": 0},\n"
+            "\"homeGoals\": 2, \"awayGoals\": 0, \"homeGuess\": null, \"awayGuess\": null, "
+            "\"homeAuto\": null, \"awayAuto\": null},\n"
             "    {\"round\": \"2. Hafta\", \"team1\": \"B\", \"team2\": \"A \\\"x\\\"\", "
             "\"score\": {}, \"week\": 2, \"homeNo\": 2, \"awayNo\": 1, \"homeGoals\": null, "
-            "\"awayGoals\": null, \"homeGuess\": null, \"awayGuess\": null}\n"
+            "\"awayGoals\": null, \"homeGuess\": null, \"awayGuess\": null, \"homeAuto\": null, "
+            "\"awayAuto\": null}\n"
             "  ]\n"
             "}\n");
   EXPECT_EQ(Ok({"week", "1", "2", "--format", "csv"}),
-            "hafta,ev,deplasman,ev_gol,dep_gol,ev_tahmin,dep_tahmin\n"
-            "2,B,\"A \"\"x\"\"\",,,,\n");
+            "hafta,ev,deplasman,ev_gol,dep_gol,ev_tahmin,dep_tahmin,ev_otomatik,dep_otomatik\n"
+            "2,B,\"A \"\"x\"\"\",,,,,,\n");
 }
 
 // ---- Update ----------------------------------------------------------------------------

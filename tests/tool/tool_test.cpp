@@ -116,14 +116,21 @@ TEST_F(ToolTest, WeekOptionCountsOnlyTheWeeksUpToIt) {
   EXPECT_EQ(fullTable, Ok({"table", "1"}));
 }
 
-TEST_F(ToolTest, PredictionTableCountsEveryPairedMatchWithItsGuesses) {
-  SmallLeague().Write();
+TEST_F(ToolTest, PredictionTableCountsTheMatchesWithAPrediction) {
+  ToolLeague league = SmallLeague();
+  // Ankara - Bursa, played 2-0, was predicted 1-2.
+  league.matches[0].HomeGuess = 1;
+  league.matches[0].AwayGuess = 2;
+  league.Write();
   const std::string table = Ok({"table", "Süper Lig", "--predictions"});
-  // Played matches count with their guesses (0-0 here), the unplayed
-  // Ankara - Düzce with 2-2; Bursa - Çorum holds nothing and does not count.
+  // The unplayed Ankara - Düzce counts with 2-2 and Ankara - Bursa with its
+  // prediction; the other played matches have none (0-0 on file) and do not
+  // count as 0-0, nor does Bursa - Çorum, which holds nothing.
   EXPECT_NE(table.find("Puan Cetveli  [ Maç Tahminlerine Göre ] - 3. hafta sonu"),
             std::string::npos);
-  EXPECT_NE(table.find("Ankara    3  0  3  0  2  2   0  3"), std::string::npos) << table;
+  EXPECT_NE(table.find("Ankara    2  0  1  1  3  4  -1  1"), std::string::npos) << table;
+  EXPECT_NE(table.find("Bursa     1  1  0  0  2  1   1  3"), std::string::npos) << table;
+  EXPECT_NE(table.find("Çorum     0  0  0  0  0  0   0  0"), std::string::npos) << table;
 }
 
 TEST_F(ToolTest, PlaceholdersAreNotRanked) {
@@ -146,7 +153,8 @@ TEST_F(ToolTest, FixtureAndWeekListPairingsWithResultsAndPredictions) {
             "    3  Ankara     Düzce         2-2\n"
             "    3  Bursa      Çorum\n");
   const std::string fixture = Ok({"fixture", "1"});
-  EXPECT_NE(fixture.find("    1  Ankara     Bursa  2-0    0-0\n"), std::string::npos) << fixture;
+  // A played match without a prediction shows none (not 0-0).
+  EXPECT_NE(fixture.find("    1  Ankara     Bursa  2-0\n"), std::string::npos) << fixture;
   EXPECT_NE(fixture.find("    3  Bursa      Çorum\n"), std::string::npos) << fixture;
 }
 
@@ -213,7 +221,7 @@ TEST_F(ToolTest, HtmlFixtureIsGroupedByWeekWithBothTeamsKits) {
                       "<span class=\"kit\" style=\"background:#ffffff\"></span>Ankara</td>"
                       "<td><span class=\"kit\" style=\"background:#00b080\"></span>"
                       "<span class=\"kit\" style=\"background:#000000\"></span>Bursa</td>"
-                      "<td>2-0</td><td>0-0</td></tr>"),
+                      "<td>2-0</td><td></td></tr>"),
             std::string::npos)
       << page;
   EXPECT_EQ(Ok({"--format", "html", "week", "1", "2"}).find("1. Hafta"), std::string::npos);
@@ -257,16 +265,20 @@ TEST_F(ToolTest, JsonGivesScoresAndTeamNumbersAsNumbers) {
             "  \"matches\": [\n"
             "    {\"round\": \"3. Hafta\", \"team1\": \"Ankara\", \"team2\": \"Düzce\", "
             "\"score\": {}, \"week\": 3, \"homeNo\": 1, \"awayNo\": 4, \"homeGoals\": null, "
-            "\"awayGoals\": null, \"homeGuess\": 2, \"awayGuess\": 2},\n"
+            "\"awayGoals\": null, \"homeGuess\": 2, \"awayGuess\": 2, \"homeAuto\": null, "
+            "\"awayAuto\": null},\n"
             "    {\"round\": \"3. Hafta\", \"team1\": \"Bursa\", \"team2\": \"Çorum\", "
             "\"score\": {}, \"week\": 3, \"homeNo\": 2, \"awayNo\": 3, \"homeGoals\": null, "
-            "\"awayGoals\": null, \"homeGuess\": null, \"awayGuess\": null}\n"
+            "\"awayGoals\": null, \"homeGuess\": null, \"awayGuess\": null, \"homeAuto\": null, "
+            "\"awayAuto\": null}\n"
             "  ]\n"
             "}\n");
-  EXPECT_NE(Ok({"fixture", "1", "--format", "json"})
-                .find("\"score\": {\"ft\": [2, 0]}, \"week\": 1, \"homeNo\": 1, \"awayNo\": 2, "
-                      "\"homeGoals\": 2, \"awayGoals\": 0, \"homeGuess\": 0, \"awayGuess\": 0}"),
-            std::string::npos);
+  EXPECT_NE(
+      Ok({"fixture", "1", "--format", "json"})
+          .find("\"score\": {\"ft\": [2, 0]}, \"week\": 1, \"homeNo\": 1, \"awayNo\": 2, "
+                "\"homeGoals\": 2, \"awayGoals\": 0, \"homeGuess\": null, \"awayGuess\": null, "
+                "\"homeAuto\": null, \"awayAuto\": null}"),
+      std::string::npos);
   const std::string table = Ok({"table", "1", "--format", "json"});
   EXPECT_EQ(table.substr(0, table.find("\n    {")),
             "{\n"
