@@ -269,6 +269,7 @@ struct RefusalCase {
   std::vector<std::string> args;
   std::function<void()> setUp;  // files there before the run
   std::string says;             // the line on stderr, after "balkovan-lig: "
+  std::string input = {};       // standard input, when the run reads it
 };
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
@@ -279,7 +280,7 @@ TEST_P(RefusalTest, OneLineStatusTwoNothingWritten) {
   if (!c.season.empty()) WriteText("sezon.csv", c.season);
   if (c.setUp) c.setUp();
   const FolderFiles before = FolderNow();
-  const ToolRun run = RunTool(c.args);
+  const ToolRun run = c.input.empty() ? RunTool(c.args) : RunToolWithInput(c.args, c.input);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "balkovan-lig: " + c.says + "\n");
@@ -490,12 +491,260 @@ INSTANTIATE_TEST_SUITE_P(
                     {"table", "1", "--tiebreak", "coin"},
                     {},
                     "--tiebreak goals ya da head-to-head olmalı: \"coin\""},
+        // The program's own files are no league's.
+        RefusalCase{"FileNamedAsTheRegistry",
+                    RoundRobinCsv({"A", "B"}, 1, 0),
+                    {"import", "sezon.csv", "--file", "balkovan.dat"},
+                    {},
+                    "--file \"balkovan.dat\" kullanılamaz: programın kendi dosyalarından birinin "
+                    "adı"},
+        RefusalCase{"FileNamedAsTheSharedTemporaryFile",
+                    RoundRobinCsv({"A", "B"}, 1, 0),
+                    {"import", "sezon.csv", "--file", "BALKOVAN.TMP"},
+                    {},
+                    "--file \"BALKOVAN.TMP\" kullanılamaz: programın kendi dosyalarından birinin "
+                    "adı"},
+        RefusalCase{"FileNamedAsAWritersTemporaryFile",
+                    RoundRobinCsv({"A", "B"}, 1, 0),
+                    {"import", "sezon.csv", "--file", "BALKOVAN-12.TMP"},
+                    {},
+                    "--file \"BALKOVAN-12.TMP\" kullanılamaz: programın kendi dosyalarından "
+                    "birinin adı"},
+        RefusalCase{"FileOfAnExtensionAlone",
+                    RoundRobinCsv({"A", "B"}, 1, 0),
+                    {"import", "sezon.csv", "--file", ".DAT"},
+                    {},
+                    "--file \".DAT\": noktadan önce bir ad olmalı (örneğin LIG.DAT)"},
+        RefusalCase{"FileLeadingWithADash",
+                    RoundRobinCsv({"A", "B"}, 1, 0),
+                    {"import", "sezon.csv", "--file", "-LIG.DAT"},
+                    {},
+                    "--file \"-LIG.DAT\": dosya adı \"-\" ile başlayamaz (komutlar onu bir "
+                    "seçenek sanır)"},
+        // A split season: the second part numbers its rounds anew, and the
+        // line past the week's matches is named with its own round.
+        RefusalCase{
+            "SplitSeasonNamesTheRoundOfTheLine",
+            kHeader + "Matchday 1,A,B,,\nMatchday 1,C,D,,\n\"Relegation, Matchday 1\",A,C,,\n",
+            kImport,
+            {},
+            "\"Relegation, Matchday 1\" turunda 3 maç var; 4 takımın bir turda en çok 2 "
+            "maçı olur (4. satır)"},
+        RefusalCase{
+            "SplitSeasonTeamTwiceInARound",
+            kHeader + "Matchday 1,A,B,,\n\"Relegation, Matchday 1\",A,C,,\nMatchday 2,C,D,,\n",
+            kImport,
+            {},
+            "\"A\" takımı \"Relegation, Matchday 1\" turunda iki kez oynuyor (2. ve 3. "
+            "satır)"},
+        RefusalCase{"RoundMinusOne",
+                    kHeader + "1,A,B,,\n-1,B,A,,\n",
+                    kImport,
+                    {},
+                    "\"sezon.csv\" dosyası bozuk: 3. satır: tur \"-1\" eksi bir hafta numarası "
+                    "taşıyor; haftalar 1'den başlar"},
+        RefusalCase{"NotUtf8ToldHowToSaveIt",
+                    kHeader + "1,Be\xFEikta\xFE,B,,\n",
+                    kImport,
+                    {},
+                    "\"sezon.csv\" dosyası bozuk: 2. satır: metin UTF-8 değil. Dosya Türkçe "
+                    "Windows kodlamasıyla kaydedildiyse --encoding cp1254 ile okuyun; ya da "
+                    "dosyayı UTF-8 olarak yeniden kaydedin (Excel'de \"Farklı Kaydet\" ve \"CSV "
+                    "UTF-8\", LibreOffice'te karakter kümesi \"Unicode (UTF-8)\")"},
+        RefusalCase{"CrOnlyLineEnds",
+                    "round,home,away\r1,A,B\r",
+                    kImport,
+                    {},
+                    "\"sezon.csv\" dosyası bozuk: 1. satır: satırlar yalnızca CR ile bitiyor (eski "
+                    "Mac biçimi); dosyayı Windows (CRLF) ya da Unix (LF) satır sonlarıyla "
+                    "kaydedin"},
+        RefusalCase{
+            "JsonTopLevelArray",
+            "[{\"round\": \"1\", \"team1\": \"A\", \"team2\": \"B\"}]",
+            kImport,
+            {},
+            "\"sezon.csv\" dosyası bozuk: 1. satır: JSON dosyasının en dışında bir dizi var; "
+            "sezon dosyası {\"name\": ..., \"matches\": [...]} biçiminde bir nesnedir "
+            "(maçlar \"matches\" dizisinde)"},
+        RefusalCase{"UnknownEncoding",
+                    RoundRobinCsv({"A", "B"}, 1, 0),
+                    {"import", "sezon.csv", "--encoding", "latin5"},
+                    {},
+                    "--encoding utf-8 ya da cp1254 olmalı: \"latin5\""},
+        RefusalCase{"StandardInputOfACsvWithoutATitle",
+                    "",
+                    {"import", "-"},
+                    {},
+                    "standart girdiden okunan sezonun adı yok: ligin adını --title ile verin",
+                    RoundRobinCsv({"A", "B"}, 1, 0)},
         RefusalCase{"ForceIsForUpdate",
                     RoundRobinCsv({"A", "B"}, 1, 0),
                     {"import", "sezon.csv", "--force"},
                     {},
                     "import komutunun böyle bir seçeneği yok: --force"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Seasons as real files come ----------------------------------------------------
+
+struct AcceptedImportCase {
+  const char* name;
+  std::string season;              // the bytes of "sezon.csv"
+  std::vector<std::string> args;   // after "import", "--file", "LIG.DAT"
+  std::vector<std::string> teams;  // the team file written
+  std::string warnings;            // on stderr
+  std::string input = {};          // standard input, when the run reads it
+};
+void PrintTo(const AcceptedImportCase& c, std::ostream* os) { *os << c.name; }
+
+class AcceptedImportTest : public ImportTest,
+                           public ::testing::WithParamInterface<AcceptedImportCase> {};
+
+TEST_P(AcceptedImportTest, WritesTheLeague) {
+  const AcceptedImportCase& c = GetParam();
+  if (!c.season.empty()) WriteText("sezon.csv", c.season);
+  std::vector<std::string> args = {"import", "--file", "LIG.DAT"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  const ToolRun run = c.input.empty() ? RunTool(args) : RunToolWithInput(args, c.input);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, c.warnings);
+  EXPECT_EQ(TeamNames("LIG.TAK"), c.teams) << "file written";
+  EXPECT_EQ(MatchFile("LIG.MAC").RecordCount(),
+            static_cast<std::int64_t>(c.teams.size() * (c.teams.size() - 1) / 2));
+}
+
+const std::vector<std::string> kTurkish = {"Beşiktaş", "Göztepe", "İstanbulspor",
+                                           "Çaykur Rizespor"};
+const std::vector<std::string> kTurkishInOrder = {"Beşiktaş", "Çaykur Rizespor", "Göztepe",
+                                                  "İstanbulspor"};
+// The same names in code page 1254.
+const std::string kTurkishCp1254 =
+    "round,home,away\n1,Be\xFEikta\xFE,G\xF6ztepe,\n1,\xDDstanbulspor,\xC7"
+    "aykur Rizespor\n"
+    "2,Be\xFEikta\xFE,\xDDstanbulspor\n2,G\xF6ztepe,\xC7"
+    "aykur Rizespor\n"
+    "3,Be\xFEikta\xFE,\xC7"
+    "aykur Rizespor\n3,G\xF6ztepe,\xDDstanbulspor\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Seasons, AcceptedImportTest,
+    ::testing::Values(
+        // As macOS saves them: each accent apart from its letter.
+        AcceptedImportCase{
+            "DecomposedNamesComposed",
+            RoundRobinCsv({"Bes\xCC\xA7iktas\xCC\xA7", "Go\xCC\x88ztepe", "I\xCC\x87stanbulspor",
+                           "C\xCC\xA7"
+                           "aykur Rizespor"},
+                          1, 1),
+            {"sezon.csv"},
+            kTurkishInOrder,
+            ""},
+        AcceptedImportCase{"Utf16LittleEndian",
+                           Utf16(RoundRobinCsv(kTurkish, 1, 1), false),
+                           {"sezon.csv"},
+                           kTurkishInOrder,
+                           ""},
+        AcceptedImportCase{"Utf16BigEndian",
+                           Utf16(RoundRobinCsv(kTurkish, 1, 1), true),
+                           {"sezon.csv"},
+                           kTurkishInOrder,
+                           ""},
+        AcceptedImportCase{"Cp1254AsAsked",
+                           kTurkishCp1254,
+                           {"sezon.csv", "--encoding", "cp1254"},
+                           kTurkishInOrder,
+                           ""},
+        AcceptedImportCase{"Utf8AsAsked",
+                           RoundRobinCsv(kTurkish, 1, 1),
+                           {"sezon.csv", "--encoding", "utf-8"},
+                           kTurkishInOrder,
+                           ""},
+        AcceptedImportCase{"StandardInput",
+                           "",
+                           {"-", "--title", "Süper Lig"},
+                           kTurkishInOrder,
+                           "",
+                           RoundRobinCsv(kTurkish, 1, 1)},
+        AcceptedImportCase{"StandardInputOfJsonNamesTheLeague",
+                           "",
+                           {"-"},
+                           {"A", "B"},
+                           "",
+                           "{\"name\": \"Lig\", \"matches\": [{\"round\": \"1\", \"team1\": "
+                           "\"A\", \"team2\": \"B\"}]}"},
+        AcceptedImportCase{"QuoteInsideAnUnquotedField",
+                           kHeader + "1,O\"Neil FC,B,1,0\n",
+                           {"sezon.csv"},
+                           {"B", "O\"Neil FC"},
+                           ""},
+        // 32 letters, of which 13 take two bytes of UTF-8: the width counts letters.
+        AcceptedImportCase{"NameOfExactlyTheFieldsWidth",
+                           kHeader + "1,Şşİığ Ğüöçş Spor Kulübü Derneği1,B,,\n",
+                           {"sezon.csv"},
+                           {"B", "Şşİığ Ğüöçş Spor Kulübü Derneği1"},
+                           ""},
+        AcceptedImportCase{"TheMostGoalsARecordHolds",
+                           kHeader + "1,A,B,32767,0\n",
+                           {"sezon.csv"},
+                           {"A", "B"},
+                           ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImportTest, LeaguesCheckListsTheFilesNoLeagueNamesWithTheCommandThatDeletesThem) {
+  WriteText("sezon.csv", RoundRobinCsv({"A", "B"}, 1, 0));
+  Ok({"import", "sezon.csv", "--file", "LIG.DAT"});
+  // What a crash between an import's steps leaves, and a match file whose
+  // name only another letter case gives the league's.
+  WriteText("YARIM.TAK", "");
+  WriteText("lig.mac", "");
+  WriteText("O'NUN.MAC", "");
+  WriteText("NOTLAR.TXT", "");
+  const ToolRun run = RunTool({"leagues", "--check", "--format", "csv"});
+  EXPECT_EQ(run.status, 1);
+  const std::string folder = std::filesystem::current_path().string();
+  EXPECT_EQ(run.out,
+            "Dosya,Tür,Silmek İçin\n"
+            "O'NUN.MAC,maç dosyası,rm -- '" +
+                folder +
+                "/O'\\''NUN.MAC'\n"
+                "YARIM.TAK,takım dosyası,rm -- '" +
+                folder +
+                "/YARIM.TAK'\n"
+                "lig.mac,maç dosyası,rm -- '" +
+                folder + "/lig.mac'\n");
+  for (const char* file : {"YARIM.TAK", "lig.mac", "O'NUN.MAC"}) std::filesystem::remove(file);
+  const ToolRun clean = RunTool({"leagues", "--check"});
+  EXPECT_EQ(clean.status, 0) << clean.out;
+  EXPECT_EQ(clean.err, "");
+}
+
+// A match file as the windows write it, with predictions on played and
+// unplayed matches and automatic scores, printed as a season and imported
+// back: the same records.
+TEST_F(ImportTest, PredictionsAndAutomaticScoresComeBackFromTheFixture) {
+  ToolLeague league;
+  league.type = 1;
+  league.teams = ToolTeams(4);
+  league.matches = RoundRobin(4, 1);
+  Play(league.matches[0], 2, 1);
+  league.matches[0].HomeGuess = 1;  // played, predicted 1-1
+  league.matches[0].AwayGuess = 1;
+  Play(league.matches[1], 0, 0);  // played, no prediction
+  league.matches[2].State = 0;    // a prediction alone
+  league.matches[2].HomeGuess = 3;
+  league.matches[3].State = 0;  // an automatic score alone
+  league.matches[3].HomeAuto = 2;
+  league.matches[3].AwayAuto = 4;
+  league.matches[4].State = 0;  // both
+  league.matches[4].AwayGuess = 2;
+  league.matches[4].AwayAuto = 1;
+  league.Write();
+  WriteText("fikstur.csv", Ok({"fixture", "1", "--format", "csv"}));
+  WriteText("fikstur.json", Ok({"fixture", "1", "--format", "json"}));
+  Ok({"import", "fikstur.csv", "--file", "CSV.DAT"});
+  Ok({"import", "fikstur.json", "--file", "JSON.DAT"});
+  EXPECT_EQ(ReadBytes("CSV.MAC"), ReadBytes(league.MatchFileName()));
+  EXPECT_EQ(ReadBytes("JSON.MAC"), ReadBytes(league.MatchFileName()));
+}
 
 TEST_F(ImportTest, AnotherWriterInTheFolderIsWaitedForThenRefused) {
   WriteText("sezon.csv", RoundRobinCsv({"A", "B"}, 1, 1));

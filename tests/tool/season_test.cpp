@@ -91,26 +91,6 @@ TEST(Season, TheWeekIsTheOneNumberOfTheRound) {
   }
 }
 
-// UTF-16 of a UTF-8 text, with its byte-order mark.
-std::string Utf16(std::string_view utf8, bool bigEndian) {
-  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  const auto unit = [&](char32_t u) {
-    const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
-    out += bigEndian ? std::string{high, low} : std::string{low, high};
-  };
-  for (std::size_t i = 0; i < utf8.size();) {
-    const Utf8Char c = Utf8CharAt(utf8, i);
-    i += c.length;
-    if (c.code < 0x10000) {
-      unit(c.code);
-    } else {
-      unit(0xD800 + ((c.code - 0x10000) >> 10));
-      unit(0xDC00 + ((c.code - 0x10000) & 0x3FF));
-    }
-  }
-  return out;
-}
-
 struct AcceptedCase {
   const char* name;
   std::string text;
