@@ -344,10 +344,15 @@ void ReadFullTime(JsonReader& reader, int depth, SeasonMatch& match) {
 
 // A round that names its week by a number with a minus in front ("-1",
 // "Matchday -3"): no week of a league, and no number to leave aside either.
+// A dash after a letter or a digit joins words ("U-19", "2019-20").
 bool NamesANegativeWeek(std::string_view round) {
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto joins = [&](char c) {
+    return isDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           static_cast<unsigned char>(c) >= 0x80;
+  };
   for (std::size_t i = 1; i < round.size(); ++i) {
-    const bool sign = round[i - 1] == '-' && (i < 2 || round[i - 2] < '0' || round[i - 2] > '9');
-    if (sign && round[i] >= '0' && round[i] <= '9') return true;
+    if (round[i - 1] == '-' && isDigit(round[i]) && (i < 2 || !joins(round[i - 2]))) return true;
   }
   return false;
 }

@@ -86,6 +86,7 @@ TEST(Season, TheWeekIsTheOneNumberOfTheRound) {
                                                                {"Final", std::nullopt},
                                                                {"1/8 Final", std::nullopt},
                                                                {"Round 99999", std::nullopt},
+                                                               {"2019-20", std::nullopt},
                                                                {"", std::nullopt}}) {
     EXPECT_EQ(lig::WeekOfRound(round), week) << round;
   }
@@ -115,6 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"CsvQuoteInsideAnUnquotedField",
                      kCsvHeader + "1,O\"Neil \"Spor\",B\"\",,\n",
                      {"1|1|O\"Neil \"Spor\"|B\"\"|-|2"}},
+        // A dash after a letter joins words: no minus.
+        AcceptedCase{"ADashJoiningWordsIsNoMinus",
+                     kCsvHeader + "Apertura-2,A,B,,\n",
+                     {"Apertura-2|2|A|B|-|2"}},
         AcceptedCase{
             "CsvTheMostGoalsARecordHolds", kCsvHeader + "1,A,B,32767,0\n", {"1|1|A|B|32767-0|2"}},
         AcceptedCase{"JsonTheMostGoalsARecordHolds",
