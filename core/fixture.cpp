@@ -123,7 +123,11 @@ PairingClash TypedPairingClash(const PairTable& p, int home, int away, int week,
 bool HasResult(const FixtureRecord& r) { return r.State > 0; }
 
 bool HasPrediction(const FixtureRecord& r) {
-  return r.State == 0 || (r.State > 0 && (r.HomeGuess != 0 || r.AwayGuess != 0));
+  const bool guessed = r.HomeGuess != 0 || r.AwayGuess != 0;
+  // An unplayed record that holds only an automatic score has no prediction:
+  // the automatic mode gives a record State 0 without one.
+  if (r.State == 0) return guessed || !HasAutoScore(r);
+  return r.State > 0 && guessed;
 }
 
 bool HasAutoScore(const FixtureRecord& r) {
@@ -155,7 +159,8 @@ std::uint8_t ApplyResets(FixtureRecord& r, const ScoreResets& resets) {
     if (HasPrediction(before)) fate |= kPredictionLost;
     r.HomeGuess = 0;
     r.AwayGuess = 0;
-    if (r.State == 0) r.State = -1;
+    // An automatic score keeps the record registered, so that it stays on show.
+    if (r.State == 0 && !HasAutoScore(r)) r.State = -1;
   }
   if (HasAutoScore(before) && !HasAutoScore(r)) fate |= kAutoScoreLost;
   return fate;
@@ -255,6 +260,32 @@ FixtureSavePlan PlanFixtureSave(const PairTable& p, const std::vector<FixtureRec
     if (lost.result || lost.prediction || lost.automatic) plan.lost.push_back(lost);
   }
   return plan;
+}
+
+}  // namespace bz
+
+namespace bz {
+
+std::optional<MatchKey> TurnedPlayedMatch(const PairTable& table,
+                                          const std::vector<FixtureRecord>& onFile, int week) {
+  for (const FixtureRecord& r : onFile) {
+    if (!HasResult(r) || r.Week == week || !table.Holds(r.HomeTeam) || !table.Holds(r.AwayTeam))
+      continue;
+    if (!table.Meets(r.HomeTeam, r.AwayTeam, r.Week) && table.Meets(r.AwayTeam, r.HomeTeam, r.Week))
+      return r.Key();
+  }
+  return std::nullopt;
+}
+
+std::optional<Pairing> TwiceInRows(const std::vector<Pairing>& rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t j = i + 1; j < rows.size(); ++j) {
+      const bool same = rows[i] == rows[j];
+      const bool turned = rows[i].home == rows[j].away && rows[i].away == rows[j].home;
+      if (same || turned) return rows[j];
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace bz

@@ -6,6 +6,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -68,6 +69,10 @@ struct Pairing {
 };
 std::vector<Pairing> WeekRows(const PairTable& table, int teamCount, int week);
 
+// The first row that repeats an earlier row's two teams, in either order
+// (typed rows name their teams freely).
+std::optional<Pairing> TwiceInRows(const std::vector<Pairing>& rows);
+
 // True when a team of 1..teamCount plays twice in the week, or against itself.
 bool WeekHasDuplicate(const PairTable& table, int teamCount, int week);
 
@@ -113,8 +118,9 @@ struct FixtureRecord {
 };
 
 // What a record holds for its match: a real result (State > 0); a prediction
-// (State 0, or a played record with predicted goals); an automatic score
-// (State 0 or above, and automatic goals).
+// (State 0 without an automatic score or with predicted goals, or a played
+// record with predicted goals); an automatic score (State 0 or above, and
+// automatic goals).
 bool HasResult(const FixtureRecord& r);
 bool HasPrediction(const FixtureRecord& r);
 bool HasAutoScore(const FixtureRecord& r);
@@ -155,6 +161,12 @@ struct FixtureSavePlan {
   // Pairings past the last slot of their week, which the save cannot write.
   std::vector<MatchKey> unfit;
 };
+// A played match of a week other than week that the table turns round (it
+// holds the reverse pairing in that week instead): saving would take the
+// result away from its pairing, so the save is refused. nullopt when none.
+std::optional<MatchKey> TurnedPlayedMatch(const PairTable& table,
+                                          const std::vector<FixtureRecord>& onFile, int week);
+
 FixtureSavePlan PlanFixtureSave(const PairTable& table, const std::vector<FixtureRecord>& onFile,
                                 const ScoreResets& resets, int teamCount, int weekTotal,
                                 int matchesPerWeek);

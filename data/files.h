@@ -51,6 +51,7 @@ class LeagueRegistry {
   // Closes the registry, reporting an error of the close.
   void Close() { file_.Close(); }
   RecordFile& File() { return file_; }
+  const RecordFile& File() const { return file_; }
 
  private:
   RecordFile file_;
@@ -92,6 +93,7 @@ class TeamFile {
     return ReadRecords<TeamRecord>(file_, first, count);
   }
   RecordFile& File() { return file_; }
+  const RecordFile& File() const { return file_; }
 
  private:
   RecordFile file_;
@@ -140,6 +142,7 @@ class MatchFile {
     return ReadRecords<MatchRecord>(file_, first, count);
   }
   RecordFile& File() { return file_; }
+  const RecordFile& File() const { return file_; }
 
  private:
   RecordFile file_;

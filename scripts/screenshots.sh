@@ -4,7 +4,8 @@
 # it in an empty folder on an X server of its own (Xvfb, no window manager),
 # and goes through a season as a user would, with the mouse and the keyboard:
 # a league of four teams, the teams and their strengths, the match editor, the
-# automatic fixture and its save, a result, the standings and a help window.
+# automatic fixture and its save, a result, the standings and a help window;
+# then a season of seven clubs taken in with "Sezon Al", and its standings.
 # Each picture is one window, as it stands on the screen.
 #
 #   scripts/screenshots.sh [PROGRAM] [FOLDER]
@@ -27,7 +28,7 @@ else
 fi
 out=$(realpath -m "${2:-docs/ilk-sezon}")
 mkdir -p "$out"
-readonly deadline=$((SECONDS + 120))
+readonly deadline=$((SECONDS + 180))
 
 scratch=$(mktemp -d)
 mkdir -m 700 "$scratch/work" "$scratch/runtime"
@@ -216,3 +217,31 @@ click "$matches" 216 232 81 33       # Puan Cetveli
 readonly standings='Lig 1 Puan Cetveli  [ F10 = Yardım ]'
 await "the standings" shown "$standings"
 picture "$(window "$standings")" 9-puan-cetveli
+
+# --- 6. A season from a file: "Sezon Al" --------------------------------------------
+focus "$(window "$standings")"
+key Escape
+await "the match editor after the standings" shown "$played"
+click "$(window "$played")" 320 192 81 33   # Kapat
+await "the match editor to close" gone "$played"
+awk -v clubs="Adana Bolu Çorum Düzce Elazığ Giresun Iğdır" -v played=9 \
+  -f "$here/tests/app/round_robin.awk" >"$scratch/work/ikinci-lig.csv"
+click "$main" 8 280 89 25            # Sezon Al
+readonly chooser='Sezon Al - sezon dosyasını seçin'
+await "the file chooser" shown "$chooser"
+focus "$(window "$chooser")"
+type_text ikinci-lig.csv
+key Return
+await "the file chooser to close" gone "$chooser"
+await "the question" shown 'SEZON AL'
+picture "$(window 'SEZON AL')" 10-sezon-al
+focus "$(window 'SEZON AL')"
+key Return                           # Evet
+await "the question to close" gone 'SEZON AL'
+answer                               # the confirmation
+click "$main" 216 200 89 25          # Maçlar, on the new league
+await "the new league's match editor" shown 'Lig 2 - Hafta 1 - Maç 1'
+click "$(window 'Lig 2 - Hafta 1 - Maç 1')" 216 232 81 33   # Puan Cetveli
+readonly new_standings='Lig 2 Puan Cetveli  [ F10 = Yardım ]'
+await "the new league's standings" shown "$new_standings"
+picture "$(window "$new_standings")" 11-sezon-puan-cetveli

@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev
-  xvfb xauth x11-utils xdotool imagemagick sox libx11-dev
+  xvfb xauth x11-utils xdotool openbox imagemagick sox libx11-dev
   fonts-liberation fonts-dejavu-core
   appstream desktop-file-utils dpkg-dev file man-db
   "$@"

@@ -1,5 +1,6 @@
 #include "tool/cli.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,7 +54,8 @@ constexpr const char* kUsage =
     "LİG, BALKOVAN.DAT içindeki kayıt numarası ya da ligin adıdır.\n"
     "Genel seçenekler:\n"
     "  --dir KLASÖR    dosyaları bu klasörde arar (verilmezse BALKOVAN_DATA\n"
-    "                  klasöründe, o da yoksa çalışılan klasörde)\n"
+    "                  klasöründe, o da yoksa BALKOVAN.DAT varsa çalışılan\n"
+    "                  klasörde, yoksa ~/BalkovanZev klasöründe)\n"
     "  --format BİÇİM  text (öntanımlı), csv, json ya da html\n"
     "  --help, -h      bu yardım; KOMUT --help o komutun yardımı\n"
     "  --version, -V   sürüm\n"
@@ -403,7 +405,10 @@ Outcome ExecuteInFolder(const CommandLine& line, const std::optional<Season>& se
   return outcome;
 }
 
-Outcome Execute(const CommandLine& line, const char* dataFolder) {
+// The program's own data folder, which the launcher starts it in.
+constexpr const char* kProgramFolder = "BalkovanZev";
+
+Outcome Execute(const CommandLine& line, const char* dataFolder, const char* homeFolder) {
   // The numbers and names of the options are checked before any file is read.
   ForecastOptions forecast;
   if (const auto text = OptionOf(line, "--seasons")) {
@@ -448,17 +453,37 @@ Outcome Execute(const CommandLine& line, const char* dataFolder) {
   }
 
   // The folder of the files: --dir, else BALKOVAN_DATA as the launcher takes
-  // it (set and not empty), else the working directory.
+  // it (set and not empty), else the working directory when it holds a
+  // registry, else the launcher's folder ~/BalkovanZev, so that the tool
+  // reads and imports into the program's data from anywhere.
   const bool fromEnvironment = !line.dir && dataFolder != nullptr && *dataFolder != '\0';
-  const std::optional<std::string> folder = line.dir ? line.dir
-                                            : fromEnvironment
-                                                ? std::optional<std::string>(dataFolder)
-                                                : std::nullopt;
+  const bool fromHome = !line.dir && !fromEnvironment && homeFolder != nullptr &&
+                        *homeFolder != '\0' && !LeagueRegistryExists();
+  const std::optional<std::string> folder =
+      line.dir          ? line.dir
+      : fromEnvironment ? std::optional<std::string>(dataFolder)
+      : fromHome        ? std::optional<std::string>(std::string(homeFolder) + "/" + kProgramFolder)
+                        : std::nullopt;
   // The folder named in a message, with its word: "klasörü", "klasöründe".
   const auto named = [&](const std::string& name, const char* word) {
-    return fromEnvironment ? "BALKOVAN_DATA " + std::string(word) + " (" + Quoted(name) + ")"
-                           : Quoted(name) + " " + word;
+    if (fromEnvironment) return "BALKOVAN_DATA " + std::string(word) + " (" + Quoted(name) + ")";
+    if (fromHome) return "programın " + std::string(word) + " (" + Quoted(name) + ")";
+    return Quoted(name) + " " + word;
   };
+  // Where a missing registry was looked for.
+  const auto notFound = [&](const std::string& where) {
+    return ToolError(Quoted(kRegistryFileName) + " dosyası " +
+                     (fromHome ? "çalışılan klasörde yok, " + named(where, "klasöründe") + " de"
+                               : named(where, "klasöründe")) +
+                     " bulunamadı (başka bir klasör için --dir KLASÖR)");
+  };
+  if (fromHome && !import && ::access(folder->c_str(), F_OK) != 0 && errno == ENOENT) {
+    throw notFound(*folder);
+  }
+  // An import makes the program's folder as the launcher does.
+  if (fromHome && import && ::mkdir(folder->c_str(), 0777) != 0 && errno != EEXIST) {
+    throw ToolError(named(*folder, "klasörü") + " yapılamadı: " + SystemReason(errno));
+  }
   if (folder && ::chdir(folder->c_str()) != 0) {
     throw ToolError(named(*folder, "klasörü") + " açılamadı: " + SystemReason(errno));
   }
@@ -466,8 +491,7 @@ Outcome Execute(const CommandLine& line, const char* dataFolder) {
     return ExecuteInFolder(line, season, forecast);
   } catch (const MissingFileError& missing) {
     if (missing.File() != kRegistryFileName) throw;
-    throw ToolError(Quoted(kRegistryFileName) + " dosyası " + named(CurrentFolder(), "klasöründe") +
-                    " bulunamadı (başka bir klasör için --dir KLASÖR)");
+    throw notFound(CurrentFolder());
   }
 }
 
@@ -493,7 +517,7 @@ std::string MessageOf(const std::exception& error) {
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::string& out, std::string& err,
-        const char* dataFolder) {
+        const char* dataFolder, const char* homeFolder) {
   try {
     const CommandLine line = Parse(args);
     if (line.version) {
@@ -505,7 +529,7 @@ int Run(const std::vector<std::string>& args, std::string& out, std::string& err
       out = help != CommandHelp().end() ? help->second : kUsage;
       return 0;
     }
-    Outcome outcome = Execute(line, dataFolder);
+    Outcome outcome = Execute(line, dataFolder, homeFolder);
     out = std::move(outcome.out);
     err.clear();
     for (const std::string& warning : outcome.warnings) {

@@ -1,7 +1,8 @@
 #pragma once
 // The league tool's command line: balkovan-lig [--dir DIR] [--format F]
 // COMMAND [ARGUMENTS] [OPTIONS]. Reads the data files of --dir, else of the
-// folder BALKOVAN_DATA names, else of the working directory; only import and
+// folder BALKOVAN_DATA names, else of the working directory when it holds a
+// registry, else of the launcher's folder ~/BalkovanZev; only import and
 // update write.
 
 #include <string>
@@ -15,9 +16,10 @@ inline constexpr const char* kToolName = "balkovan-lig";
 // prints goes to out when it ran: exit status 0, or 1 when update left
 // something unapplied; warnings of a command that ran are lines in err. A
 // failure leaves out empty and one line in err, and gives exit status 2.
-// dataFolder is BALKOVAN_DATA's value (null when it is not set). Choosing a
-// folder changes the process's working directory.
+// dataFolder is BALKOVAN_DATA's value (null when it is not set), homeFolder
+// HOME's (null: the working directory is the last choice, as tests take it).
+// Choosing a folder changes the process's working directory.
 int Run(const std::vector<std::string>& args, std::string& out, std::string& err,
-        const char* dataFolder = nullptr);
+        const char* dataFolder = nullptr, const char* homeFolder = nullptr);
 
 }  // namespace bz::lig

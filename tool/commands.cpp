@@ -10,6 +10,7 @@
 #include "core/number_text.h"
 #include "core/shared_state.h"
 #include "core/standings.h"
+#include "data/rest_team.h"
 #include "data/standings_records.h"
 #include "tool/forecast.h"
 #include "tool/system_errors.h"
@@ -46,16 +47,13 @@ Report ReportFor(const LeagueData& league, std::string title) {
   return report;
 }
 
-std::vector<int> TeamNos(const LeagueData& league) {
-  std::vector<int> teamNos;
-  for (const TeamRecord& team : league.Teams) teamNos.push_back(team.TeamNo);
-  return teamNos;
-}
+// The rest team is ranked nowhere, and a bye counts for nobody.
+std::vector<int> TeamNos(const LeagueData& league) { return RankedTeamNos(league.Teams); }
 
 std::vector<StandingsMatch> StandingsMatches(const LeagueData& league) {
   std::vector<StandingsMatch> matches;
   matches.reserve(league.Matches.size());
-  for (const MatchRecord& m : league.Matches) matches.push_back(StandingsFields(m));
+  for (const MatchRecord& m : league.Matches) matches.push_back(TableFields(m, league.RestTeam));
   return matches;
 }
 
@@ -88,9 +86,11 @@ bool AutoScored(const MatchRecord& m) {
 }
 
 // The records a fixture lists, in file order with their weeks: every one of
-// the week asked for (or of all weeks) but the empty slots.
+// the week asked for (or of all weeks) but the empty slots, and the byes
+// only when withByes.
 std::vector<std::pair<int, const MatchRecord*>> FixtureRecords(const LeagueData& league,
-                                                               std::optional<int> week) {
+                                                               std::optional<int> week,
+                                                               bool withByes) {
   if (week) CheckWeek(league, *week);
   std::vector<std::pair<int, const MatchRecord*>> records;
   for (std::size_t i = 0; i < league.Matches.size(); ++i) {
@@ -99,6 +99,7 @@ std::vector<std::pair<int, const MatchRecord*>> FixtureRecords(const LeagueData&
     const MatchRecord& m = league.Matches[i];
     // A record with neither a pairing nor a score is an empty slot.
     if (m.State < 0 && m.HomeTeam == 0 && m.AwayTeam == 0) continue;
+    if (!withByes && league.IsBye(m)) continue;
     records.emplace_back(w, &m);
   }
   return records;
@@ -201,6 +202,7 @@ Report TeamsReport(const LeagueData& league) {
                     {"Gol Yeme Katsayısı", "concedeFactor", true}};
   for (std::size_t i = 0; i < league.Teams.size(); ++i) {
     const TeamRecord& t = league.Teams[i];
+    if (!league.IsClub(static_cast<int>(i) + 1)) continue;
     report.rows.push_back({static_cast<std::int64_t>(i + 1), Trim(t.TeamName),
                            KitColorName(t.Color1), KitColorName(t.Color2), std::int64_t{t.Keeper},
                            std::int64_t{t.Defence}, std::int64_t{t.Midfield},
@@ -225,8 +227,8 @@ Report TableReport(const LeagueData& league, bool predictions, std::optional<int
   const StandingsBasis basis = predictions ? StandingsBasis::Predictions : StandingsBasis::Results;
   const std::vector<int> teamNos = TeamNos(league);
   // A played match without a prediction is no 0-0 prediction.
-  const auto fields = [predictions](const MatchRecord& m) {
-    StandingsMatch match = StandingsFields(m);
+  const auto fields = [&league, predictions](const MatchRecord& m) {
+    StandingsMatch match = TableFields(m, league.RestTeam);
     if (predictions && !Guessed(m)) match.State = -1;
     return match;
   };
@@ -269,7 +271,8 @@ Report TableReport(const LeagueData& league, bool predictions, std::optional<int
 }
 
 Report FixtureReport(const LeagueData& league, std::optional<int> week) {
-  const auto records = FixtureRecords(league, week);
+  // A person sees where a club rests: its bye, with no score.
+  const auto records = FixtureRecords(league, week, true);
   Report report = ReportFor(league, week ? Plain(*week) + ". Hafta Maçları" : "Fikstür");
   report.week = week;
   report.columns = {{"Hafta", "week", true},
@@ -279,18 +282,21 @@ Report FixtureReport(const LeagueData& league, std::optional<int> week) {
                     {"Tahmin", "prediction", false}};
   report.groupColumn = 0;
   for (const auto& [w, m] : records) {
-    report.rows.push_back({std::int64_t{w}, league.TeamLabel(m->HomeTeam),
-                           league.TeamLabel(m->AwayTeam),
-                           m->State > 0 ? Cell{Score(m->HomeGoals, m->AwayGoals)} : Cell{},
-                           Guessed(*m) ? Cell{Score(m->HomeGuess, m->AwayGuess)} : Cell{}});
+    const bool bye = league.IsBye(*m);
+    report.rows.push_back(
+        {std::int64_t{w}, league.TeamLabel(m->HomeTeam), league.TeamLabel(m->AwayTeam),
+         m->State > 0 && !bye ? Cell{Score(m->HomeGoals, m->AwayGoals)} : Cell{},
+         Guessed(*m) && !bye ? Cell{Score(m->HomeGuess, m->AwayGuess)} : Cell{}});
     report.kits[1].push_back(KitOfTeam(league, m->HomeTeam));
     report.kits[2].push_back(KitOfTeam(league, m->AwayTeam));
   }
   return report;
 }
 
+// The season file forms leave the byes out: imported back, the rest team
+// and its byes come again from the odd number of clubs.
 std::string FixtureCsv(const LeagueData& league, std::optional<int> week) {
-  const auto records = FixtureRecords(league, week);
+  const auto records = FixtureRecords(league, week, false);
   Report report = ReportFor(league, "Fikstür");
   report.columns = {{"hafta", "week", true},           {"ev", "home", false},
                     {"deplasman", "away", false},      {"ev_gol", "homeGoals", true},
@@ -311,7 +317,7 @@ std::string FixtureCsv(const LeagueData& league, std::optional<int> week) {
 }
 
 std::string FixtureJson(const LeagueData& league, std::optional<int> week) {
-  const auto records = FixtureRecords(league, week);
+  const auto records = FixtureRecords(league, week, false);
   // A goal count, null where there is none.
   const auto goals = [](bool given, int n) { return given ? Plain(n) : std::string("null"); };
   std::string out = "{\n  \"version\": " + Plain(kJsonVersion) +
@@ -346,9 +352,7 @@ Report ForecastReport(const LeagueData& league, const ForecastOptions& options) 
   input.Played.assign(league.Teams.size(), TeamTotals{});
   for (const TeamRecord& t : league.Teams)
     input.Factors.push_back({t.ScoreFactor, t.ConcedeFactor});
-  const auto inFile = [&](int team) {
-    return team >= 1 && static_cast<std::size_t>(team) <= league.Teams.size();
-  };
+  const auto inFile = [&](int team) { return league.IsClub(team); };
   for (const StandingsMatch& m : StandingsMatches(league)) {
     if (const auto game = CountedGame(m, StandingsBasis::Results)) {
       AddGame(input.Played, *game);

@@ -11,6 +11,7 @@
 
 #include "core/number_text.h"
 #include "data/files.h"
+#include "data/rest_team.h"
 #include "platform/text/text.h"
 #include "tool/system_errors.h"
 
@@ -97,6 +98,14 @@ std::string LeagueData::TeamLabel(int teamNo) const {
     return Trim(Teams[static_cast<std::size_t>(teamNo) - 1].TeamName);
   }
   return Plain(teamNo);
+}
+
+bool LeagueData::IsClub(int teamNo) const {
+  return teamNo >= 1 && static_cast<std::size_t>(teamNo) <= Teams.size() && teamNo != RestTeam;
+}
+
+bool LeagueData::IsBye(const MatchRecord& match) const {
+  return ::bz::IsBye(match.HomeTeam, match.AwayTeam, RestTeam);
 }
 
 namespace {
@@ -244,6 +253,7 @@ void DecodeLeagueFiles(LeagueData& league, std::span<const std::byte> teamBytes,
                     MatchRecord::kSize, kMaxMatchRecords);
   league.Teams = Decode<TeamRecord>(teamBytes);
   league.Matches = Decode<MatchRecord>(matchBytes);
+  league.RestTeam = RestTeamOf(league.Teams);
   CheckLeagueRecords(league);
 }
 
@@ -257,6 +267,7 @@ LeagueData LoadLeague(const std::vector<LeagueRecord>& registry, int leagueNo) {
   league.MatchFileName = LeagueFileNameFor(league, "MAC");
   league.Teams = ReadRecords<TeamRecord>(league.TeamFileName, 32767);
   league.Matches = ReadRecords<MatchRecord>(league.MatchFileName, kMaxMatchRecords);
+  league.RestTeam = RestTeamOf(league.Teams);
   CheckLeagueRecords(league);
   return league;
 }

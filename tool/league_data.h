@@ -48,6 +48,9 @@ struct LeagueData {
   std::string MatchFileName;
   std::vector<TeamRecord> Teams;     // record n is Teams[n - 1]
   std::vector<MatchRecord> Matches;  // record n is Matches[n - 1]
+  // The record number of the rest team of a league of an odd number of
+  // clubs (data/rest_team.h), 0 when it has none.
+  int RestTeam = 0;
 
   // Weeks the match file holds: records / MatchesPerWeek, to the nearest whole
   // number, halves to the even one (as the match list counts them).
@@ -57,6 +60,11 @@ struct LeagueData {
   // The trimmed name of team record n, or its number when the team file has no
   // such record.
   std::string TeamLabel(int teamNo) const;
+  // Whether team record n is a club of the league: in the team file and not
+  // the rest team.
+  bool IsClub(int teamNo) const;
+  // Whether a match is a bye, a club's pairing with the rest team.
+  bool IsBye(const MatchRecord& match) const;
 };
 
 // The bytes of a file in the working directory, read without creating or

@@ -14,9 +14,8 @@ namespace bz::lig {
 
 namespace {
 
-bool InFile(const LeagueData& league, int team) {
-  return team >= 1 && static_cast<std::size_t>(team) <= league.Teams.size();
-}
+// A club of the league: the rest team of an odd league plays no match.
+bool InFile(const LeagueData& league, int team) { return league.IsClub(team); }
 
 // Whether every team of the league's pairings has played `matches` matches.
 bool EveryTeamHasPlayed(const LeagueData& league, int matches) {

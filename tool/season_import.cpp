@@ -7,6 +7,7 @@
 #include "core/number_text.h"
 #include "data/files.h"
 #include "data/replace.h"
+#include "data/rest_team.h"
 #include "platform/files/folder_lock.h"
 #include "platform/text/text.h"
 #include "tool/league_data.h"
@@ -166,6 +167,10 @@ std::vector<TeamRecord> TeamRecords(const SeasonLeague& league, int leagueNo) {
   std::vector<TeamRecord> teams;
   for (std::size_t i = 0; i < league.Teams.size(); ++i) {
     const int recordNo = static_cast<int>(i) + 1;
+    if (recordNo == league.RestTeam) {
+      teams.push_back(RestTeamRecord(recordNo, leagueNo));
+      continue;
+    }
     // A new team's strengths, no colour chosen, saved under its number.
     TeamRecord team = TeamRecord::LoadPlaceholder(recordNo, leagueNo);
     team.TeamName = league.Teams[i];
@@ -216,7 +221,14 @@ void AppendRecord(const LeagueRecord& record, int leagueNo, std::vector<std::str
   if (file.RecordCount() != leagueNo - 1) {
     throw ToolError(Quoted(kRegistryFileName) + " okunurken değişti; yeniden deneyin");
   }
-  file.Save(leagueNo, record);
+  try {
+    file.Save(leagueNo, record);
+  } catch (const FileError&) {
+    // A record that could not be taken back may still name the new files:
+    // they stay, and the pending undo is tried again when the tool ends.
+    if (UndoPending(kRegistryFileName)) made.clear();
+    throw;
+  }
   made.clear();
   try {
     file.Close();
@@ -268,13 +280,26 @@ NewLeague WriteLeague(const SeasonLeague& league, const std::string& title,
 
 }  // namespace
 
+ImportPlan PlanImport(const Season& season, const std::string& seasonPath,
+                      const ImportOptions& options) {
+  ImportPlan plan;
+  plan.league = LeagueOfSeason(season, seasonPath);
+  plan.warnings = plan.league.Warnings;
+  plan.title = TitleOf(season, seasonPath, options, plan.warnings);
+  if (options.dataFileName) CheckGivenFileName(*options.dataFileName);
+  return plan;
+}
+
 Report ImportSeason(const Season& season, const std::string& seasonPath,
                     const ImportOptions& options, std::vector<std::string>& warnings) {
-  const SeasonLeague league = LeagueOfSeason(season, seasonPath);
-  std::vector<std::string> notes = league.Warnings;
-  const std::string title = TitleOf(season, seasonPath, options, notes);
-  if (options.dataFileName) CheckGivenFileName(*options.dataFileName);
+  return ImportPlanned(PlanImport(season, seasonPath, options), options, warnings);
+}
 
+Report ImportPlanned(const ImportPlan& plan, const ImportOptions& options,
+                     std::vector<std::string>& warnings) {
+  const SeasonLeague& league = plan.league;
+  const std::string& title = plan.title;
+  std::vector<std::string> notes = plan.warnings;
   NewLeague written;
   try {
     FolderWriteLock lock;
@@ -299,10 +324,13 @@ Report ImportSeason(const Season& season, const std::string& seasonPath,
                     {"Hafta Sayısı", "weeks", true},
                     {"Maç Sayısı", "matches", true},
                     {"Oynanmış Maç", "played", true}};
-  const auto teams = static_cast<std::int64_t>(league.Teams.size());
-  report.rows.push_back(
-      {std::int64_t{written.leagueNo}, written.dataFileName, teams, league.Legs * (teams - 1),
-       static_cast<std::int64_t>(league.Matches.size()), std::int64_t{league.Played}});
+  if (league.RestTeam > 0) {
+    report.title += " (tek sayıda takım: her hafta bir takım bay geçer, ligde " +
+                    std::string(kRestTeamName) + " adıyla)";
+  }
+  report.rows.push_back({std::int64_t{written.leagueNo}, written.dataFileName,
+                         std::int64_t{league.Clubs()}, std::int64_t{league.Weeks()},
+                         std::int64_t{league.MatchCount()}, std::int64_t{league.Played}});
   warnings = std::move(notes);
   return report;
 }
@@ -428,8 +456,9 @@ UpdateOutcome ApplySeason(LeagueData& league, const Season& season, bool force, 
     changed = true;
   }
   report.title = "Güncelleme: " + Plain(added + forced) + " sonuç yazıldı, " + Plain(conflicts) +
-                 " çakışma kaldı, " + Plain(unknown) + " maç ligde bulunamadı, " +
-                 Plain(duplicates) + " maç dosyada iki kez";
+                 " çakışma kaldı, " + Plain(unknown) + " maç ligde bulunamadı";
+  // A duplicate is rare: named only when the file has one.
+  if (duplicates > 0) report.title += ", " + Plain(duplicates) + " maç dosyada iki kez";
   report.extra = {{"written", std::int64_t{added + forced}},
                   {"conflicts", std::int64_t{conflicts}},
                   {"unknown", std::int64_t{unknown}},
@@ -438,14 +467,15 @@ UpdateOutcome ApplySeason(LeagueData& league, const Season& season, bool force, 
   return outcome;
 }
 
-UpdateOutcome UpdateFromSeason(const std::string& leagueName, const Season& season, bool force) {
+UpdateOutcome UpdateFromSeason(const std::string& leagueName, const Season& season, bool force,
+                               bool write) {
   try {
     FolderWriteLock lock;
     const std::vector<LeagueRecord> registry = ReadRegistry();
     LeagueData league = LoadLeague(registry, FindLeague(registry, leagueName));
     bool changed = false;
     UpdateOutcome outcome = ApplySeason(league, season, force, changed);
-    if (changed) {
+    if (changed && write) {
       // A match file that may only be read (or a link) is not replaced either.
       RequireReplaceable(league.MatchFileName);
       const std::vector<std::byte> bytes = Encoded(league.Matches);

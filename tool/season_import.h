@@ -15,6 +15,7 @@
 #include "tool/league_data.h"
 #include "tool/report.h"
 #include "tool/season.h"
+#include "tool/season_league.h"
 
 namespace bz::lig {
 
@@ -23,10 +24,26 @@ struct ImportOptions {
   std::optional<std::string> dataFileName;  // the registry's data file name; derived by default
 };
 
-// Registers the season as a new league and writes its team and match files.
-// seasonPath names the file in messages and gives a CSV season its title.
-// Lines the user is to be told besides (letters changed to fit the code page)
-// go to warnings.
+// What an import would register, found without writing anything: the
+// league's title and the league the season makes, with the lines the user is
+// to be told (letters changed to fit the code page). seasonPath names the
+// file in messages and gives a CSV season its title. A season that cannot be
+// one league, or a title or --file that cannot be stored, is a ToolError.
+struct ImportPlan {
+  std::string title;  // as the registry will hold it
+  SeasonLeague league;
+  std::vector<std::string> warnings;
+};
+ImportPlan PlanImport(const Season& season, const std::string& seasonPath,
+                      const ImportOptions& options);
+
+// Registers a planned league and writes its team and match files. Lines the
+// user is to be told (the plan's, and a close that failed after the league
+// was whole) go to warnings.
+Report ImportPlanned(const ImportPlan& plan, const ImportOptions& options,
+                     std::vector<std::string>& warnings);
+
+// Both in one.
 Report ImportSeason(const Season& season, const std::string& seasonPath,
                     const ImportOptions& options, std::vector<std::string>& warnings);
 
@@ -42,7 +59,10 @@ struct UpdateOutcome {
 // FindLeague reads it): a match is found by its week and its two teams; a
 // result for a match the league has not played is written, and a result
 // that differs from the league's is kept as a conflict unless force.
-UpdateOutcome UpdateFromSeason(const std::string& league, const Season& season, bool force);
+// With write false nothing is written: the outcome tells what an update
+// would write and keep (a window shows it before it asks).
+UpdateOutcome UpdateFromSeason(const std::string& league, const Season& season, bool force,
+                               bool write = true);
 
 // The same over a league already read, in memory: the season's results go
 // into league.Matches, and changed tells whether any record changed. A match

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/number_text.h"
+#include "data/rest_team.h"
 #include "platform/text/text.h"
 #include "tool/league_data.h"
 #include "tool/team_names.h"
@@ -97,6 +98,9 @@ class SeasonChecks {
   }
 
   int TeamCount() const { return static_cast<int>(names_.size()); }
+  bool Odd() const { return names_.size() % 2 != 0; }
+  // Teams of the league: the clubs, and the rest team when they are odd.
+  int SlotCount() const { return TeamCount() + (Odd() ? 1 : 0); }
 
   // ---- Rounds ------------------------------------------------------------------
 
@@ -175,21 +179,30 @@ class SeasonChecks {
                       " takım adı var, ama bir turda en çok " + Plain(held / 2) + " maç, yani " +
                       Plain(held) + " takım oynuyor; en az geçen adlar: " + least);
     }
-    if (count % 2 != 0) {
-      throw ToolError("takım sayısı tek (" + Plain(count) +
-                      "): maç dosyası her hafta her takıma bir maç yeri ayırır, bay geçen "
-                      "takımı tutamaz");
+    // An odd number of clubs is kept with one team more, the rest team,
+    // whose pairings are the byes: the league can hold one club less.
+    if (SlotCount() > kMaxTeams) {
+      throw ToolError("takım sayısı (" + Plain(count) + ") en çok " +
+                      Plain(kMaxTeams - (Odd() ? 1 : 0)) + " olabilir" +
+                      (Odd() ? " (tek sayıda takıma bay geçen takım eklenir)" : ""));
     }
-    if (count > kMaxTeams) {
-      throw ToolError("takım sayısı (" + Plain(count) + ") en çok " + Plain(kMaxTeams) +
-                      " olabilir");
+    if (Odd()) {
+      const std::string rest = TurkishFolded(kRestTeamName);
+      for (std::size_t n = 0; n < names_.size(); ++n) {
+        if (TurkishFolded(stored_[n]) == rest) {
+          throw ToolError(Quoted(names_[n]) + " takım adı bay geçen takımın adı " +
+                          Quoted(kRestTeamName) + " ile aynı olur; takım sayısı tek olduğu için " +
+                          "ligde bay geçen takım da var");
+        }
+      }
     }
   }
 
   // Rounds 1 .. W (one leg) or 1 .. 2W (two legs), W = teams - 1, each with
-  // a match for every team.
+  // a match for every team (an odd number of clubs: W = clubs, each round
+  // with a match for every club but the one that rests).
   void CheckLegs() {
-    const int weeksPerLeg = TeamCount() - 1;
+    const int weeksPerLeg = SlotCount() - 1;
     std::vector<int> weeks;
     std::string unnamed;
     for (const Round& round : rounds_) {
@@ -258,6 +271,7 @@ class SeasonChecks {
     SeasonLeague league;
     league.Legs = legs_;
     league.Warnings = std::move(warnings_);
+    const std::size_t clubs = names_.size();
     // Record numbers in Turkish alphabetical order of the stored names.
     std::vector<std::size_t> order(names_.size());
     std::iota(order.begin(), order.end(), 0);
@@ -270,7 +284,13 @@ class SeasonChecks {
       recordOf[order[r]] = static_cast<int>(r) + 1;
       league.Teams.push_back(stored_[order[r]]);
     }
-    std::vector<const Round*> byWeek(static_cast<std::size_t>(legs_) * (names_.size() - 1) + 1);
+    // The rest team comes after the clubs, whatever its name's place.
+    if (Odd()) {
+      league.RestTeam = static_cast<int>(clubs) + 1;
+      league.Teams.push_back(kRestTeamName);
+    }
+    std::vector<int> rests(clubs, 0);  // byes of each club so far
+    std::vector<const Round*> byWeek(static_cast<std::size_t>(legs_) * (SlotCount() - 1) + 1);
     for (const Round& round : rounds_) byWeek[static_cast<std::size_t>(*round.Week)] = &round;
     for (std::size_t w = 1; w < byWeek.size(); ++w) {
       for (const std::size_t i : byWeek[w]->Matches) {
@@ -299,8 +319,29 @@ class SeasonChecks {
         }
         league.Matches.push_back(record);
       }
+      if (Odd()) AddBye(league, static_cast<int>(w), *byWeek[w], recordOf, rests);
     }
     return league;
+  }
+
+  // The week's last place: the pairing of the club that does not play with
+  // the rest team, the club at home at its first bye and away at its second,
+  // as the two legs of a pairing are.
+  void AddBye(SeasonLeague& league, int week, const Round& round, const std::vector<int>& recordOf,
+              std::vector<int>& rests) const {
+    std::vector<bool> plays(names_.size(), false);
+    for (const std::size_t i : round.Matches)
+      plays[teams_[i].first] = plays[teams_[i].second] = true;
+    const auto idle = std::find(plays.begin(), plays.end(), false);
+    const std::size_t club = static_cast<std::size_t>(idle - plays.begin());
+    const auto clubNo = static_cast<std::int16_t>(recordOf[club]);
+    const auto restNo = static_cast<std::int16_t>(league.RestTeam);
+    MatchRecord bye;
+    bye.Week = static_cast<std::int16_t>(week);
+    const bool home = rests[club]++ % 2 == 0;
+    bye.HomeTeam = home ? clubNo : restNo;
+    bye.AwayTeam = home ? restNo : clubNo;
+    league.Matches.push_back(bye);
   }
 
   const Season& season_;

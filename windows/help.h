@@ -14,6 +14,10 @@ inline constexpr const char* kMainWindow =
     "Maçlar: maçları hafta hafta görün ve skorları girin; Fikstür ve Puan Cetveli oradan "
     "açılır.\r"
     "Bilgi: program hakkında.  Çıkış: programdan çıkın.\r"
+    "Sezon Al: bir sezon dosyasından (football.json ya da CSV) yeni bir lig kurun; bulunanlar "
+    "kayıttan önce gösterilir. Tek sayıda takıma, maçları bay geçmek olan BAY takımı eklenir.\r"
+    "Sezonu Güncelle: seçili ligin sonuçlarını sezon dosyasının yeni bir kopyasından alın; "
+    "ligdekinden farklı bir sonuç siz seçmedikçe değişmez.\r"
     "\r"
     "Tab ile düğmeden düğmeye geçin; Enter ya da Boşluk odaktaki düğmeye basar.\r"
     "İlk sezon: Yeni Lig, sonra Takımlar, sonra Maçlar ve Fikstür.";

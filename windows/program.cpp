@@ -17,7 +17,14 @@ Program::Program(Ui& ui)
       Form11(*this) {}
 
 void Program::Start() {
-  forms.Dispatch([this] { Form2.Show(); });
+  forms.Dispatch([this] {
+    // A write an earlier run left half done, whose undo failed then, is
+    // tried again before anything is read; while it still fails the user
+    // hears of it at every start.
+    const std::string left = RecoverPendingUndos();
+    Form2.Show();
+    if (!left.empty()) Form2.TellUnfinishedWrite(left);
+  });
 }
 
 }  // namespace bz

@@ -12,6 +12,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -54,11 +56,39 @@ void CheckInjected(const char* step, const std::string& fileName) {
   if (Injected(step, fileName)) throw FileError(fileName, InjectedReason(step));
 }
 
-// Undos that could not be completed, by file (device, inode), for every
-// handle of the program.
-std::map<std::pair<std::uint64_t, std::uint64_t>, Undo>& PendingUndos() {
-  static std::map<std::pair<std::uint64_t, std::uint64_t>, Undo> pending;
+// A file by its device and inode: a pending undo belongs to the file, not to
+// whatever carries its name later.
+using UndoKey = std::pair<std::uint64_t, std::uint64_t>;
+
+// An undo that could not be completed, and the name of its file.
+struct PendingUndo {
+  std::string name;
+  Undo undo;
+};
+
+// Undos that could not be completed, by file, for every handle of the
+// program; the journal keeps them across the end of the process.
+std::map<UndoKey, PendingUndo>& PendingUndos() {
+  static std::map<UndoKey, PendingUndo> pending;
   return pending;
+}
+
+void SaveUndoJournal();
+void RetryPendingUndosAtExit() { RetryPendingUndos(); }
+
+// Keeps an undo that failed, in memory and in the journal, to be tried again
+// at the next operation on the file, when its handle closes, when the
+// process ends and at the next start.
+void RememberUndo(const UndoKey& key, const std::string& name, Undo undo) {
+  static const bool atExit = std::atexit(RetryPendingUndosAtExit) == 0;
+  (void)atExit;
+  PendingUndos()[key] = {name, std::move(undo)};
+  SaveUndoJournal();
+}
+
+// A pending undo done (or its file gone): forgotten, in the journal too.
+void DropUndo(const UndoKey& key) {
+  if (PendingUndos().erase(key) != 0) SaveUndoJournal();
 }
 
 // Puts the old bytes back and cuts off what the write added; empty when that
@@ -92,8 +122,8 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> UndoKeyOf(const std::stri
 
 // A file that went away (deleted, or replaced by a rename) takes its pending
 // undo with it, so that no later file that gets its inode is touched.
-void ForgetUndo(const std::optional<std::pair<std::uint64_t, std::uint64_t>>& key) {
-  if (key) PendingUndos().erase(*key);
+void ForgetUndo(const std::optional<UndoKey>& key) {
+  if (key) DropUndo(*key);
 }
 
 // What the user is told when a failed write could not be undone.
@@ -334,11 +364,11 @@ void RecordFile::Settle() const {
   if (pending.empty()) return;
   const auto it = pending.find({device_, inode_});
   if (it == pending.end()) return;
-  const std::string error = readOnly_ ? writeRefusal_ : RunUndo(fd_, name_, it->second);
+  const std::string error = readOnly_ ? writeRefusal_ : RunUndo(fd_, name_, it->second.undo);
   if (!error.empty()) {
     throw FileError(name_, "Yarım kalan bir yazma hâlâ geri alınamadı: " + error);
   }
-  pending.erase(it);
+  DropUndo(it->first);
 }
 
 void RecordFile::Prepare() const {
@@ -348,9 +378,18 @@ void RecordFile::Prepare() const {
 
 void RecordFile::Close() {
   if (fd_ < 0) return;
+  // A write of this file left half done is tried again before the window
+  // lets go of it; what still fails is told, and the handle closes anyway.
+  std::optional<FileError> unsettled;
+  try {
+    Settle();
+  } catch (const FileError& e) {
+    unsettled = e;
+  }
   // The descriptor is gone whatever close reports (also on EINTR).
   const int result = ::close(std::exchange(fd_, -1));
   const int error = errno;
+  if (unsettled) throw *unsettled;
   CheckInjected("close", name_);
   if (result != 0 && error != EINTR) ThrowErrno(name_, error);
 }
@@ -416,7 +455,7 @@ void RecordFile::Save(std::int64_t n, std::span<const std::byte> in) {
     // Told that the save failed, the user must find the old record.
     const std::string undoError = RunUndo(fd_, name_, undo);
     if (undoError.empty()) throw;
-    PendingUndos()[{device_, inode_}] = undo;
+    RememberUndo({device_, inode_}, name_, undo);
     throw FileError(name_, error.Reason() + "\r" + UndoFailedNote(undoError));
   }
 }
@@ -469,7 +508,7 @@ detail::WriteUndo RecordFile::WriteUndoable(std::int64_t n, std::span<const std:
                                       : std::string(std::strerror(put < 0 ? errno : ENOSPC));
       const std::string undoError = RunUndo(fd_, name_, undo);
       if (!undoError.empty()) {
-        PendingUndos()[{device_, inode_}] = std::move(undo);
+        RememberUndo({device_, inode_}, name_, std::move(undo));
         reason += "\r" + UndoFailedNote(undoError);
       }
       throw FileError(name_, reason);
@@ -653,5 +692,188 @@ void DelaySyncs(const std::string& fileName, std::chrono::milliseconds delay) {
 }
 
 }  // namespace testing
+
+// ---- The journal of undos left pending ------------------------------------------
+
+namespace {
+
+constexpr std::string_view kJournalMagic = "BZUNDO1\n";
+// No record write covers more: a longer length is a damaged journal.
+constexpr std::uint64_t kMaxJournalBytes = std::uint64_t{1} << 30;
+
+void PutNumber(std::vector<std::byte>& out, std::uint64_t value) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::byte>(value >> (8 * i)));
+}
+
+bool TakeNumber(std::span<const std::byte>& in, std::uint64_t& value) {
+  if (in.size() < 8) return false;
+  value = 0;
+  for (int i = 0; i < 8; ++i) value |= std::to_integer<std::uint64_t>(in[i]) << (8 * i);
+  in = in.subspan(8);
+  return true;
+}
+
+// A name the journal may hold: a file of the folder itself, never a path.
+bool PlainName(std::string_view name) {
+  return !name.empty() && name.size() <= 255 && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos && name != "." && name != "..";
+}
+
+// Writes the pending undos to the journal (or removes it when none is
+// left): a temporary file, flushed and renamed over it. Failing to write it
+// loses no more than a retry after the process ends.
+void SaveUndoJournal() {
+  const auto& pending = PendingUndos();
+  if (pending.empty()) {
+    ::unlink(kUndoJournalName);
+    return;
+  }
+  std::vector<std::byte> out;
+  for (const char c : kJournalMagic) out.push_back(static_cast<std::byte>(c));
+  for (const auto& [key, p] : pending) {
+    PutNumber(out, p.name.size());
+    for (const char c : p.name) out.push_back(static_cast<std::byte>(c));
+    PutNumber(out, key.second);
+    PutNumber(out, static_cast<std::uint64_t>(p.undo.offset));
+    PutNumber(out, static_cast<std::uint64_t>(p.undo.oldLength));
+    PutNumber(out, p.undo.old.size());
+    out.insert(out.end(), p.undo.old.begin(), p.undo.old.end());
+  }
+  const std::string temp = std::string(kUndoJournalName) + "-" + std::to_string(::getpid());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t put = ::write(fd, out.data() + done, out.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    done += static_cast<std::size_t>(put);
+  }
+  const bool written = done == out.size() && ::fsync(fd) == 0;
+  ::close(fd);
+  if (!written || ::rename(temp.c_str(), kUndoJournalName) != 0) {
+    ::unlink(temp.c_str());
+    return;
+  }
+  const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+}
+
+// The journal's entries, as far as they read whole; a file that is no
+// journal of ours gives none.
+std::vector<std::pair<std::uint64_t, PendingUndo>> ReadUndoJournal() {
+  std::vector<std::pair<std::uint64_t, PendingUndo>> entries;
+  const int fd = ::open(kUndoJournalName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return entries;
+  std::vector<std::byte> bytes;
+  std::byte chunk[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || bytes.size() > kMaxJournalBytes) break;
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  ::close(fd);
+  std::span<const std::byte> in(bytes);
+  if (in.size() < kJournalMagic.size() ||
+      !std::equal(kJournalMagic.begin(), kJournalMagic.end(), in.begin(),
+                  [](char c, std::byte b) { return static_cast<std::byte>(c) == b; }))
+    return entries;
+  in = in.subspan(kJournalMagic.size());
+  for (;;) {
+    std::uint64_t nameSize = 0, inode = 0, offset = 0, oldLength = 0, oldSize = 0;
+    if (!TakeNumber(in, nameSize) || nameSize > 255 || in.size() < nameSize) break;
+    PendingUndo p;
+    for (std::uint64_t i = 0; i < nameSize; ++i) p.name.push_back(static_cast<char>(in[i]));
+    in = in.subspan(nameSize);
+    if (!TakeNumber(in, inode) || !TakeNumber(in, offset) || !TakeNumber(in, oldLength) ||
+        !TakeNumber(in, oldSize) || oldSize > in.size() || !PlainName(p.name) ||
+        offset > kMaxJournalBytes * 1024 || oldLength > kMaxJournalBytes * 1024)
+      break;
+    p.undo.offset = static_cast<std::int64_t>(offset);
+    p.undo.oldLength = static_cast<std::int64_t>(oldLength);
+    p.undo.old.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(oldSize));
+    in = in.subspan(oldSize);
+    entries.emplace_back(inode, std::move(p));
+  }
+  return entries;
+}
+
+}  // namespace
+
+std::string RetryPendingUndos() {
+  auto& pending = PendingUndos();
+  if (pending.empty()) return {};
+  std::string left;
+  const auto tell = [&left](const PendingUndo& p, const std::string& reason) {
+    left += (left.empty() ? "" : "\r") + ("\"" + p.name + "\" (" + reason + ")");
+  };
+  std::optional<FolderWriteLock> lock;
+  try {
+    lock.emplace();
+  } catch (const FileError& busy) {
+    for (const auto& entry : pending) tell(entry.second, busy.Reason());
+    return left;
+  }
+  for (auto it = pending.begin(); it != pending.end();) {
+    const PendingUndo& p = it->second;
+    std::string error;
+    // The undo belongs to the file it was made for: a name that now carries
+    // another file (or none) has nothing left to undo.
+    bool gone = false;
+    const int fd = ::open(p.name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) {
+        gone = true;
+      } else {
+        error = std::strerror(errno);
+      }
+    } else {
+      struct stat st {};
+      if (::fstat(fd, &st) != 0) {
+        error = std::strerror(errno);
+      } else if (static_cast<std::uint64_t>(st.st_ino) != it->first.second) {
+        gone = true;
+      } else {
+        error = RunUndo(fd, p.name, p.undo);
+        if (error.empty() && ::fsync(fd) != 0) error = std::strerror(errno);
+      }
+      ::close(fd);
+    }
+    if (gone || error.empty()) {
+      it = pending.erase(it);
+    } else {
+      tell(p, error);
+      ++it;
+    }
+  }
+  SaveUndoJournal();
+  return left;
+}
+
+bool UndoPending(const std::string& name) {
+  const auto key = UndoKeyOf(name);
+  return key && PendingUndos().contains(*key);
+}
+
+std::string RecoverPendingUndos() {
+  bool found = false;
+  for (auto& [inode, p] : ReadUndoJournal()) {
+    found = true;
+    // Only while the name still carries the file the undo was made for.
+    struct stat st {};
+    if (::lstat(p.name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uint64_t>(st.st_ino) != inode)
+      continue;
+    const UndoKey key{static_cast<std::uint64_t>(st.st_dev), inode};
+    if (!PendingUndos().contains(key)) RememberUndo(key, p.name, std::move(p.undo));
+  }
+  // A journal whose entries are all done or gone is of no use any more.
+  if (found && PendingUndos().empty()) ::unlink(kUndoJournalName);
+  return RetryPendingUndos();
+}
 
 }  // namespace bz

@@ -182,6 +182,21 @@ void ReplaceFile(const std::string& temp, const std::string& target);
 // The steps fail in tests as "rename", "delete" and "syncdir".
 bool PublishFile(const std::string& temp, const std::string& target);
 
+// A write that failed part-way and whose undo failed too is kept pending:
+// in memory, where the next operation on the file through any handle tries
+// it first, and in a journal in the folder, so that it is tried again when
+// the file's handle closes, when the process ends and at the next start.
+inline constexpr const char* kUndoJournalName = "BALKOVAN.UND";
+// Tries every pending undo again; the files still left with their reasons
+// (one a line), empty when none is left.
+std::string RetryPendingUndos();
+// At start: takes the folder's journal and tries its undos; what is still
+// left, as RetryPendingUndos tells it.
+std::string RecoverPendingUndos();
+// True when a write of the file carrying this name waits for its undo: the
+// file may hold part of the new bytes.
+bool UndoPending(const std::string& name);
+
 // Hooks for tests: when set, the named step fails with a FileError instead of
 // running. Steps are "open", "write", "sync", "delete", "rename", "syncdir", and
 // - "openwrite": the open for writing is refused, as on a read-only medium (the

@@ -319,6 +319,11 @@ void Form::SetWindow(const WindowSpec& look) {
 Ui& Form::ui() const { return manager_.ui(); }
 void Form::Beep() const { ui().Beep(); }
 
+std::optional<std::string> Form::ChooseFile(const std::string& title,
+                                            const std::string& filter) const {
+  return ui().ChooseFile(FileChoice{title, filter, this});
+}
+
 MsgResult Form::MsgBox(const std::string& text, MsgIcon icon, MsgButtons buttons,
                        const std::string& title) const {
   return ui().MsgBox(Message{text, title, icon, buttons, this});

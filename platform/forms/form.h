@@ -187,6 +187,8 @@ class Form {
   void Beep() const;
   MsgResult MsgBox(const std::string& text, MsgIcon icon, MsgButtons buttons,
                    const std::string& title) const;
+  // A file to open, chosen by the user over this window; none when cancelled.
+  std::optional<std::string> ChooseFile(const std::string& title, const std::string& filter) const;
   // Ends the program at once; the handler that calls it does not go on.
   [[noreturn]] void End() const;
 

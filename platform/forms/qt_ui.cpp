@@ -1,6 +1,8 @@
 #include "platform/forms/qt_ui.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -196,6 +198,19 @@ MsgResult QtUi::MsgBox(const Message& message) {
   const int answer = box->exec();
   if (message.buttons == MsgButtons::Ok) return MsgResult::Ok;
   return answer == QMessageBox::Yes ? MsgResult::Yes : MsgResult::No;
+}
+
+// Qt's own dialog on every desktop, so that it looks and answers the keys
+// alike everywhere (a typed name and Enter choose a file); a message box's
+// rule decides the window it opens over.
+std::optional<std::string> QtUi::ChooseFile(const FileChoice& choice) {
+  Message owner;
+  owner.owner = choice.owner;
+  const QString path = QFileDialog::getOpenFileName(
+      BoxParent(owner), QString::fromStdString(choice.title), QDir::currentPath(),
+      QString::fromStdString(choice.filter), nullptr, QFileDialog::DontUseNativeDialog);
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
 }
 
 void QtUi::Beep() { QApplication::beep(); }

@@ -29,6 +29,7 @@ class QtUi : public Ui {
   QtUi();
   ~QtUi() override;
   MsgResult MsgBox(const Message& message) override;
+  std::optional<std::string> ChooseFile(const FileChoice& choice) override;
   void Beep() override;
   void PointerChanged(const std::string& formName, Pointer pointer) override;
   int PlaySound(const std::string& fileName, int times) override;

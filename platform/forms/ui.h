@@ -1,11 +1,12 @@
 #pragma once
 // The services a window needs from its surroundings that a test must see or
-// answer: message boxes, beeps, the mouse pointer, sound, timers, random draws
+// answer: message boxes, the file chooser, beeps, the mouse pointer, sound, timers, random draws
 // and quitting. The program gets the real ones (QtUi); tests get a recording
 // fake (tests/support/fake_ui.h).
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace bz {
@@ -32,6 +33,15 @@ struct Message {
   const Form* owner = nullptr;
 };
 
+// A file chooser as the program asks for it: a file to open, of the kinds
+// that filter names ("Sezon dosyaları (*.json *.csv)"; entries apart by
+// ";;"), starting in the working folder.
+struct FileChoice {
+  std::string title;
+  std::string filter;
+  const Form* owner = nullptr;  // the window it opens over, as a message box
+};
+
 // A timer's clock: calls its tick function every interval while enabled.
 class TimerBackend {
  public:
@@ -45,6 +55,9 @@ class Ui {
 
   // Shows a modal message box and returns the button pressed.
   virtual MsgResult MsgBox(const Message& message) = 0;
+  // Shows a modal file chooser; the chosen file's path, none when the user
+  // cancels.
+  virtual std::optional<std::string> ChooseFile(const FileChoice& choice) = 0;
   // The system's default sound.
   virtual void Beep() = 0;
   // A window's mouse pointer changed (the real window sets its own cursor; this

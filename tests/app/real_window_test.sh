@@ -16,27 +16,30 @@
 # balkovan-lig: in a second folder the league tool imports a real season,
 # the program starts on it, the match editor shows its first match as played
 # and "Puan Cetveli" writes into the team file the totals that the tool's
-# table gives.
+# table gives. Last, under openbox, seasons imported from the main window
+# (described where that part starts).
 #
-#   real_window_test.sh PROGRAM SCREENSHOT TOOL SEASON
+#   real_window_test.sh PROGRAM SCREENSHOT TOOL SEASON JSON_SEASON
 #
 # PROGRAM is the installed balkovan, TOOL the installed balkovan-lig, SEASON
-# a season file of 20 teams; SCREENSHOT is where a picture of the
+# a CSV season file of 20 teams, JSON_SEASON a football.json season; SCREENSHOT is where a picture of the
 # screen is left for people to look at (taken while the confirmation is open,
 # or at the moment of a failure); pictures of the fixture editor and of the
 # score window, the standings and the match list are left beside it
-# (SCREENSHOT with _fixture, _score, _standings, _list and _imported). Every wait polls a condition and gives up
+# (SCREENSHOT with _fixture, _score, _standings, _list, _imported,
+# _season_question and _odd). Every wait polls a condition and gives up
 # at one overall deadline; everything started here is stopped on exit.
 set -euo pipefail
 
 program=${1:?usage: real_window_test.sh PROGRAM SCREENSHOT}
 screenshot=${2:?usage: real_window_test.sh PROGRAM SCREENSHOT TOOL SEASON}
 league_tool=${3:?usage: real_window_test.sh PROGRAM SCREENSHOT TOOL SEASON}
-season=${4:?usage: real_window_test.sh PROGRAM SCREENSHOT TOOL SEASON}
+season=${4:?usage: real_window_test.sh PROGRAM SCREENSHOT TOOL SEASON JSON_SEASON}
+json_season=${5:?usage: real_window_test.sh PROGRAM SCREENSHOT TOOL SEASON JSON_SEASON}
 readonly title='BALKOVAN ZEV Uyarlama 1.0'
-readonly deadline=$((SECONDS + 100))
+readonly deadline=$((SECONDS + 220))
 
-for tool in Xvfb xdotool import cmp od; do
+for tool in Xvfb openbox xprop xdotool import cmp od; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/setup.sh installs it)"; exit 1; }
 done
 [ -x "$program" ] || { echo "FAIL: no installed program at $program (cmake --install first)"; exit 1; }
@@ -44,12 +47,14 @@ done
 program=$(realpath "$program")
 league_tool=$(realpath "$league_tool")
 season=$(realpath "$season")
+json_season=$(realpath "$json_season")
 
 scratch=$(mktemp -d)
 work="$scratch/work"   # the program's folder: empty when it starts
 mkdir -m 700 "$work" "$scratch/runtime"
 xvfb_pid=""
 program_pid=""
+wm_pid=""
 
 stop() {
   local pid=$1
@@ -64,6 +69,7 @@ stop() {
 }
 cleanup() {
   stop "$program_pid"
+  stop "$wm_pid"
   stop "$xvfb_pid"
   rm -rf "$scratch"
 }
@@ -392,21 +398,129 @@ wait_until "the match editor on the imported league's first match, played" has_w
 click_in "$(window_of "$played")" 216 232 81 33   # "Puan Cetveli"
 wait_until "the standings of the imported league" has_windows "$standings_title" 1
 import -window root "${screenshot%.png}_imported.png" 2>/dev/null || true
-# Each team's totals in the team file as the tool's table gives them (Played,
-# Won, Drawn, Lost, Goals for and against, Points).
-declare -A expected_totals
-while IFS=, read -r _ team games won drawn lost scored conceded _ points; do
-  expected_totals[$team]="$games $won $drawn $lost $scored $conceded $points"
-done < <("$league_tool" --dir "$work" table 1 --format csv | tail -n +2)
-[ "${#expected_totals[@]}" -eq 20 ] || fail "the tool's table of the imported league has ${#expected_totals[@]} teams"
-while IFS=, read -r number team _; do
-  actual_totals=$(od -A n -t d2 -j $(((number - 1) * 128 + 76)) -N 14 "$work/IMPORT.TAK" | xargs)
-  [ "$actual_totals" = "${expected_totals[$team]:-}" ] ||
-    fail "the standings wrote \"$actual_totals\" for $team, the tool's table says \"${expected_totals[$team]:-}\""
-done < <("$league_tool" --dir "$work" teams 1 --format csv | tail -n +2)
+# Each team's totals in the team file of league $1 ($2) as the tool's table
+# gives them (Played, Won, Drawn, Lost, Goals for and against, Points), for
+# its $3 clubs.
+expect_tool_totals() {
+  local league=$1 team_file=$2 clubs=$3 number team games won drawn lost scored conceded points
+  local -A expected_totals=()
+  while IFS=, read -r _ team games won drawn lost scored conceded _ points; do
+    expected_totals[$team]="$games $won $drawn $lost $scored $conceded $points"
+  done < <("$league_tool" --dir "$work" table "$league" --format csv | tail -n +2)
+  [ "${#expected_totals[@]}" -eq "$clubs" ] ||
+    fail "the tool's table of league $league has ${#expected_totals[@]} teams, not $clubs"
+  while IFS=, read -r number team _; do
+    actual_totals=$(od -A n -t d2 -j $(((number - 1) * 128 + 76)) -N 14 "$work/$team_file" | xargs)
+    [ "$actual_totals" = "${expected_totals[$team]:-}" ] ||
+      fail "the standings wrote \"$actual_totals\" for $team, the tool's table says \"${expected_totals[$team]:-}\""
+  done < <("$league_tool" --dir "$work" teams "$league" --format csv | tail -n +2)
+}
+expect_tool_totals 1 IMPORT.TAK 20
 x windowfocus --sync "$(window_of "$standings_title")" 2>/dev/null || true
 x key --clearmodifiers Escape
 wait_until "the match editor after the standings of the imported league" has_windows "$played" 1
 program_runs || fail "the program ended on the imported league"
 
 echo "PASS: a league imported by balkovan-lig opened in the match editor; \"Puan Cetveli\" wrote the totals of the tool's table"
+
+# --- Seasons imported from the main window, under a window manager -----------
+# openbox manages the windows from here on, as on a desktop: a file chooser,
+# a question and a confirmation each get the focus. In the folder of the
+# imported league, "Sezon Al" (120, 4200 twips) imports a JSON season, a CSV
+# season and a season of seven clubs; after each the main window shows the
+# new league, whose standings write the totals of the tool's table. The
+# seven clubs' league has the rest team BAY as its eighth team: no club's
+# ranking link leads to it and it keeps no totals.
+stop "$program_pid"
+program_pid=""
+openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+wm_pid=$!
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_until "openbox to manage the screen" wm_running
+start_program
+wait_until "the main window under openbox" has_windows "$title" 1
+main_window=$(windows_titled "$title")
+
+odd_season="$scratch/yedi.csv"
+# Two legs of seven clubs (an eighth place that rests), nine weeks played.
+awk -v clubs="Adana Bolu Çorum Düzce Edirne Fethiye Giresun" -v played=9 \
+  -f "$(dirname "$0")/round_robin.awk" >"$odd_season"
+
+# "Sezon Al", the file typed into the chooser, Return to the question (Evet
+# is its default) and to the confirmation.
+import_from_window() {
+  local file=$1 chooser question
+  click_in "$main_window" 8 280 89 25
+  local chooser_title='Sezon Al - sezon dosyasını seçin'
+  wait_until "the file chooser \"$chooser_title\"" has_windows "$chooser_title" 1
+  chooser=$(window_of "$chooser_title")
+  x windowfocus --sync "$chooser" 2>/dev/null || true
+  x key --clearmodifiers ctrl+a
+  x type --delay 10 "$file"
+  chooser_gone() { [ -z "$(window_of "$chooser_title")" ]; }
+  for _ in 1 2 3; do
+    x key --clearmodifiers Return   # a completion list may take the first
+    for _ in $(seq 10); do chooser_gone && break; sleep 0.1; done
+    chooser_gone && break
+    x windowfocus --sync "$chooser" 2>/dev/null || true
+  done
+  wait_until "the file chooser to close" chooser_gone
+  wait_until "the question \"SEZON AL\"" has_windows 'SEZON AL' 1
+  question=$(window_of 'SEZON AL')
+  import -window root "${screenshot%.png}_season_question.png" 2>/dev/null || true
+  x windowfocus --sync "$question" 2>/dev/null || true
+  x key --clearmodifiers Return
+  question_gone() { [ -z "$(window_of 'SEZON AL')" ]; }
+  wait_until "the question to close" question_gone
+  wait_until "the confirmation of the import" has_message_box
+  close_box "the confirmation of the import"
+}
+
+# The standings of league $1 from the main window: "Maçlar", "Puan Cetveli";
+# then Esc, and the match editor's "Kapat" (4800, 2880 twips; 81 x 33 px)
+# back to the main window.
+standings_of() {
+  local league=$1 editor
+  click_in "$main_window" 216 200 89 25
+  editor_open() { x search --onlyvisible --name "^Lig $league - Hafta 1 - Maç 1" >/dev/null 2>&1; }
+  wait_until "the match editor of league $league" editor_open
+  editor=$(x search --onlyvisible --name "^Lig $league - Hafta 1 - Maç 1" | head -n1)
+  click_in "$editor" 216 232 81 33
+  wait_until "the standings of league $league" has_windows "Lig $league Puan Cetveli  [ F10 = Yardım ]" 1
+}
+close_reports() {
+  local league=$1
+  x windowfocus --sync "$(window_of "Lig $league Puan Cetveli  [ F10 = Yardım ]")" 2>/dev/null || true
+  x key --clearmodifiers Escape
+  wait_until "the match editor after the standings of league $league" editor_open
+  click_in "$(x search --onlyvisible --name "^Lig $league - Hafta 1 - Maç 1" | head -n1)" 320 192 81 33
+  editor_closed() { ! editor_open; }
+  wait_until "the match editor of league $league to close" editor_closed
+}
+
+league_count() { "$league_tool" --dir "$work" leagues --format csv | tail -n +2 | grep -c .; }
+league=1
+for season_file in "$json_season" "$season" "$odd_season"; do
+  league=$((league + 1))
+  import_from_window "$season_file"
+  [ "$(league_count)" -eq "$league" ] || fail "after importing ${season_file##*/} the registry holds $(league_count) leagues"
+  team_file=$("$league_tool" --dir "$work" leagues --format csv | sed -n "$((league + 1))p" | cut -d, -f3)
+  team_file="${team_file%.*}.TAK"
+  clubs=$("$league_tool" --dir "$work" teams "$league" --format csv | tail -n +2 | grep -c .)
+  standings_of "$league"
+  [ "$season_file" = "$odd_season" ] && import -window root "${screenshot%.png}_odd.png" 2>/dev/null || true
+  expect_tool_totals "$league" "$team_file" "$clubs"
+  close_reports "$league"
+done
+[ "$clubs" -eq 7 ] || fail "the league of seven clubs lists $clubs in balkovan-lig teams"
+# Record 8 is BAY: no link leads to it, and it keeps no totals.
+rest_name=$(dd if="$work/$team_file" bs=128 skip=7 count=1 2>/dev/null | head -c 32 | sed 's/ *$//')
+[ "$rest_name" = BAY ] || fail "team 8 of the odd league is \"$rest_name\", not BAY"
+links=$(od -A n -t d2 -v -w128 "$work/$team_file" | awk '{print $46}' | tr '\n' ' ')
+case " $links " in *" 8 "*) fail "a ranking link leads to the rest team: $links" ;; esac
+[ "$(od -A n -t d2 -j $((7 * 128 + 76)) -N 14 "$work/$team_file" | xargs)" = "0 0 0 0 0 0 0" ] ||
+  fail "the rest team has totals"
+program_runs || fail "the program ended after the seasons"
+stop "$wm_pid"
+
+echo "PASS: under openbox, a JSON, a CSV and a seven-club season imported from the main window; each league's standings wrote the tool's table, the rest team BAY ranked nowhere"

@@ -299,16 +299,13 @@ TEST(PlanFixtureSaveTest, ScoresLeaveOnlyWithTheirMatchesAndAreListed) {
        {.results = {}, .predictions = {{1, 1, 2}, {1, 3, 4}}},
        {played, Paired(1, 3, 4)},
        {{playedAndPredicted, false, true, false}, {predicted, false, true, false}}},
+      // Resetting predictions leaves an automatic score on show, and a
+      // record that holds only one has no prediction to lose.
       {"both reset",
        {played, automatic},
        {.results = {{1, 1, 2}, {1, 3, 4}}, .predictions = {{1, 1, 2}, {1, 3, 4}}},
-       {Paired(1, 1, 2),
-        [&] {
-          FixtureRecord r = automatic;
-          r.State = -1;
-          return r;
-        }()},
-       {{played, true, false, false}, {automatic, false, true, true}}},
+       {Paired(1, 1, 2), automatic},
+       {{played, true, false, false}}},
       {"a reset of another match",
        {played, predicted},
        {.results = {{1, 2, 1}}, .predictions = {{2, 3, 4}}},

@@ -325,6 +325,77 @@ TEST_F(RecordFileTest, AnUndoThatFailsIsToldAndFinishedByTheNextOperation) {
   }
 }
 
+// A write whose undo failed is kept in the folder's journal until it is
+// undone: when its handle closes, when the process ends, or at the next start
+// (RecoverPendingUndos), whichever comes first with a working disk. Each case
+// runs the failing write in a process of its own, which then ends as the case
+// says; the parent finds the file old again, or torn with the journal naming
+// it while the undo still fails.
+TEST_F(RecordFileTest, AnUndoLeftPendingOutlastsTheHandleTheProcessAndTheRun) {
+  const std::vector<unsigned char> old = {1, 1, 2, 2, 3, 3};
+  enum class End { Close, Exit, Crash, CrashThenStillFailing };
+  struct Case {
+    const char* what;
+    End end;
+  };
+  const Case cases[] = {
+      {"the handle closed once the disk works", End::Close},
+      {"the process ends normally", End::Exit},
+      {"the process dies: the next start undoes it", End::Crash},
+      {"the next start still cannot undo it: told, and kept", End::CrashThenStillFailing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes("F.DAT", old);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      RecordFile file("F.DAT", 2);
+      testing::FailStep("shortwrite", "F.DAT");
+      testing::FailStep("undo", "F.DAT");
+      bool told = false;
+      try {
+        file.Save(2, Bytes({9, 9, 9, 9, 9, 9}));
+      } catch (const FileError&) {
+        told = true;
+      }
+      const bool journal = FileExists(kUndoJournalName);
+      testing::ClearFailures();
+      if (!told || !journal) ::_exit(3);
+      if (c.end == End::Close) {
+        file.Close();
+        ::_exit(FileExists(kUndoJournalName) ? 4 : 0);
+      }
+      if (c.end == End::Exit) std::exit(0);
+      ::_exit(0);  // dies: nothing runs at its end
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    if (c.end == End::Close || c.end == End::Exit) {
+      EXPECT_EQ(ReadBytes("F.DAT"), old);
+      EXPECT_FALSE(FileExists(kUndoJournalName));
+      continue;
+    }
+    EXPECT_NE(ReadBytes("F.DAT"), old);  // torn, and the journal says how to undo it
+    ASSERT_TRUE(FileExists(kUndoJournalName));
+    if (c.end == End::CrashThenStillFailing) {
+      testing::FailStep("undo", "F.DAT");
+      const std::string left = RecoverPendingUndos();
+      EXPECT_EQ(left.rfind("\"F.DAT\" (", 0), 0u) << left;
+      EXPECT_TRUE(FileExists(kUndoJournalName));
+      testing::ClearFailures();
+    }
+    EXPECT_EQ(RecoverPendingUndos(), "");
+    EXPECT_EQ(ReadBytes("F.DAT"), old);
+    EXPECT_FALSE(FileExists(kUndoJournalName));
+  }
+  // A journal of a file replaced since, or of garbage, touches nothing.
+  WriteBytes(kUndoJournalName, {'B', 'Z', 'U', 'N', 'D', 'O', '1', '\n', 0xFF, 0xFF});
+  EXPECT_EQ(RecoverPendingUndos(), "");
+  EXPECT_EQ(ReadBytes("F.DAT"), old);
+}
+
 TEST_F(RecordFileTest, ASaveIsOnDiskOrUndone) {
   WriteBytes("F.DAT", {1, 1, 2, 2});
   RecordFile file("F.DAT", 2);

@@ -67,6 +67,17 @@ MsgResult FakeUi::MsgBox(const Message& message) {
   return answer;
 }
 
+std::optional<std::string> FakeUi::ChooseFile(const FileChoice& choice) {
+  fileChoices.push_back(choice);
+  if (chosenFiles.empty()) {
+    ADD_FAILURE() << "file chooser without a scripted answer: " << choice.title;
+    return std::nullopt;
+  }
+  std::optional<std::string> chosen = chosenFiles.front();
+  chosenFiles.pop_front();
+  return chosen;
+}
+
 void FakeUi::PointerChanged(const std::string& formName, Pointer pointer) {
   pointers.emplace_back(formName, pointer);
 }

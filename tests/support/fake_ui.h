@@ -23,6 +23,11 @@ class FakeUi : public Ui {
   // When set, runs as each Yes/No box is shown, before it is answered: what
   // another program does while the question is open.
   std::function<void()> whileAsking;
+  // Every file chooser shown, in order; each takes its answer from
+  // chosenFiles (a path, or none for a cancel), and one that finds none
+  // scripted fails the test (and is cancelled).
+  std::vector<FileChoice> fileChoices;
+  std::deque<std::optional<std::string>> chosenFiles;
   int beeps = 0;
   std::vector<std::pair<std::string, Pointer>> pointers;
   // "play NAME xN" and "stop NAME", in order.
@@ -42,6 +47,7 @@ class FakeUi : public Ui {
   int EnabledTimers(int intervalMs) const;
 
   MsgResult MsgBox(const Message& message) override;
+  std::optional<std::string> ChooseFile(const FileChoice& choice) override;
   void Beep() override { ++beeps; }
   void PointerChanged(const std::string& formName, Pointer pointer) override;
   int PlaySound(const std::string& fileName, int times) override;

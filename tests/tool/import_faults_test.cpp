@@ -97,12 +97,18 @@ TEST_P(FaultTest, TellsTheUserAndLeavesNoPartOfAFile) {
     case After::UndoPending:
       EXPECT_EQ(run.status, 2);
       EXPECT_NE(run.err.find("Dosyanın eski hali geri getirilemedi"), std::string::npos) << run.err;
-      EXPECT_EQ(now.count("LIG.TAK") + now.count("LIG.MAC"), 0u);
+      // The registry may still name the new files while its record waits
+      // for its undo: they stay (a file no record names can be deleted; one
+      // a record names cannot be brought back), and the pending undo is kept
+      // in the folder's journal beyond the end of the process.
+      EXPECT_EQ(now.count("LIG.TAK") + now.count("LIG.MAC"), 2u);
+      EXPECT_EQ(now.count(kUndoJournalName), 1u);
       // The next operation on the registry through the file layer, by any
-      // handle of the process, undoes the write first.
+      // handle of the process, undoes the write first, and the journal goes.
       testing::ClearFailures();
       EXPECT_EQ(LeagueRegistry().RecordCount(), 1);
-      break;
+      EXPECT_FALSE(FileExists(kUndoJournalName));
+      return;
     case After::Whole:
       EXPECT_EQ(run.status, 0);
       EXPECT_EQ(now, done);

@@ -18,6 +18,7 @@
 
 #include "core/number_text.h"
 #include "data/files.h"
+#include "data/rest_team.h"
 #include "platform/files/folder_lock.h"
 #include "tests/tool/season_files.h"
 #include "tests/tool/tool_league.h"
@@ -321,12 +322,14 @@ const std::vector<std::string> kImport = {"import", "sezon.csv"};
 INSTANTIATE_TEST_SUITE_P(
     Import, RefusalTest,
     ::testing::Values(
-        RefusalCase{"OddNumberOfTeams",
-                    kHeader + "1,A,B,,\n2,B,C,,\n3,C,A,,\n",
+        // An odd number of clubs gets the rest team "BAY": no club may be
+        // called so, in any letter case.
+        RefusalCase{"OddClubsWithAClubNamedLikeTheRestTeam",
+                    kHeader + "1,A,bay,,\n2,bay,C,,\n3,C,A,,\n",
                     kImport,
                     {},
-                    "takım sayısı tek (3): maç dosyası her hafta her takıma bir maç yeri ayırır, "
-                    "bay geçen takımı tutamaz"},
+                    "\"bay\" takım adı bay geçen takımın adı \"BAY\" ile aynı olur; takım sayısı "
+                    "tek olduğu için ligde bay geçen takım da var"},
         RefusalCase{"RoundWithMoreThanHalfTheTeamsMatches",
                     kHeader + "1,A,B,,\n1,C,D,,\n1,A,C,,\n",
                     kImport,
@@ -387,6 +390,12 @@ INSTANTIATE_TEST_SUITE_P(
                     kImport,
                     {},
                     "takım sayısı (100) en çok 99 olabilir"},
+        RefusalCase{"OddClubsOneTooManyForTheRestTeam",
+                    RoundRobinCsv(Teams(99), 1, 0),
+                    kImport,
+                    {},
+                    "takım sayısı (99) en çok 98 olabilir (tek sayıda takıma bay geçen takım "
+                    "eklenir)"},
         RefusalCase{"NameLongerThan32Letters",
                     kHeader + "1,Borussia Verein für Leibesübungen 1900,B,,\n",
                     kImport,
@@ -1047,6 +1056,99 @@ TEST_F(ImportTest, ForecastRanksByTheRuleItIsGiven) {
   EXPECT_NE(Ok({"forecast", "1", "--seed", "1", "--tiebreak", "head-to-head"})
                 .find("(10000 sezon, 0 oynanmamış maç, tohum 1, eşitlikte ikili averaj)"),
             std::string::npos);
+}
+
+// ---- An odd number of clubs ---------------------------------------------------------
+
+// Every record of a match file.
+std::vector<MatchRecord> MatchRecords(const std::string& name) {
+  MatchFile file(name);
+  std::vector<MatchRecord> records(static_cast<std::size_t>(file.RecordCount()));
+  for (std::size_t i = 0; i < records.size(); ++i) file.Read(static_cast<int>(i) + 1, records[i]);
+  return records;
+}
+
+TEST_F(ImportTest, AnOddNumberOfClubsGetsTheRestTeamWhoseByesAreNoMatches) {
+  const std::vector<std::string> clubs = {"Ankara", "Bursa", "Çorum", "Denizli", "Elazığ"};
+  const std::string csv = RoundRobinCsv(clubs, 2, 6);
+  WriteText("tek.csv", csv);
+  // Five clubs, ten weeks of two matches, twelve of them played: the byes
+  // are neither counted nor shown as matches.
+  EXPECT_EQ(Ok({"--format", "csv", "import", "tek.csv"}),
+            "No,Dosya Adı,Takım Sayısı,Hafta Sayısı,Maç Sayısı,Oynanmış Maç\n"
+            "1,TEK.DAT,5,10,20,12\n");
+  LeagueRecord league;
+  LeagueRegistry().Read(1, league);
+  EXPECT_EQ(league.NumTeams, 6) << "the clubs and the rest team";
+  EXPECT_EQ(league.TypeCode, 0);
+  TeamFile teamFile("TEK.TAK");
+  ASSERT_EQ(teamFile.RecordCount(), 6);
+  for (int n = 1; n <= 6; ++n) {
+    TeamRecord team;
+    teamFile.Read(n, team);
+    EXPECT_EQ(IsRestTeam(team), n == 6) << n;
+    EXPECT_EQ(Trim(team.TeamName), n == 6 ? "BAY" : clubs[static_cast<std::size_t>(n) - 1]);
+  }
+
+  // Each week's last place is the bye of the club that does not play: at
+  // home at its first, away at its second; nothing recorded.
+  const std::vector<MatchRecord> matches = MatchRecords("TEK.MAC");
+  ASSERT_EQ(matches.size(), 30u);
+  std::map<int, std::vector<bool>> byes;  // club -> at home, bye by bye
+  for (std::size_t w = 0; w < 10; ++w) {
+    std::vector<bool> plays(7, false);
+    for (std::size_t m = 0; m < 2; ++m) {
+      const MatchRecord& r = matches[3 * w + m];
+      EXPECT_TRUE(r.HomeTeam != 6 && r.AwayTeam != 6) << "week " << w + 1;
+      plays[static_cast<std::size_t>(r.HomeTeam)] = plays[static_cast<std::size_t>(r.AwayTeam)] =
+          true;
+    }
+    const MatchRecord& bye = matches[3 * w + 2];
+    EXPECT_EQ(bye.Week, static_cast<int>(w) + 1);
+    EXPECT_EQ(bye.State, -1);
+    const int club = bye.HomeTeam == 6 ? bye.AwayTeam : bye.HomeTeam;
+    EXPECT_TRUE(bye.HomeTeam == 6 || bye.AwayTeam == 6) << "week " << w + 1;
+    EXPECT_FALSE(plays[static_cast<std::size_t>(club)]) << "week " << w + 1;
+    byes[club].push_back(bye.AwayTeam == 6);
+  }
+  for (int club = 1; club <= 5; ++club) EXPECT_EQ(byes[club], (std::vector<bool>{true, false}));
+
+  // The tables leave the rest team out; the fixture shows where a club
+  // rests, the season files leave it to the import.
+  EXPECT_EQ(Ok({"table", "1", "--format", "csv"}), TableOf(ResultsOfCsv(csv)));
+  EXPECT_EQ(Ok({"teams", "1"}).find("BAY"), std::string::npos);
+  const std::string fixture = Ok({"fixture", "1", "--format", "csv"});
+  EXPECT_EQ(fixture.find("BAY"), std::string::npos);
+  EXPECT_NE(Ok({"fixture", "1"}).find("BAY"), std::string::npos);
+  EXPECT_NE(Ok({"week", "1", "10"}).find("BAY"), std::string::npos);
+  const std::string forecast = Ok({"forecast", "1", "--seed", "3", "--seasons", "100"});
+  EXPECT_EQ(forecast.find("BAY"), std::string::npos);
+  EXPECT_NE(forecast.find(" 8 oynanmamış maç"), std::string::npos) << forecast;
+  const std::string odds = Ok({"odds", "1", "--format", "csv"});
+  EXPECT_EQ(odds.find("BAY"), std::string::npos);
+  EXPECT_EQ(std::count(odds.begin(), odds.end(), '\n'), 1 + 8) << odds;
+
+  // The fixture as a season file imports back to the same files.
+  WriteText("fikstur.csv", fixture);
+  WriteText("fikstur.json", Ok({"fixture", "1", "--format", "json"}));
+  Ok({"import", "fikstur.csv", "--file", "CSV.DAT"});
+  Ok({"import", "fikstur.json", "--file", "JSON.DAT"});
+  for (const char* copy : {"CSV", "JSON"}) {
+    EXPECT_EQ(ReadBytes(std::string(copy) + ".MAC"), ReadBytes("TEK.MAC")) << copy;
+    EXPECT_EQ(ReadBytes(std::string(copy) + ".TAK").size(), ReadBytes("TEK.TAK").size()) << copy;
+  }
+
+  // An update writes the newer results and leaves the byes as they are.
+  WriteText("yeni.csv", RoundRobinCsv(clubs, 2, 10));
+  EXPECT_EQ(RunTool({"update", "1", "yeni.csv"}).status, 0);
+  const std::vector<MatchRecord> updated = MatchRecords("TEK.MAC");
+  for (std::size_t i = 0; i < updated.size(); ++i) {
+    if (i % 3 == 2) {
+      EXPECT_EQ(updated[i].Encode(), matches[i].Encode()) << "bye of week " << i / 3 + 1;
+    } else {
+      EXPECT_GT(updated[i].State, 0) << i;
+    }
+  }
 }
 
 }  // namespace

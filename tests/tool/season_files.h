@@ -94,12 +94,15 @@ inline ToolRun RunToolWithInput(const std::vector<std::string>& args, const std:
   return run;
 }
 
-// A round robin of the named teams (an even number) in CSV with the columns
-// round, home, away, home_goals, away_goals: the circle method, the second
-// leg the first with home and away exchanged. Weeks up to playedWeeks have
-// results made from the week and the two teams' places; later ones none.
+// A round robin of the named teams in CSV with the columns round, home,
+// away, home_goals, away_goals: the circle method, the second leg the first
+// with home and away exchanged; of an odd number of teams one rests in each
+// round (its pairing with a team that is not there is left out). Weeks up to
+// playedWeeks have results made from the week and the two teams' places;
+// later ones none.
 inline std::string RoundRobinCsv(const std::vector<std::string>& names, int legs, int playedWeeks) {
-  const int n = static_cast<int>(names.size());
+  const int clubs = static_cast<int>(names.size());
+  const int n = clubs + clubs % 2;
   std::vector<int> ring(static_cast<std::size_t>(n));
   for (int t = 0; t < n; ++t) ring[static_cast<std::size_t>(t)] = t;
   std::string csv = "round,home,away,home_goals,away_goals\n";
@@ -118,6 +121,7 @@ inline std::string RoundRobinCsv(const std::vector<std::string>& names, int legs
     for (std::size_t i = 0; i < firstLeg.size(); ++i) {
       const int week = leg * (n - 1) + static_cast<int>(i) / perWeek + 1;
       auto [home, away] = firstLeg[i];
+      if (home == clubs || away == clubs) continue;  // the one that rests
       if (leg == 1) std::swap(home, away);
       csv += std::to_string(week) + "," + names[static_cast<std::size_t>(home)] + "," +
              names[static_cast<std::size_t>(away)] + ",";

@@ -632,6 +632,64 @@ TEST_F(ToolTest, FolderIsDirElseBalkovanDataElseTheWorkingDirectory) {
   }
 }
 
+TEST_F(ToolTest, WithoutARegistryHereTheFolderIsTheLaunchersUnderHome) {
+  const std::string here = std::filesystem::current_path().string();
+  LeagueIn(".", "Buradaki Lig");
+  LeagueIn("ev/BalkovanZev", "Evdeki Lig");
+  LeagueIn("veri", "Verideki Lig");
+  std::filesystem::create_directory("calisma");
+  const std::string home = here + "/ev";
+  struct Case {
+    const char* folder;  // the working directory
+    std::vector<std::string> args;
+    const char* dataFolder;  // BALKOVAN_DATA
+    const char* league;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"calisma", {"leagues"}, nullptr, "Evdeki Lig"},
+           {"calisma", {"leagues"}, "", "Evdeki Lig"},
+           {"calisma", {"leagues"}, "../veri", "Verideki Lig"},
+           {".", {"leagues"}, nullptr, "Buradaki Lig"},  // a registry here comes first
+       }) {
+    std::filesystem::current_path(c.folder);
+    std::string out, err;
+    EXPECT_EQ(lig::Run(c.args, out, err, c.dataFolder, home.c_str()), 0) << err;
+    std::filesystem::current_path(here);
+    EXPECT_NE(out.find(c.league), std::string::npos) << c.league << "\n" << out;
+  }
+
+  // An import from a folder without a registry makes the launcher's folder
+  // when it is missing; the season file is named from where the tool runs.
+  WriteText("calisma/sezon.csv", RoundRobinCsv({"A", "B"}, 2, 1));
+  const std::string newHome = here + "/yeni";
+  std::filesystem::create_directory(newHome);
+  std::filesystem::current_path("calisma");
+  std::string out, err;
+  EXPECT_EQ(lig::Run({"import", "sezon.csv"}, out, err, nullptr, newHome.c_str()), 0) << err;
+  std::filesystem::current_path(here);
+  EXPECT_TRUE(std::filesystem::exists("yeni/BalkovanZev/BALKOVAN.DAT"));
+  EXPECT_FALSE(std::filesystem::exists("calisma/BALKOVAN.DAT"));
+
+  // Nothing here nor there: the message names both.
+  std::filesystem::current_path("calisma");
+  const std::string none = here + "/hic";
+  EXPECT_EQ(lig::Run({"teams", "1"}, out, err, nullptr, none.c_str()), 2);
+  std::filesystem::current_path(here);
+  EXPECT_EQ(err,
+            "balkovan-lig: \"BALKOVAN.DAT\" dosyası çalışılan klasörde yok, programın "
+            "klasöründe (\"" +
+                none +
+                "/BalkovanZev\") de bulunamadı (başka bir klasör için "
+                "--dir KLASÖR)\n");
+  EXPECT_FALSE(std::filesystem::exists(none));
+
+  // The program takes HOME from its environment.
+  const Outcome leagues = RunProgram("cd calisma && env -u BALKOVAN_DATA HOME=" + home +
+                                     " " BZ_TOOL_PROGRAM " leagues");
+  EXPECT_EQ(leagues.status, 0) << leagues.out;
+  EXPECT_NE(leagues.out.find("Evdeki Lig"), std::string::npos) << leagues.out;
+}
+
 TEST_F(ToolTest, AMissingRegistryNamesTheFolderLookedInAndDir) {
   std::filesystem::create_directory("bos");
   WriteText("sezon.csv", RoundRobinCsv({"A", "B"}, 2, 1));

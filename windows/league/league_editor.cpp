@@ -8,6 +8,7 @@
 #include "core/league.h"
 #include "core/number_text.h"
 #include "data/files.h"
+#include "data/saves.h"
 #include "platform/files/folder_lock.h"
 #include "platform/text/text.h"
 #include "windows/help.h"
@@ -26,6 +27,15 @@ std::string FullWidth(const std::string& text, std::size_t width) {
   const std::size_t chars = CharCount(out);
   if (chars < width) out.append(width - chars, ' ');
   return out;
+}
+
+// What the delete's confirmation adds about the league's files.
+std::string RemovedFilesText(const RemovedFiles& removed) {
+  std::string text;
+  for (const std::string& file : removed.deleted) text += "\r\"" + file + "\" silindi.";
+  if (removed.stillNamed)
+    text += "\rLigin dosyaları başka bir lig kaydında da adı geçtiği için silinmedi.";
+  return text;
 }
 
 }  // namespace
@@ -136,16 +146,15 @@ void LeagueEditor::ShowLeagueRecord() {
   } else {
     SetCaption("Lig Kayıt No=" + Padded(LeagueRecNo));
     LeagueRecord& buf = program_.LeagueBuf;
-    {
-      LeagueRegistry reg;
-      if (LeagueRecNo >= 1 && LeagueRecNo <= reg.RecordCount()) {
-        reg.Read(LeagueRecNo, buf);
-      } else {
-        // The registry went missing or shrank behind the editor's back: the
-        // record is shown as an empty one, which "Kayıtla" refuses until the
-        // user fills it in.
-        buf = LeagueRecord{};
-      }
+    // What the editor shows is what its save and delete compare with.
+    shown_ = ReadShownLeague(LeagueRecNo);
+    if (shown_) {
+      buf.Decode(shown_->bytes);
+    } else {
+      // The registry went missing or shrank behind the editor's back: the
+      // record is shown as an empty one, which "Kayıtla" refuses until the
+      // user fills it in, and then appends.
+      buf = LeagueRecord{};
     }
     Text1.SetText(FullWidth(buf.Title, kTitleWidth));
     Text2.SetText(FullWidth(buf.DataFileName, kFileNameWidth));
@@ -238,34 +247,44 @@ void LeagueEditor::Command6_Click() {
   }
 
   const std::string title = Trim(Text1.Text());
-  {
-    // Counting and appending are one step for every other writer, so that a
-    // league another copy appended meanwhile is not written over.
-    FolderWriteLock lock;
-    LeagueRegistry reg;
-    int count = static_cast<int>(reg.RecordCount());
-    // A new record, or any record of an empty registry, is appended. The
-    // editor's state follows only once the record is on disk, so that a
-    // failed save (which leaves the old record) leaves it as it was.
-    int recNo = LeagueRecNo;
-    const bool append = count == 0 || s.NewLeagueMode;
-    if (append) recNo = ++count;
-
-    LeagueRecord& buf = program_.LeagueBuf;
-    buf.Title = title;
-    buf.DataFileName = Trim(Text2.Text());
-    buf.NumTeams = *NumericReading(Text3.Text());
-    buf.TypeCode = static_cast<std::int16_t>(Combo1.ListIndex());
-    reg.Save(recNo, buf);
-
-    s.LeagueCount = count;
-    LeagueRecNo = recNo;
-    if (append) s.NewLeagueMode = false;
-    reg.Close();
+  LeagueRecord edited;
+  edited.Title = title;
+  edited.DataFileName = Trim(Text2.Text());
+  edited.NumTeams = *NumericReading(Text3.Text());
+  edited.TypeCode = static_cast<std::int16_t>(Combo1.ListIndex());
+  // A new record is appended after the registry's last one as it stands; a
+  // shown one is written only while it is still what the editor showed. The
+  // editor's state follows only once the record is on disk, so that a failed
+  // save (which leaves the old record) leaves it as it was.
+  const LeagueSave save = SaveLeague(s.NewLeagueMode ? std::nullopt : shown_, edited);
+  s.LeagueCount = static_cast<int>(save.count);
+  if (save.outcome != SaveOutcome::Written) {
+    ShowChanged(save);
+    return;
   }
+  program_.LeagueBuf = edited;
+  LeagueRecNo = static_cast<int>(save.recordNo);
+  s.NewLeagueMode = false;
+  if (save.closeError) throw *save.closeError;
   Beep();
   MsgBox("\"" + title + "\" kayıtlandı...\r\rKayıtNo=" + Padded(LeagueRecNo), MsgIcon::None,
          MsgButtons::Ok, kProgramTitle);
+  ShowLeagueRecord();
+}
+
+void LeagueEditor::ShowChanged(const LeagueSave& save) {
+  SharedState& s = program_.state;
+  Beep();
+  MsgBox(kChangedMeanwhileText, MsgIcon::Warning, MsgButtons::Ok, kNotSavedTitle);
+  // The shown record where it stands now; when it is gone, the record now at
+  // its number, or the last one.
+  if (save.recordNo > 0) LeagueRecNo = static_cast<int>(save.recordNo);
+  if (s.LeagueCount == 0) {
+    LeagueRecNo = 1;
+    s.NewLeagueMode = true;
+  } else if (LeagueRecNo > s.LeagueCount) {
+    LeagueRecNo = s.LeagueCount;
+  }
   ShowLeagueRecord();
 }
 
@@ -278,10 +297,13 @@ void LeagueEditor::Command7_Click() {
       // Leaves new-record mode for the last record; nothing is deleted.
       s.NewLeagueMode = false;
       LeagueRecNo = s.LeagueCount;
-    } else if (AskDelete()) {
+    } else if (shown_ && AskDelete()) {
+      const LeagueRecord deleted = program_.LeagueBuf;
+      const bool removeFiles = AskRemoveFiles(deleted);
       SetMousePointer(Pointer::Hourglass);
+      LeagueSave save;
       try {
-        DeleteLeague(LeagueRecNo, s.LeagueCount, program_.LeagueBuf);
+        save = DeleteShownLeague(*shown_, program_.LeagueBuf);
       } catch (const FileError&) {
         // The registry may be as before or already replaced: count it again so
         // that the browse bounds and the shown record fit the file, then let
@@ -296,8 +318,15 @@ void LeagueEditor::Command7_Click() {
         throw;
       }
       SetMousePointer(Pointer::Default);
+      s.LeagueCount = static_cast<int>(save.count);
+      if (save.outcome != SaveOutcome::Written) {
+        ShowChanged(save);
+        return;
+      }
+      std::string removed;
+      if (removeFiles) removed = RemovedFilesText(RemoveLeagueFiles(Trim(deleted.DataFileName)));
       Beep();
-      MsgBox(Padded(LeagueRecNo) + ". kayıt silindi.", MsgIcon::None, MsgButtons::Ok,
+      MsgBox(Padded(LeagueRecNo) + ". kayıt silindi." + removed, MsgIcon::None, MsgButtons::Ok,
              kProgramTitle);
       RecountAfterDelete();
     }
@@ -309,8 +338,21 @@ void LeagueEditor::Command7_Click() {
 // new last record, or a new record when none is left.
 bool LeagueEditor::AskDelete() {
   RequireReplaceable(kRegistryFileName);
-  return MsgBox(Padded(LeagueRecNo) + ". kayıtı silmek istiyormusunuz?", MsgIcon::Question,
-                MsgButtons::YesNo, kProgramTitle) == MsgResult::Yes;
+  // The question names the league; Hayır is the default.
+  return MsgBox("'" + Trim(program_.LeagueBuf.Title) + "' ligini (" + Plain(LeagueRecNo) +
+                    ". kayıt) silmek istiyormusunuz?",
+                MsgIcon::Question, MsgButtons::YesNoDefaultNo, kProgramTitle) == MsgResult::Yes;
+}
+
+bool LeagueEditor::AskRemoveFiles(const LeagueRecord& league) {
+  // Only files that are there are offered; by default they stay.
+  const std::vector<std::string> files = LeagueFiles(Trim(league.DataFileName));
+  if (files.empty()) return false;
+  std::string names;
+  for (const std::string& file : files) names += (names.empty() ? "" : ", ") + ("\"" + file + "\"");
+  return MsgBox("Ligin takım ve maç dosyaları (" + names +
+                    ") da silinsin mi?\r\rHayır: dosyalar klasörde kalır.",
+                MsgIcon::Question, MsgButtons::YesNoDefaultNo, kProgramTitle) == MsgResult::Yes;
 }
 
 void LeagueEditor::RecountAfterDelete() {

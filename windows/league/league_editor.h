@@ -3,6 +3,9 @@
 // registry at a time; browses, creates, saves and deletes records. On unload
 // the record it showed becomes the selected league.
 
+#include <optional>
+
+#include "data/saves.h"
 #include "platform/forms/forms.h"
 
 namespace bz {
@@ -49,6 +52,12 @@ class LeagueEditor : public Form {
   // Asks whether to delete the shown record; a registry that cannot be
   // replaced is refused (a FileError) before the question.
   bool AskDelete();
+  // Asks whether the deleted league's team and match files go too (by
+  // default they stay); false when it has none.
+  bool AskRemoveFiles(const LeagueRecord& league);
+  // The save or delete found the shown record changed: says so and shows the
+  // registry as it stands.
+  void ShowChanged(const LeagueSave& save);
   void Command1_Click();
   void Command2_Click();
   void Command3_Click();
@@ -59,6 +68,8 @@ class LeagueEditor : public Form {
   void Command8_Click();
 
   Program& program_;
+  // The registry record on display as it was read; none for a new record.
+  std::optional<ShownLeague> shown_;
 };
 
 }  // namespace bz

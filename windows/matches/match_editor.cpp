@@ -340,7 +340,7 @@ void MatchEditor::SettleGoalBox(ComboBox& box, Label& large) {
   }
 }
 
-void MatchEditor::ShowMatch() {
+void MatchEditor::ShowMatch(bool storedAuto) {
   Beep();
   Label10.SetCaption("");
   Label3.SetCaption("");
@@ -350,6 +350,7 @@ void MatchEditor::ShowMatch() {
   MatchRecord& match = program_.MatchBuf;
   RecordNo = MatchRecordNo(program_.state, WeekNo, MatchNo);
   MatchFileNo_.Read(RecordNo, match);
+  shown_ = match;
   const int recordState = match.State;
   // Selecting a team raises its list's Click, which recolours at once.
   SelectTeam(Combo1, match.HomeTeam);
@@ -366,7 +367,13 @@ void MatchEditor::ShowMatch() {
       Combo4.SetText(Plain(match.AwayGuess));
       break;
     case ScoreMode::Automatic:
-      AutoResult();
+      if (storedAuto) {
+        drawn_ = AutoScore{match.HomeTeam, match.AwayTeam, match.HomeAuto, match.AwayAuto};
+        Combo3.SetText(Plain(match.HomeAuto));
+        Combo4.SetText(Plain(match.AwayAuto));
+      } else {
+        AutoResult();
+      }
       break;
   }
 

@@ -70,11 +70,15 @@ class MatchEditor : public Form {
   // Outcome of the last save's checks: 0 written, 1 same team twice, 2 the
   // pairing stands elsewhere, 3 home team (none chosen, or it plays elsewhere
   // that week), 4 the same for the away team, 5 a goal text that cannot be
-  // stored, 6 an automatic score that cannot be stored.
+  // stored, 6 an automatic score that cannot be stored, 7 the record changed
+  // since it was shown, 8 a prediction or automatic score would give a played
+  // match other teams (MatchSaveError).
   int SaveError = 0;
 
-  // Redraws the window from record RecordNo of the match file.
-  void ShowMatch();
+  // Redraws the window from record RecordNo of the match file; in
+  // "Otomatik" mode with storedAuto the record's automatic score is shown
+  // rather than a new draw (after a save).
+  void ShowMatch(bool storedAuto = false);
   // "Kayıtla": checks and writes the shown pairing and its score.
   void SaveMatch();
   // Writes a made-up score for the pairing in MatchBuf into the goal boxes.
@@ -107,11 +111,6 @@ class MatchEditor : public Form {
   static void SettleGoalBox(ComboBox& box, Label& large);
   // Selects the team of a stored team number in a team list.
   static void SelectTeam(ComboBox& list, int teamNo);
-  // Writes MatchBuf as record RecordNo and flushes it to disk; a record
-  // beyond the end of the file is reached through unregistered records, so
-  // the file grows by whole records that read as a freshly created file's
-  // would.
-  void WriteShownRecord();
   // Draws an automatic score for a pairing; none when a team is not in the
   // team file.
   std::optional<AutoScore> DrawAutoScore(int home, int away);
@@ -123,6 +122,8 @@ class MatchEditor : public Form {
   std::vector<std::byte> scanBytes_;
   // The automatic score on show, which a save in "Otomatik" mode stores.
   std::optional<AutoScore> drawn_;
+  // The record on display as it was read: a save writes only over it.
+  MatchRecord shown_;
 };
 
 }  // namespace bz

@@ -8,6 +8,7 @@
 #include "core/kit_colors.h"
 #include "core/league.h"
 #include "core/number_text.h"
+#include "data/rest_team.h"
 #include "windows/help.h"
 #include "windows/program.h"
 #include "windows/reports/report_common.h"
@@ -105,13 +106,18 @@ void MatchListWindow::DrawMatchList() {
   // Mode 1 lists played matches; modes 2 and 3 also unplayed ones, but never
   // a record with nothing recorded.
   std::vector<MatchRecord> listed;
+  // Pairings that may be a club's bye, of whatever they record: which are,
+  // the team file tells.
+  std::vector<MatchRecord> paired;
   if (ShownWeek >= 1 && ShownWeek <= WeekTotal) {
     const std::int64_t perWeek = state.MatchesPerWeek;
     const std::int64_t first = perWeek * (ShownWeek - 1) + 1;
     const std::int64_t last = std::min(MatchRecCount, perWeek * ShownWeek);
     if (first <= last) {
-      for (const MatchRecord& match : MatchFileNo_.ReadRange(first, last - first + 1))
+      for (const MatchRecord& match : MatchFileNo_.ReadRange(first, last - first + 1)) {
         if (mode == 1 ? match.State > 0 : match.State >= 0) listed.push_back(match);
+        if (match.HomeTeam > 0 && match.AwayTeam > 0) paired.push_back(match);
+      }
     }
   }
 
@@ -119,10 +125,11 @@ void MatchListWindow::DrawMatchList() {
   // window's own, so that a team editor open meanwhile keeps its own. A
   // missing team file is not created and names no team.
   std::vector<std::string> names;
+  int restTeam = 0;
   if (TeamFile teams; teams.OpenExisting(state.TeamFileName)) {
     const std::int64_t count = teams.RecordCount();
     std::int64_t needed = 0;
-    for (const MatchRecord& match : listed) {
+    for (const MatchRecord& match : paired) {
       for (const std::int64_t teamNo : {match.HomeTeam, match.AwayTeam})
         if (teamNo <= count) needed = std::max(needed, teamNo);
     }
@@ -133,8 +140,15 @@ void MatchListWindow::DrawMatchList() {
       program_.TeamBuf.Decode(std::span<const std::byte, TeamRecord::kSize>(
           bytes.data() + i * TeamRecord::kSize, TeamRecord::kSize));
       names[i] = program_.TeamBuf.TeamName;
+      if (IsRestTeam(program_.TeamBuf) && restTeam == 0) restTeam = static_cast<int>(i) + 1;
     }
   }
+  // A bye is no match: it is listed apart, as the club that rests.
+  const auto bye = [restTeam](const MatchRecord& match) {
+    return IsBye(match.HomeTeam, match.AwayTeam, restTeam);
+  };
+  std::erase_if(listed, bye);
+  std::erase_if(paired, [&bye](const MatchRecord& match) { return !bye(match); });
   // A team's column: its name at full width, or, for a number the team file
   // has no record of (beyond it, or below 1), that number.
   const auto team = [&names](int teamNo) {
@@ -188,6 +202,13 @@ void MatchListWindow::DrawMatchList() {
                     false);
     SetPrintColor(goalsColor);
     report::PrintAt(*this, awayGoalsX, Padded(awayGoals(match)), true);
+  }
+  for (const MatchRecord& match : paired) {
+    const int club = match.HomeTeam == restTeam ? match.AwayTeam : match.HomeTeam;
+    SetPrintColor(KitColorCode(1));
+    report::PrintAt(*this, 300, report::FitText(*this, team(club), homeGoalsX - 300), false);
+    SetPrintColor(KitColorCode(8));
+    report::PrintAt(*this, half, kRestTeamName, true);
   }
 
   // The new height raises Form_Resize, which draws the same page once more;

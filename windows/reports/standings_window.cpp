@@ -8,7 +8,7 @@
 #include "core/kit_colors.h"
 #include "core/league.h"
 #include "core/number_text.h"
-#include "data/standings_records.h"
+#include "data/saves.h"
 #include "windows/help.h"
 #include "windows/program.h"
 #include "windows/reports/report_common.h"
@@ -16,13 +16,6 @@
 namespace bz {
 
 namespace {
-
-// Match records read in one go while the table is accumulated.
-constexpr std::int64_t kMatchChunk = 4096;
-// Team record numbers are 16-bit: a RankLink cannot name a later record, so
-// records beyond this one (only a file of another program has them) take no
-// part and are left as they are.
-constexpr std::int64_t kMaxTeamRecords = 32767;
 
 constexpr int kDesignWidth = 5565;
 constexpr int kRankColumn = 100;
@@ -194,44 +187,14 @@ void StandingsWindow::ShowStandings(StandingsBasis basis) {
       ComputeAndStore(basis));
 }
 
-StandingsWindow::Table StandingsWindow::ComputeAndStore(StandingsBasis basis) {
-  const std::int64_t teamCount = std::min(TeamRecCount, kMaxTeamRecords);
-  std::vector<std::byte> bytes(static_cast<std::size_t>(teamCount) * TeamRecord::kSize);
-  TeamFileNo_.File().ReadRange(1, teamCount, bytes);
-  Table table;
-  std::vector<TeamRecord>& teams = table.teams;
-  teams.resize(static_cast<std::size_t>(teamCount));
-  std::vector<int> teamNos(teams.size());
-  const auto record = [&bytes](std::size_t i) {
-    return std::span<std::byte, TeamRecord::kSize>(bytes.data() + i * TeamRecord::kSize,
-                                                   TeamRecord::kSize);
-  };
-  for (std::size_t i = 0; i < teams.size(); ++i) {
-    teams[i].Decode(record(i));
-    teamNos[i] = teams[i].TeamNo;
-  }
-
-  std::vector<TeamTotals>& totals = table.totals;
-  totals.resize(teams.size());
-  for (std::int64_t first = 1; first <= MatchRecCount; first += kMatchChunk) {
-    const std::int64_t count = std::min(kMatchChunk, MatchRecCount - first + 1);
-    for (const MatchRecord& match : MatchFileNo_.ReadRange(first, count))
-      Accumulate(totals, StandingsFields(match), basis);
-  }
-  table.ranking = RankTeams(totals, teamNos);
-
-  // Each record once, and of each only its totals and link: a write that
-  // fails or is cut off leaves every name, colour and strength as it was,
-  // and the next activation computes the totals again. A team file that may
-  // only be read (a read-only folder) keeps its old totals; the table is
-  // shown all the same.
-  for (std::size_t i = 0; i < teams.size(); ++i)
-    StoreStandings(record(i), totals[i], table.ranking.RankLink[i]);
-  if (!TeamFileNo_.File().ReadOnly()) TeamFileNo_.File().WriteRange(1, bytes);
-  return table;
+StandingsTable StandingsWindow::ComputeAndStore(StandingsBasis basis) {
+  // Read, computed and written under the folder's lock from the files as
+  // they stand: a team renamed or deleted by another writer meanwhile is
+  // never put back.
+  return StoreStandingsTable(TeamFileNo_, MatchFileNo_, basis);
 }
 
-void StandingsWindow::PrintTable(const std::string& title, const Table& table) {
+void StandingsWindow::PrintTable(const std::string& title, const StandingsTable& table) {
   const SharedState& state = program_.state;
   Cls();
   SetCaption("Lig" + Padded(state.CurrentLeagueNo) + " Puan Cetveli  [ F10 = Yardım ]");

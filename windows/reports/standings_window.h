@@ -9,6 +9,7 @@
 
 #include "core/standings.h"
 #include "data/files.h"
+#include "data/saves.h"
 #include "platform/forms/forms.h"
 
 namespace bz {
@@ -36,16 +37,11 @@ class StandingsWindow : public Form {
   void Form_KeyDown(int keyCode) override;
 
  private:
-  struct Table {
-    std::vector<TeamRecord> teams;  // as read, for the names
-    std::vector<TeamTotals> totals;
-    Ranking ranking;
-  };
   void ShowStandings(StandingsBasis basis);
   // Reads both files once, computes the table and writes the totals and links
   // of every team record in one write.
-  Table ComputeAndStore(StandingsBasis basis);
-  void PrintTable(const std::string& title, const Table& table);
+  StandingsTable ComputeAndStore(StandingsBasis basis);
+  void PrintTable(const std::string& title, const StandingsTable& table);
 
   Program& program_;
   std::string matchFileName_;

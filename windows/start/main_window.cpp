@@ -13,7 +13,7 @@ MainWindow::MainWindow(Program& program) : Form(program.forms, "Form2"), program
 void MainWindow::Design() {
   WindowSpec window;
   window.width = 4695;
-  window.height = 4245;
+  window.height = 4845;
   window.border = Border::Sizable;
   SetWindow(window);
   SetHelp(help::kMainWindow);
@@ -38,6 +38,10 @@ void MainWindow::Design() {
   Command1 = AddCommandButton({120, 3600, 1335, 375}, "Yeni Lig", "Yeni Lig");
   Command6 = AddCommandButton({1680, 3600, 1335, 375}, "Bilgi", "Bilgi");
   Command2 = AddCommandButton({3240, 3600, 1335, 375}, "Çıkış", "");
+  Command7 = AddCommandButton({120, 4200, 1335, 375}, "Sezon Al",
+                              "Bir sezon dosyasından (football.json ya da CSV) yeni lig");
+  Command8 = AddCommandButton({1680, 4200, 1335, 375}, "Sezonu Güncelle",
+                              "Seçili ligin sonuçlarını sezon dosyasının yeni kopyasından al");
 
   Command1.OnClick = [this] { Command1_Click(); };
   Command2.OnClick = [this] { Command2_Click(); };
@@ -45,6 +49,8 @@ void MainWindow::Design() {
   Command4.OnClick = [this] { Command4_Click(); };
   Command5.OnClick = [this] { Command5_Click(); };
   Command6.OnClick = [this] { Command6_Click(); };
+  Command7.OnClick = [this] { Command7_Click(); };
+  Command8.OnClick = [this] { Command8_Click(); };
 }
 
 void MainWindow::Form_Load() {
@@ -74,6 +80,15 @@ void MainWindow::Form_Activate() {
   } else {
     program_.Form3.Show();
   }
+}
+
+void MainWindow::TellUnfinishedWrite(const std::string& files) {
+  Beep();
+  MsgBox(
+      "Önceki bir çalışmada yarım kalan bir kayıt hâlâ geri alınamadı; dosya eski ve yeni "
+      "kaydın karışımını tutuyor olabilir:\r" +
+          files + "\rProgram her açılışta ve her kayıtta yeniden dener.",
+      MsgIcon::Warning, MsgButtons::Ok, "! DOSYA HATASI !");
 }
 
 void MainWindow::ShowLeagueSummary() {

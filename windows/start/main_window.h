@@ -3,7 +3,14 @@
 // registry how the start goes on, shows a summary of the selected league on
 // every activation, and leads to the other windows.
 
+#include <optional>
+#include <string>
+
 #include "platform/forms/forms.h"
+
+namespace bz::lig {
+struct Season;
+}
 
 namespace bz {
 
@@ -26,6 +33,12 @@ class MainWindow : public Form {
   CommandButton Command1;  // "Yeni Lig"
   CommandButton Command6;  // "Bilgi"
   CommandButton Command2;  // "Çıkış"
+  CommandButton Command7;  // "Sezon Al"
+  CommandButton Command8;  // "Sezonu Güncelle"
+
+  // Tells that writes an earlier run left half done are still not undone
+  // (files and reasons, one a line).
+  void TellUnfinishedWrite(const std::string& files);
 
  protected:
   void Design() override;
@@ -40,6 +53,13 @@ class MainWindow : public Form {
   void Command4_Click();
   void Command5_Click();
   void Command6_Click();
+  // The season files (season_files.cpp).
+  class Busy;
+  void Command7_Click();
+  void Command8_Click();
+  std::optional<lig::Season> ChooseSeason(const char* chooserTitle, const char* refusedTitle,
+                                          std::string& path);
+  void Refuse(const std::string& reason, const char* title);
 
   Program& program_;
 };

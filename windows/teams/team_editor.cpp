@@ -8,6 +8,8 @@
 #include "core/kit_colors.h"
 #include "core/league.h"
 #include "core/number_text.h"
+#include "data/rest_team.h"
+#include "data/saves.h"
 #include "platform/text/text.h"
 #include "windows/help.h"
 #include "windows/program.h"
@@ -147,7 +149,8 @@ void TeamEditor::ShowTeam() {
   TeamRecord& buf = program_.TeamBuf;
   Beep();
   EnsureFileOpen();
-  teamFile_.Read(state.CurrentTeamNo, buf);
+  // What the editor shows is what its save and delete compare with.
+  shown_ = ShowTeamRecord(teamFile_, state.CurrentTeamNo, buf);
   state.CurrentTeamName = Trim(buf.TeamName);
   Text1.SetText(state.CurrentTeamName);
 
@@ -204,7 +207,22 @@ void TeamEditor::Command5_Click() {
   program_.Form11.Show();
 }
 
+bool TeamEditor::RefusedForTheRestTeam() {
+  EnsureFileOpen();
+  TeamRecord shown;
+  teamFile_.Read(program_.state.CurrentTeamNo, shown);
+  if (!IsRestTeam(shown)) return false;
+  Beep();
+  MsgBox(std::string(kRestTeamName) +
+             ", tek sayıda takımı olan ligde her hafta bay geçen takımın yeridir; bir kulüp "
+             "değildir, değiştirilemez ve silinemez.",
+         MsgIcon::Warning, MsgButtons::Ok, kNotSavedTitle);
+  ShowTeam();
+  return true;
+}
+
 void TeamEditor::Command6_Click() {
+  if (RefusedForTheRestTeam()) return;
   SharedState& state = program_.state;
   TeamRecord& buf = program_.TeamBuf;
   EnsureFileOpen();
@@ -232,39 +250,65 @@ void TeamEditor::Command6_Click() {
     return;
   }
   // Names are compared by the Turkish rules, so "istanbul" is "İSTANBUL".
-  // Placeholders take part: their names count as taken.
-  const std::string upperName = TurkishUpper(name);
-  for (int i = 1; i <= state.TeamCount; ++i) {
-    teamFile_.Read(i, buf);
-    if (i != state.CurrentTeamNo && TurkishUpper(Trim(buf.TeamName)) == upperName) {
-      Beep();
-      MsgBox(name + " zaten kayıtlı! Kayıt Numarası=" + Padded(i), MsgIcon::Warning, MsgButtons::Ok,
-             kNotSavedTitle);
-      teamFile_.Read(state.CurrentTeamNo, buf);
-      Text1.SetFocus();
-      return;
-    }
-  }
-
   // Only the editor's own fields change; everything else is written back as
-  // it was read.
-  teamFile_.Read(state.CurrentTeamNo, buf);
+  // the file holds it.
+  const int teamNo = state.CurrentTeamNo;
+  const int leagueNo = state.CurrentLeagueNo;
+  const auto colour1 = static_cast<std::int16_t>(Combo1.ListIndex());
+  const auto colour2 = static_cast<std::int16_t>(Combo2.ListIndex());
+  const TeamSave save =
+      SaveShownTeam(teamFile_, shown_, state.TeamCount, TurkishUpper(name), [&](TeamRecord& r) {
+        r.TeamName = name;
+        r.Color1 = colour1;
+        r.Color2 = colour2;
+        r.TeamNo = static_cast<std::int16_t>(teamNo);
+        r.LeagueNo = static_cast<std::int16_t>(leagueNo);
+      });
   Beep();
-  buf.TeamName = name;
-  buf.Color1 = static_cast<std::int16_t>(Combo1.ListIndex());
-  buf.Color2 = static_cast<std::int16_t>(Combo2.ListIndex());
-  buf.TeamNo = static_cast<std::int16_t>(state.CurrentTeamNo);
-  buf.LeagueNo = static_cast<std::int16_t>(state.CurrentLeagueNo);
-  teamFile_.Save(state.CurrentTeamNo, buf);
-
+  if (save.outcome == SaveOutcome::ChangedMeanwhile) {
+    ShowChanged();
+    return;
+  }
+  if (save.outcome == SaveOutcome::Refused) {
+    MsgBox(name + " zaten kayıtlı! Kayıt Numarası=" + Padded(save.nameTakenBy), MsgIcon::Warning,
+           MsgButtons::Ok, kNotSavedTitle);
+    buf.Decode(shown_.bytes);
+    Text1.SetFocus();
+    return;
+  }
   // The confirmation names what the file now holds (cut to its field, with
   // characters the code page lacks replaced).
-  teamFile_.Read(state.CurrentTeamNo, buf);
+  buf = save.saved;
   MsgBox(Trim(buf.TeamName) + " kayıtlandı.", MsgIcon::None, MsgButtons::Ok, kProgramTitle);
   ShowTeam();
 }
 
+void TeamEditor::ShowChanged() {
+  SharedState& state = program_.state;
+  MsgBox(kChangedMeanwhileText, MsgIcon::Warning, MsgButtons::Ok, kNotSavedTitle);
+  // The league's team count may have changed too: the editor follows the
+  // registry, or closes when the league is no longer there.
+  if (LeagueRegistryExists()) {
+    LeagueRegistry registry;
+    LeagueRecord& league = program_.LeagueBuf;
+    if (state.CurrentLeagueNo >= 1 && state.CurrentLeagueNo <= registry.RecordCount()) {
+      registry.Read(state.CurrentLeagueNo, league);
+      if (Trim(league.DataFileName) == state.LeagueFileName) {
+        state.TeamCount = league.NumTeams;
+        state.LeagueType = league.TypeCode;
+        DeriveLeagueParameters(state);
+        PadTeamFile(teamFile_, fileName_, state.TeamCount, state.CurrentLeagueNo, program_.TeamBuf);
+        state.CurrentTeamNo = std::clamp(state.CurrentTeamNo, 1, std::max(state.TeamCount, 1));
+        ShowTeam();
+        return;
+      }
+    }
+  }
+  Unload();
+}
+
 void TeamEditor::Command7_Click() {
+  if (RefusedForTheRestTeam()) return;
   SharedState& state = program_.state;
   TeamRecord& buf = program_.TeamBuf;
   ShowTeam();
@@ -276,8 +320,10 @@ void TeamEditor::Command7_Click() {
     return;
 
   SetMousePointer(Pointer::Hourglass);
+  SaveOutcome outcome = SaveOutcome::Written;
   try {
-    DeleteTeamReplace(teamFile_, state.CurrentTeamNo, state.TeamCount, buf);
+    outcome = DeleteShownTeam(teamFile_, shown_,
+                              {state.CurrentLeagueNo, state.TeamCount, state.LeagueFileName}, buf);
   } catch (const FileError&) {
     // The replace leaves either the old file or the new one in place. Bring
     // the window back onto whichever it is, finish the new one's fill-up, and
@@ -294,6 +340,10 @@ void TeamEditor::Command7_Click() {
   }
   SetMousePointer(Pointer::Default);
   Beep();
+  if (outcome != SaveOutcome::Written) {
+    ShowChanged();
+    return;
+  }
   MsgBox(Padded(state.CurrentTeamNo) + ". kayıt silindi.", MsgIcon::None, MsgButtons::Ok,
          kProgramTitle);
   DeleteTeamFillUp(teamFile_, state.TeamCount, state.CurrentLeagueNo, buf);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/files.h"
+#include "data/saves.h"
 #include "platform/forms/forms.h"
 
 namespace bz {
@@ -45,6 +46,9 @@ class TeamEditor : public Form {
   // Opens the window's handle again when a failed delete left it closed.
   void EnsureFileOpen();
   void ShowSwatch(Label& swatch, const ComboBox& combo);
+  // A save or delete found the shown record (or the league's team count)
+  // changed: says so and shows the files as they stand.
+  void ShowChanged();
 
   void Combo1_Click();
   void Combo2_Click();
@@ -55,6 +59,8 @@ class TeamEditor : public Form {
   void Command5_Click();
   void Command6_Click();
   void Command7_Click();
+  // Refuses a change of the rest team of an odd league, which is no club.
+  bool RefusedForTheRestTeam();
   void Command8_Click();
 
   Program& program_;
@@ -66,6 +72,8 @@ class TeamEditor : public Form {
   std::string fileName_;
   // The selected league's data file name is refused (IsSafeDataFileName).
   bool unsafeName_ = false;
+  // The record on display as it was read.
+  ShownTeam shown_;
 };
 
 }  // namespace bz

@@ -1,6 +1,7 @@
 #include "windows/teams/team_strength_window.h"
 
 #include "core/number_text.h"
+#include "data/saves.h"
 #include "windows/help.h"
 #include "windows/program.h"
 
@@ -18,6 +19,20 @@ constexpr std::array<const char*, 5> kRatingCaptions = {"Çok Kötü", "Kötü",
 constexpr std::array<int, 5> kOptionLefts = {240, 1440, 2400, 3360, 4080};
 constexpr std::array<int, 5> kOptionWidths = {975, 735, 855, 735, 975};
 constexpr std::array<const char*, 4> kFrameCaptions = {"Kaleci", "Defans", "Orta Saha", "Forvet"};
+
+// The four ratings and the goal coefficients they give.
+void SetRatings(TeamRecord& r, const std::array<std::int16_t, 4>& ratings) {
+  r.Keeper = ratings[0];
+  r.Defence = ratings[1];
+  r.Midfield = ratings[2];
+  r.Attack = ratings[3];
+  const double keeper = r.Keeper;
+  const double defence = r.Defence;
+  const double midfield = r.Midfield;
+  const double attack = r.Attack;
+  r.ScoreFactor = static_cast<float>((midfield * 0.5 + (attack + 3)) / 3);
+  r.ConcedeFactor = static_cast<float>((5 - (midfield * 0.5 + (keeper + defence))) / 5);
+}
 
 }  // namespace
 
@@ -79,7 +94,7 @@ void TeamStrengthWindow::Form_Activate() {
     return;
   }
   TeamRecord& buf = program_.TeamBuf;
-  teamFile_.Read(state.CurrentTeamNo, buf);
+  shown_ = ShowTeamRecord(teamFile_, state.CurrentTeamNo, buf);
   ratings_ = {buf.Keeper, buf.Defence, buf.Midfield, buf.Attack};
 
   Label1.SetCaption(std::string(kProgramTitle) + "\r" + "[ F10 = Komut Tuşları Bilgisi ]");
@@ -138,25 +153,22 @@ void TeamStrengthWindow::Command1_Click() {
     }
   }
 
-  // The record is read again so that the fields this window does not own go
-  // back exactly as the file holds them.
-  TeamRecord& buf = program_.TeamBuf;
-  teamFile_.Read(state.CurrentTeamNo, buf);
-  buf.Keeper = ratings_[0];
-  buf.Defence = ratings_[1];
-  buf.Midfield = ratings_[2];
-  buf.Attack = ratings_[3];
-  const double keeper = buf.Keeper;
-  const double defence = buf.Defence;
-  const double midfield = buf.Midfield;
-  const double attack = buf.Attack;
-  buf.ScoreFactor = static_cast<float>((midfield * 0.5 + (attack + 3)) / 3);
-  buf.ConcedeFactor = static_cast<float>((5 - (midfield * 0.5 + (keeper + defence))) / 5);
-  teamFile_.Save(state.CurrentTeamNo, buf);
-
+  // Only the ratings and the coefficients made from them change: the record
+  // is written back as the file holds it, while it is still the team shown.
+  const std::array<std::int16_t, 4> ratings = ratings_;
+  const TeamSave save = SaveShownTeam(teamFile_, shown_, state.TeamCount, std::nullopt,
+                                      [&ratings](TeamRecord& r) { SetRatings(r, ratings); });
   Beep();
-  MsgBox("'" + state.CurrentTeamName + "' futbol takımının güç dereceleri '" + state.TeamFileName +
-             "' dosyasına kayıtlandı.",
+  if (save.outcome != SaveOutcome::Written) {
+    MsgBox(kChangedMeanwhileText, MsgIcon::Warning, MsgButtons::Ok, kNotSavedTitle);
+    // The window shows the record as it stands now, under its name.
+    Form_Activate();
+    return;
+  }
+  program_.TeamBuf = save.saved;
+  shown_ = {shown_.recordNo, save.saved.Encode()};
+  MsgBox("'" + Trim(save.saved.TeamName) + "' futbol takımının güç dereceleri '" +
+             state.TeamFileName + "' dosyasına kayıtlandı.",
          MsgIcon::None, MsgButtons::Ok, kProgramTitle);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "data/files.h"
+#include "data/saves.h"
 #include "platform/forms/forms.h"
 
 namespace bz {
@@ -49,6 +50,8 @@ class TeamStrengthWindow : public Form {
   // Keeper, Defence, Midfield, Attack of the record on display; they keep
   // their values while the window is closed.
   std::array<std::int16_t, 4> ratings_{};
+  // The record on display as it was read.
+  ShownTeam shown_;
 };
 
 }  // namespace bz

@@ -319,10 +319,12 @@ TEST_P(DeleteTest, AsksThenRemovesTheRecordAndShowsTheNextOne) {
   ui.answers.push_back(MsgResult::Yes);
   editor().Command7.Click();
 
+  // The question names the league; Enter keeps it.
   const Message question = ui.TakeMessage();
-  EXPECT_EQ(question.text, " " + std::to_string(c.deleteAt) + ". kayıtı silmek istiyormusunuz?");
+  EXPECT_EQ(question.text, "'Lig " + std::to_string(c.deleteAt) + "' ligini (" +
+                               std::to_string(c.deleteAt) + ". kayıt) silmek istiyormusunuz?");
   EXPECT_EQ(question.icon, MsgIcon::Question);
-  EXPECT_EQ(question.buttons, MsgButtons::YesNo);
+  EXPECT_EQ(question.buttons, MsgButtons::YesNoDefaultNo);
   EXPECT_EQ(question.title, kProgramTitle);
   const Message done = ui.TakeMessage();
   EXPECT_EQ(done.text, " " + std::to_string(c.deleteAt) + ". kayıt silindi.");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/number_text.h"
+#include "data/saves.h"
 #include "tests/windows/matches/match_fixture.h"
 
 namespace bz {
@@ -144,20 +145,18 @@ TEST_F(MatchEditorTest, AnAutomaticSaveStoresTheDrawnScore) {
         .AwayGuess = 1,
         .AwayAuto = 2}},
       {"other teams chosen after the draw: drawn again for them",
-       played,
+       {.State = 0, .Week = 1, .HomeTeam = 1, .HomeGuess = 3, .AwayTeam = 2, .AwayGuess = 1},
        {0.5f, 0.5f, 0.5f},
        {0.9f, 0.9f, 0.9f},
        "",
        2,
        1,
-       {.State = 1,
+       {.State = 0,
         .Week = 1,
         .HomeTeam = 2,
-        .HomeGoals = 4,
         .HomeGuess = 3,
         .HomeAuto = 3,
         .AwayTeam = 1,
-        .AwayGoals = 2,
         .AwayGuess = 1,
         .AwayAuto = 2}},
   };
@@ -176,14 +175,16 @@ TEST_F(MatchEditorTest, AnAutomaticSaveStoresTheDrawnScore) {
     editor().Combo1.Choose(c.home - 1);
     editor().Combo2.Choose(c.away - 1);
     ui.draws.assign(c.saveDraws.begin(), c.saveDraws.end());
-    for (int i = 0; i < 3; ++i) ui.draws.push_back(0.0f);  // for the redraw after the save
     editor().Command14.Click();
     ExpectMessage(kProgramTitle,
                   "'" + names[c.home - 1] + " - " + names[c.away - 1] +
                       "' maçının otomatik skoru " + std::to_string(c.after.HomeAuto) + "-" +
                       std::to_string(c.after.AwayAuto) + " olarak kayıtlandı.",
                   MsgIcon::None);
+    // After the save the window shows the stored score, not a new draw.
     EXPECT_TRUE(ui.draws.empty());
+    EXPECT_EQ(editor().Combo3.Text(), std::to_string(c.after.HomeAuto));
+    EXPECT_EQ(editor().Combo4.Text(), std::to_string(c.after.AwayAuto));
     records[0] = c.after;
     EXPECT_EQ(ReadMatchFile(), records);
   }
@@ -207,6 +208,59 @@ TEST_F(MatchEditorTest, APairingSavedIntoItsOwnRecordAgainIsAccepted) {
   ExpectSaved("Ankara", "Bursa");
   records[0].State = 1;
   EXPECT_EQ(ReadMatchFile(), records);
+}
+
+// A result belongs to its pairing: in "Tahmin" and "Otomatik" the teams of a
+// played record stay (the save is refused and writes nothing); "Sonuç", which
+// shows the result and stores the one typed, may give it other teams, and an
+// unplayed record takes other teams in every mode. A record another window
+// wrote after this one showed it is shown anew, not written over.
+TEST_F(MatchEditorTest, APlayedMatchKeepsItsTeamsAndAChangedRecordIsNotWrittenOver) {
+  const Rec played{.State = 1, .Week = 1, .HomeTeam = 1, .HomeGoals = 3, .AwayTeam = 2};
+  const Rec unplayed{.State = 0, .Week = 1, .HomeTeam = 1, .HomeGuess = 1, .AwayTeam = 2};
+  const std::string refusal =
+      "Bu maçın sonucu kayıtlı: sonuç eşleşmesiyle kalır. Takımları değiştirmek için \"Sonuç\" "
+      "seçeneğinde sonucu da girin.";
+  const std::string changed = kChangedMeanwhileText;
+  struct Case {
+    const char* what;
+    Rec stored;
+    int mode;               // 1 "Sonuç", 2 "Tahmin", 3 "Otomatik"
+    bool writtenMeanwhile;  // another window changes the record after it was shown
+    std::string refusal;    // empty: saved
+  };
+  const Case cases[] = {
+      {"a prediction turning a played match", played, 2, false, refusal},
+      {"an automatic score turning a played match", played, 3, false, refusal},
+      {"a result turning a played match", played, 1, false, ""},
+      {"a prediction turning an unplayed match", unplayed, 2, false, ""},
+      {"a record written since it was shown", unplayed, 2, true, changed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    UseLeagueWithTeams(4, 1);
+    std::vector<Rec> records = FreshRecords(3, 2);
+    records[0] = c.stored;
+    WriteMatchFile(records);
+    Open();
+    ui.draws.assign({0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f});
+    (c.mode == 1 ? editor().Option1 : c.mode == 2 ? editor().Option2 : editor().Option3).Click();
+    if (c.writtenMeanwhile) {
+      records[0].HomeGuess = 4;
+      WriteMatchFile(records);
+    }
+    const std::vector<Rec> before = ReadMatchFile();
+    Save(2, 1);
+    if (c.refusal.empty()) {
+      ui.TakeMessage();
+      EXPECT_EQ(ReadMatchFile()[0].HomeTeam, 2);
+      EXPECT_EQ(ReadMatchFile()[0].AwayTeam, 1);
+    } else {
+      ExpectMessage("! KAYIT YAPILAMADI !", c.refusal, MsgIcon::Warning);
+      EXPECT_EQ(ReadMatchFile(), before);
+    }
+  }
 }
 
 // ---- Goal texts -------------------------------------------------------------

@@ -2,6 +2,8 @@
 // league summary, and its six buttons.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <string>
@@ -237,6 +239,40 @@ TEST_F(MainWindowTest, ExitEndsAtOnceWithoutAnyUnloadHandler) {
   EXPECT_TRUE(program->forms.Ended());
   // The editor's unload would have selected record 2.
   EXPECT_EQ(program->state.CurrentLeagueNo, 1);
+}
+
+// A write an earlier run left half done, whose undo failed then and fails at
+// this start too, is named at the start; once the disk works the next start
+// undoes it without a word.
+TEST_F(MainWindowTest, AWriteLeftHalfDoneByAnEarlierRunIsUndoneOrToldAtTheStart) {
+  WriteBytes("BALKOVAN.DAT", NumberedRegistry(1));
+  const std::vector<unsigned char> teams(4 * 128, 'T');
+  WriteBytes("BVLIG1.TAK", teams);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    RecordFile file("BVLIG1.TAK", 128);
+    bz::testing::FailStep("shortwrite", "BVLIG1.TAK");
+    bz::testing::FailStep("undo", "BVLIG1.TAK");
+    try {
+      file.Save(4, std::vector<std::byte>(256, std::byte{'x'}));
+    } catch (const FileError&) {
+    }
+    ::_exit(0);  // the run ends without its exit handlers, as a crash would
+  }
+  ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+  ASSERT_NE(ReadBytes("BVLIG1.TAK"), teams);
+
+  bz::testing::FailStep("undo", "BVLIG1.TAK");
+  program->Start();
+  const Message m = ui.TakeMessage();
+  EXPECT_EQ(m.title, "! DOSYA HATASI !");
+  EXPECT_NE(m.text.find("\"BVLIG1.TAK\" (injected failure (undo))"), std::string::npos) << m.text;
+  bz::testing::ClearFailures();
+
+  Restart();
+  program->Start();
+  EXPECT_EQ(ReadBytes("BVLIG1.TAK"), teams);
+  EXPECT_FALSE(FileExists(kUndoJournalName));
 }
 
 }  // namespace

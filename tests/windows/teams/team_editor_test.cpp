@@ -7,6 +7,7 @@
 
 #include "core/number_text.h"
 #include "data/files.h"
+#include "data/rest_team.h"
 #include "tests/windows/teams/teams_fixture.h"
 
 namespace bz {
@@ -392,6 +393,37 @@ TEST_F(TeamEditorTest, ReadsWhatAnotherHandleWroteAndKeepsItsOwnOpen) {
 }
 
 // ---- Deleting ----------------------------------------------------------------------
+
+// ---- The rest team of an odd league ------------------------------------------------
+
+// Team 8 of 8 is the rest team, as an import of seven clubs makes it.
+TEST_F(TeamEditorTest, TheRestTeamIsShownAndNeitherSavedNorDeleted) {
+  std::vector<Bytes> records = NamedTeams(7);
+  const auto rest = RestTeamRecord(8, 2).Encode();
+  records.emplace_back(reinterpret_cast<const unsigned char*>(rest.data()),
+                       reinterpret_cast<const unsigned char*>(rest.data()) + rest.size());
+  WriteTeams(records);
+  OpenEditor();
+  editor().Command4.Click();  // the last record
+  EXPECT_EQ(editor().Text1.Text(), "BAY");
+  const std::string refusal =
+      "BAY, tek sayıda takımı olan ligde her hafta bay geçen takımın yeridir; bir kulüp "
+      "değildir, değiştirilemez ve silinemez.";
+  editor().Text1.SetText("Zonguldak");
+  editor().Command6.Click();  // "Kayıtla"
+  ExpectMessage(refusal, kNotSavedTitle, MsgIcon::Warning);
+  EXPECT_EQ(editor().Text1.Text(), "BAY") << "the stored record shown again";
+  editor().Command7.Click();  // "Sil"
+  ExpectMessage(refusal, kNotSavedTitle, MsgIcon::Warning);
+  EXPECT_EQ(TeamRecords(), records);
+
+  // The name is taken in this league, in any letter case: no club can be
+  // shown like the rest team.
+  editor().Command1.Click();
+  editor().Text1.SetText("Bay");
+  editor().Command6.Click();
+  ExpectMessage("Bay zaten kayıtlı! Kayıt Numarası= 8", kNotSavedTitle, MsgIcon::Warning);
+}
 
 class TeamEditorDeleteTest : public TeamEditorTest {
  protected:
