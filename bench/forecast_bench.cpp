@@ -4,14 +4,18 @@
 // same way for each season); and the forecast on every core against one core.
 // And the whole forecast command on a 20-team league half played, with the
 // results model (fitted to the 190 played matches) against the strengths
-// model, both on one core, and the fit alone. The ratios are printed at the
-// end.
+// model, both on one core, and the fit alone. And on the largest leagues,
+// 98 and 99 teams half played, the results model and the head-to-head rule
+// against the strengths model with the goals rule. The ratios are printed at
+// the end.
 
 #include <benchmark/benchmark.h>
 
 #include <bit>
 #include <cstdint>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/ratio_reporter.h"
 #include "tests/support/work_dir.h"
@@ -137,6 +141,78 @@ void BM_FitResultsModel(benchmark::State& state) {
 }
 BENCHMARK(BM_FitResultsModel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The largest leagues, half played, each in a folder of its own: 98 teams
+// in a round robin of two legs, and 99, whose match file holds 98 weeks of 49
+// matches a leg: the first 98 rounds of the circle method with a bye, so no
+// team plays twice in a week.
+std::vector<bz::MatchRecord> Season(int teams) {
+  const int slots = teams + teams % 2;
+  std::vector<bz::MatchRecord> slotted = bz::RoundRobin(slots, 2);
+  std::vector<bz::MatchRecord> matches;
+  const int weeks = teams - 1;  // a leg as the match file holds it
+  for (bz::MatchRecord m : slotted) {
+    const int leg = m.Week > slots - 1 ? 1 : 0;
+    const int round = m.Week - leg * (slots - 1);
+    if (round > weeks || m.HomeTeam > teams || m.AwayTeam > teams) continue;
+    m.Week = static_cast<std::int16_t>(round + leg * weeks);
+    matches.push_back(m);
+  }
+  for (bz::MatchRecord& m : matches) {
+    if (m.Week <= weeks) {
+      bz::Play(m, (m.HomeTeam * 7 + m.AwayTeam * 3 + m.Week) % 4,
+               (m.AwayTeam * 5 + m.HomeTeam + m.Week) % 3);
+    }
+  }
+  return matches;
+}
+
+struct LargeLeague {
+  explicit LargeLeague(int teams) {
+    league.teams = bz::ToolTeams(teams);
+    for (int t = 0; t < teams; ++t) {
+      league.teams[static_cast<std::size_t>(t)].ScoreFactor = 0.6f + 0.9f * t / teams;
+      league.teams[static_cast<std::size_t>(t)].ConcedeFactor = 1.7f - 0.8f * t / teams;
+    }
+    league.matches = Season(teams);
+    league.Write();
+  }
+  bz::TempWorkDir dir;
+  bz::ToolLeague league;
+};
+
+constexpr std::int64_t kLargeSeasons = 1000;
+
+// The forecast command on a large league, one core.
+void LargeForecast(benchmark::State& state, int teams, const char* model, const char* rule) {
+  const LargeLeague league(teams);
+  for (auto _ : state) {
+    std::string out, err;
+    if (bz::lig::Run({"forecast", "1", "--model", model, "--tiebreak", rule, "--seasons",
+                      std::to_string(kLargeSeasons), "--seed", "7", "--threads", "1"},
+                     out, err) != 0) {
+      state.SkipWithError(err.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+void BM_Forecast98Strengths(benchmark::State& s) { LargeForecast(s, 98, "strengths", "goals"); }
+void BM_Forecast98Results(benchmark::State& s) { LargeForecast(s, 98, "results", "goals"); }
+void BM_Forecast98HeadToHead(benchmark::State& s) {
+  LargeForecast(s, 98, "strengths", "head-to-head");
+}
+void BM_Forecast99Strengths(benchmark::State& s) { LargeForecast(s, 99, "strengths", "goals"); }
+void BM_Forecast99Results(benchmark::State& s) { LargeForecast(s, 99, "results", "goals"); }
+void BM_Forecast99HeadToHead(benchmark::State& s) {
+  LargeForecast(s, 99, "strengths", "head-to-head");
+}
+BENCHMARK(BM_Forecast98Strengths)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Forecast98Results)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Forecast98HeadToHead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Forecast99Strengths)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Forecast99Results)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Forecast99HeadToHead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,6 +225,15 @@ int main(int argc, char** argv) {
                       "BM_ForecastOneCore/real_time", "BM_ForecastAllCores/real_time");
   reporter.PrintRatio("forecast --model results / --model strengths",
                       "BM_ForecastResultsModel/real_time", "BM_ForecastStrengthsModel/real_time");
+  for (const char* teams : {"98", "99"}) {
+    const std::string prefix = std::string("BM_Forecast") + teams;
+    reporter.PrintRatio(
+        (std::string(teams) + " teams: --model results / --model strengths").c_str(),
+        (prefix + "Results/real_time").c_str(), (prefix + "Strengths/real_time").c_str());
+    reporter.PrintRatio((std::string(teams) + " teams: --tiebreak head-to-head / goals").c_str(),
+                        (prefix + "HeadToHead/real_time").c_str(),
+                        (prefix + "Strengths/real_time").c_str());
+  }
   reporter.PrintRatio("fit of the results model / forecast --model strengths",
                       "BM_FitResultsModel/real_time", "BM_ForecastStrengthsModel/real_time");
   benchmark::Shutdown();

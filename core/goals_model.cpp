@@ -3,6 +3,7 @@
 #include <Eigen/Cholesky>
 #include <Eigen/Core>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -11,9 +12,9 @@ namespace bz {
 
 namespace {
 
-// A faint pull of the league's level and home advantage towards 0, far below
-// what a handful of matches says: it keeps the optimum finite when the data
-// give none (no goal at all, say) and leaves it unchanged otherwise.
+// The least precision of a prior: a pull of 0 is taken as this faint one,
+// which keeps the optimum finite when the data give none (no goal at all,
+// say) and changes nothing otherwise.
 constexpr double kAnchor = 1e-4;
 // The correction factor is kept this far from 0, where the likelihood ends.
 constexpr double kMinTau = 1e-9;
@@ -81,10 +82,17 @@ bool Tau(int x, int y, double lambda, double mu, double rho, TauTerms& out) {
 
 double At(const Eigen::VectorXd& theta, int index) { return index < 0 ? 0.0 : theta[index]; }
 
+// The prior of every parameter: its mean and precision.
+struct Prior {
+  std::vector<double> mean, pull;
+};
+
 class Fit {
  public:
-  Fit(std::vector<FitMatch> matches, int parameters, double pull, double rhoPull)
-      : matches_(std::move(matches)), n_(parameters), pull_(pull), rhoPull_(rhoPull) {}
+  Fit(std::vector<FitMatch> matches, Prior prior)
+      : matches_(std::move(matches)),
+        n_(static_cast<int>(prior.mean.size())),
+        prior_(std::move(prior)) {}
 
   // The log goal rates of a match's home and away side.
   std::pair<double, double> LogRates(const Eigen::VectorXd& theta, const FitMatch& m) const {
@@ -93,11 +101,15 @@ class Fit {
   }
 
   // The objective to minimise: minus the weighted log likelihood (without
-  // the terms that do not depend on the parameters) plus the pulls; infinity
-  // where a correction factor is not positive.
+  // the terms that do not depend on the parameters) plus the priors' terms;
+  // infinity where a correction factor is not positive.
   double Objective(const Eigen::VectorXd& theta) const {
     if (!(std::fabs(theta[kRho]) <= kRhoLimit)) return kInfinity;
-    double f = Penalty(theta);
+    double f = 0.0;
+    for (int i = 0; i < n_; ++i) {
+      const double d = theta[i] - prior_.mean[static_cast<std::size_t>(i)];
+      f += 0.5 * prior_.pull[static_cast<std::size_t>(i)] * d * d;
+    }
     for (const FitMatch& m : matches_) {
       const auto [e1, e2] = LogRates(theta, m);
       const double lambda = std::exp(e1), mu = std::exp(e2);
@@ -112,15 +124,10 @@ class Fit {
   bool Derivatives(const Eigen::VectorXd& theta, Eigen::VectorXd& g, Eigen::MatrixXd& h) const {
     g = Eigen::VectorXd::Zero(n_);
     h = Eigen::MatrixXd::Zero(n_, n_);
-    g[kMean] += kAnchor * theta[kMean];
-    g[kHome] += kAnchor * theta[kHome];
-    h(kMean, kMean) += kAnchor;
-    h(kHome, kHome) += kAnchor;
-    g[kRho] += rhoPull_ * theta[kRho];
-    h(kRho, kRho) += rhoPull_;
-    for (int i = kFirstRating; i < n_; ++i) {
-      g[i] += pull_ * theta[i];
-      h(i, i) += pull_;
+    for (int i = 0; i < n_; ++i) {
+      const double pull = prior_.pull[static_cast<std::size_t>(i)];
+      g[i] += pull * (theta[i] - prior_.mean[static_cast<std::size_t>(i)]);
+      h(i, i) += pull;
     }
     for (const FitMatch& m : matches_) {
       const auto [e1, e2] = LogRates(theta, m);
@@ -162,16 +169,9 @@ class Fit {
 
  private:
   static constexpr double kInfinity = std::numeric_limits<double>::infinity();
-  double Penalty(const Eigen::VectorXd& theta) const {
-    double f = 0.5 * kAnchor * (theta[kMean] * theta[kMean] + theta[kHome] * theta[kHome]) +
-               0.5 * rhoPull_ * theta[kRho] * theta[kRho];
-    for (int i = kFirstRating; i < n_; ++i) f += 0.5 * pull_ * theta[i] * theta[i];
-    return f;
-  }
   std::vector<FitMatch> matches_;
   int n_;
-  double pull_;
-  double rhoPull_;
+  Prior prior_;
 };
 
 // Newton's method with a backtracking line search. Where the Hessian is not
@@ -234,19 +234,21 @@ double GoalsModel::AwayRate(int home, int away) const {
                   Defence[static_cast<std::size_t>(home)]);
 }
 
-GoalsModel FitGoalsModel(int teamCount, std::span<const GoalsMatch> matches,
-                         const GoalsFitOptions& options) {
-  const bool rated = std::isfinite(options.Pull);
-  GoalsModel model;
-  model.Attack.assign(static_cast<std::size_t>(std::max(teamCount, 0)), 0.0);
-  model.Defence = model.Attack;
+namespace {
 
-  // Only the teams with a match get parameters; the others stay at the
-  // league's average.
-  std::vector<int> position(model.Attack.size(), -1);
+double PullOf(double pull) { return std::isfinite(pull) ? std::max(pull, kAnchor) : 0.0; }
+
+// The matches the fit takes, with their rating positions, and the positions
+// of every team (-1: no match); false when none is left.
+struct FitInput {
+  std::vector<FitMatch> matches;
+  std::vector<int> position;
   int parameters = kFirstRating;
-  std::vector<FitMatch> fitMatches;
-  double homeGoals = 0.0, awayGoals = 0.0, weights = 0.0;
+};
+
+FitInput PrepareFit(int teamCount, std::span<const GoalsMatch> matches, bool rated) {
+  FitInput input;
+  input.position.assign(static_cast<std::size_t>(std::max(teamCount, 0)), -1);
   for (const GoalsMatch& m : matches) {
     const auto inLeague = [&](int t) { return t >= 0 && t < teamCount; };
     if (!inLeague(m.Home) || !inLeague(m.Away) || m.Home == m.Away || m.HomeGoals < 0 ||
@@ -255,42 +257,148 @@ GoalsModel FitGoalsModel(int teamCount, std::span<const GoalsMatch> matches,
     }
     if (rated) {
       for (const int t : {m.Home, m.Away}) {
-        if (position[static_cast<std::size_t>(t)] >= 0) continue;
-        if ((parameters - kFirstRating) / 2 == kMaxRatedTeams) {
+        int& position = input.position[static_cast<std::size_t>(t)];
+        if (position >= 0) continue;
+        if ((input.parameters - kFirstRating) / 2 == kMaxRatedTeams) {
           throw std::length_error("more teams than the goals model rates");
         }
-        position[static_cast<std::size_t>(t)] = parameters;
-        parameters += 2;
+        position = input.parameters;
+        input.parameters += 2;
       }
     }
-    const int home = rated ? position[static_cast<std::size_t>(m.Home)] : -1;
-    const int away = rated ? position[static_cast<std::size_t>(m.Away)] : -1;
-    fitMatches.push_back({home, home < 0 ? -1 : home + 1, away, away < 0 ? -1 : away + 1,
-                          m.HomeGoals, m.AwayGoals, m.Weight});
-    homeGoals += m.Weight * m.HomeGoals;
-    awayGoals += m.Weight * m.AwayGoals;
-    weights += m.Weight;
+    const int home = rated ? input.position[static_cast<std::size_t>(m.Home)] : -1;
+    const int away = rated ? input.position[static_cast<std::size_t>(m.Away)] : -1;
+    input.matches.push_back({home, home < 0 ? -1 : home + 1, away, away < 0 ? -1 : away + 1,
+                             m.HomeGoals, m.AwayGoals, m.Weight});
   }
-  if (fitMatches.empty()) return model;
+  return input;
+}
 
-  // Start from the league's average goals, every team equal.
-  Eigen::VectorXd theta = Eigen::VectorXd::Zero(parameters);
-  const double homeAverage = std::max(homeGoals / weights, 0.05);
-  const double awayAverage = std::max(awayGoals / weights, 0.05);
-  theta[kMean] = std::log(awayAverage);
-  theta[kHome] = std::log(homeAverage / awayAverage);
-  const Fit fit(std::move(fitMatches), parameters, options.Pull, options.RhoPull);
-  model.Iterations = Minimise(fit, theta, options.MaxIterations);
+Prior PriorOf(const GoalsFitOptions& options, int parameters) {
+  Prior prior;
+  prior.mean.assign(static_cast<std::size_t>(parameters), 0.0);
+  prior.pull.assign(static_cast<std::size_t>(parameters), 0.0);
+  prior.mean[kMean] = options.MeanPrior;
+  prior.pull[kMean] = PullOf(options.MeanPull);
+  prior.mean[kHome] = options.HomePrior;
+  prior.pull[kHome] = PullOf(options.HomePull);
+  prior.mean[kRho] = std::clamp(options.RhoPrior, -kRhoLimit, kRhoLimit);
+  prior.pull[kRho] = PullOf(options.RhoPull);
+  const double defencePull = options.DefencePull > 0.0 ? options.DefencePull : options.Pull;
+  for (int i = kFirstRating; i < parameters; ++i) {
+    prior.pull[static_cast<std::size_t>(i)] =
+        PullOf((i - kFirstRating) % 2 == 0 ? options.Pull : defencePull);
+  }
+  return prior;
+}
+
+}  // namespace
+
+GoalsModel FitGoalsModel(int teamCount, std::span<const GoalsMatch> matches,
+                         const GoalsFitOptions& options) {
+  const bool rated = std::isfinite(options.Pull);
+  GoalsModel model;
+  model.Attack.assign(static_cast<std::size_t>(std::max(teamCount, 0)), 0.0);
+  model.Defence = model.Attack;
+  // Only the teams with a match get parameters; the others stay at the
+  // league's average.
+  FitInput input = PrepareFit(teamCount, matches, rated);
+  const int parameters = input.parameters;
+  Prior prior = PriorOf(options, parameters);
+  const double defencePull = options.DefencePull > 0.0 ? options.DefencePull : options.Pull;
+  model.UnratedAttackSpread = rated ? 1.0 / std::sqrt(PullOf(options.Pull)) : 0.0;
+  model.UnratedDefenceSpread = rated ? 1.0 / std::sqrt(PullOf(defencePull)) : 0.0;
+
+  // Start from the priors, every team equal.
+  Eigen::VectorXd theta = Eigen::Map<const Eigen::VectorXd>(prior.mean.data(), parameters);
+  const bool any = !input.matches.empty();
+  const Fit fit(std::move(input.matches), std::move(prior));
+  if (any) model.Iterations = Minimise(fit, theta, options.MaxIterations);
 
   model.Mean = theta[kMean];
   model.HomeAdvantage = theta[kHome];
   model.Rho = theta[kRho];
-  for (std::size_t t = 0; t < position.size(); ++t) {
-    if (position[t] < 0) continue;
-    model.Attack[t] = theta[position[t]];
-    model.Defence[t] = theta[position[t] + 1];
+  model.Position = std::move(input.position);
+  for (std::size_t t = 0; t < model.Position.size(); ++t) {
+    if (model.Position[t] < 0) continue;
+    model.Attack[t] = theta[model.Position[t]];
+    model.Defence[t] = theta[model.Position[t] + 1];
+  }
+  // The Hessian at the optimum, made positive definite as Newton's method
+  // makes it where the correction's terms spoil it.
+  Eigen::VectorXd g;
+  Eigen::MatrixXd h;
+  if (!fit.Derivatives(theta, g, h)) {
+    h = Eigen::MatrixXd::Identity(parameters, parameters) * 1e6;
+  }
+  for (double shift = 0.0;;
+       shift = shift == 0.0 ? 1e-6 * (1.0 + h.diagonal().maxCoeff()) : shift * 10) {
+    Eigen::MatrixXd shifted = h;
+    shifted.diagonal().array() += shift;
+    const Eigen::LLT<Eigen::MatrixXd> llt(shifted);
+    if (llt.info() == Eigen::Success || shift > 1e12) {
+      const Eigen::MatrixXd l = llt.matrixL();
+      model.Parameters = parameters;
+      model.Factor.assign(static_cast<std::size_t>(parameters) * parameters, 0.0);
+      for (int i = 0; i < parameters; ++i) {
+        for (int j = 0; j <= i; ++j)
+          model.Factor[static_cast<std::size_t>(j) * parameters + i] = l(i, j);
+      }
+      break;
+    }
   }
   return model;
+}
+
+int PlausibleModelNormals(const GoalsModel& fit) {
+  int unrated = 0;
+  for (const int p : fit.Position) unrated += p < 0;
+  return fit.Parameters + 2 * unrated;
+}
+
+void DrawPlausibleModel(const GoalsModel& fit, std::span<const double> normals, GoalsModel& out) {
+  const int n = fit.Parameters;
+  out.Attack.assign(fit.Attack.begin(), fit.Attack.end());
+  out.Defence.assign(fit.Defence.begin(), fit.Defence.end());
+  out.Mean = fit.Mean;
+  out.HomeAdvantage = fit.HomeAdvantage;
+  out.Rho = fit.Rho;
+  if (n == 0 || normals.size() < static_cast<std::size_t>(PlausibleModelNormals(fit))) return;
+  // x with U x = z has covariance (U' U)^-1 = H^-1: back substitution.
+  const Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>
+      factor(fit.Factor.data(), n, n);
+  Eigen::VectorXd x = Eigen::Map<const Eigen::VectorXd>(normals.data(), n);
+  factor.triangularView<Eigen::Upper>().solveInPlace(x);
+  out.Mean += x[kMean];
+  out.HomeAdvantage += x[kHome];
+  // Beyond a quarter the 0-0 factor 1 - rate x rate x Rho can reach 0 for
+  // rates real leagues show.
+  out.Rho = std::clamp(out.Rho + x[kRho], -0.25, 0.25);
+  std::size_t next = static_cast<std::size_t>(n);
+  for (std::size_t t = 0; t < fit.Position.size(); ++t) {
+    const int p = fit.Position[t];
+    if (p >= 0) {
+      out.Attack[t] += x[static_cast<std::size_t>(p)];
+      out.Defence[t] += x[static_cast<std::size_t>(p) + 1];
+    } else {
+      out.Attack[t] += fit.UnratedAttackSpread * normals[next++];
+      out.Defence[t] += fit.UnratedDefenceSpread * normals[next++];
+    }
+  }
+}
+
+GoalsObjective GoalsObjectiveAt(int teamCount, std::span<const GoalsMatch> matches,
+                                const GoalsFitOptions& options, std::span<const double> theta) {
+  FitInput input = PrepareFit(teamCount, matches, std::isfinite(options.Pull));
+  GoalsObjective out;
+  if (theta.size() != static_cast<std::size_t>(input.parameters)) return out;
+  const Eigen::VectorXd at = Eigen::Map<const Eigen::VectorXd>(theta.data(), input.parameters);
+  const Fit fit(std::move(input.matches), PriorOf(options, input.parameters));
+  out.Value = fit.Objective(at);
+  Eigen::VectorXd g;
+  Eigen::MatrixXd h;
+  if (fit.Derivatives(at, g, h)) out.Gradient.assign(g.data(), g.data() + g.size());
+  return out;
 }
 
 ScoreGrid ScoreChances(double homeRate, double awayRate, double rho) {
@@ -351,26 +459,31 @@ MatchOdds OddsOf(const ScoreGrid& grid) {
   return odds;
 }
 
-ScoreSampler::ScoreSampler(const ScoreGrid& grid) {
-  // Each cell's chance times 256, in units of 2^-24: a cell holds 2^24.
-  constexpr std::int64_t kFull = std::int64_t{1} << 24;
-  std::array<std::int64_t, 256> weight{};
+void FillAliasTable(std::span<const double> chance, std::span<std::uint32_t> table) {
+  const std::size_t cells = chance.size();
+  const int cellBits = std::countr_zero(cells);
+  if (cells < 2 || std::popcount(cells) != 1 || table.size() != cells || cellBits > 16) return;
+  // Each cell's chance times the cells, in units of a cell's share of 2^32:
+  // a cell holds kFull.
+  const std::int64_t kFull = std::int64_t{1} << (32 - cellBits);
+  std::vector<std::int64_t> weight(cells);
   std::int64_t sum = 0;
-  for (std::size_t c = 0; c < 256; ++c) {
-    weight[c] = std::llround(grid.Chance[c] * 256.0 * static_cast<double>(kFull));
+  for (std::size_t c = 0; c < cells; ++c) {
+    weight[c] = std::llround(chance[c] * static_cast<double>(cells) * static_cast<double>(kFull));
     sum += weight[c];
   }
   // Rounding leaves the sum a few units off; the likeliest cell takes it.
-  const auto largest = std::max_element(weight.begin(), weight.end());
-  *largest += 256 * kFull - sum;
+  *std::max_element(weight.begin(), weight.end()) += static_cast<std::int64_t>(cells) * kFull - sum;
   std::vector<std::uint32_t> small, large;
-  for (std::uint32_t c = 0; c < 256; ++c) (weight[c] < kFull ? small : large).push_back(c);
-  for (std::uint32_t c = 0; c < 256; ++c) table_[c] = 0xFFFFFF00u | c;
+  for (std::uint32_t c = 0; c < cells; ++c) {
+    (weight[c] < kFull ? small : large).push_back(c);
+    table[c] = (0xFFFFFFFFu << cellBits) | c;
+  }
   while (!small.empty() && !large.empty()) {
     const std::uint32_t s = small.back();
     small.pop_back();
     const std::uint32_t l = large.back();
-    table_[s] = (static_cast<std::uint32_t>(weight[s]) << 8) | l;
+    table[s] = (static_cast<std::uint32_t>(weight[s]) << cellBits) | l;
     weight[l] -= kFull - weight[s];
     if (weight[l] < kFull) {
       large.pop_back();
@@ -379,5 +492,7 @@ ScoreSampler::ScoreSampler(const ScoreGrid& grid) {
   }
   // What is left holds a whole cell (up to rounding): it stays always.
 }
+
+ScoreSampler::ScoreSampler(const ScoreGrid& grid) { FillAliasTable(grid.Chance, table_); }
 
 }  // namespace bz

@@ -8,12 +8,13 @@
 //   0-0: 1 - rate(home) rate(away) Rho    0-1: 1 + rate(home) Rho
 //   1-0: 1 + rate(away) Rho               1-1: 1 - Rho
 //
-// The fit maximises the likelihood of the played matches, each weighted,
-// less Pull / 2 times the sum of the squared ratings (a Gaussian pull of every
-// attack and defence towards the league's average, 0, so that a team with a
-// few matches gets no extreme rating) and less RhoPull / 2 times Rho squared.
-// Mean is the log of the goals of an average team away against an average
-// team.
+// The fit maximises the posterior of the played matches, each weighted: their
+// likelihood times a Gaussian prior on every parameter. The ratings are pulled
+// towards the league's average, 0, so that a team with a few matches gets no
+// extreme rating; the league's level, its home advantage and Rho towards what
+// real leagues show, so that a few matches (or none) give odds like a typical
+// league's and never 0 or 100 %. Mean is the log of the goals of an average
+// team away against an average team.
 //
 // Teams are indexes 0 .. teamCount - 1.
 
@@ -33,16 +34,28 @@ struct GoalsMatch {
   double Weight = 1.0;
 };
 
-// The default pulls are those that bench/odds_quality found best on real
-// seasons: a pull of 6 (a rating's prior standard deviation about 0.4) among
-// 2 to 16, and a light pull of Rho, which helped a little after round 10.
+// The defaults lie between what bench/odds_quality chose on each half of
+// 60 real seasons (each half then scored on the other): strong pulls of the
+// ratings (a prior standard deviation of 0.30 for an attack, 0.26 for a
+// defence), a level of about 1.1 goals for an average away side, a home
+// advantage of about 25 % more goals held near its prior, and a Rho held near
+// a small negative prior that gives draws as often as they happen.
 struct GoalsFitOptions {
-  // The pull's precision: the ratings' prior is Gaussian with variance
-  // 1 / Pull. Near 0 the fit is plain maximum likelihood; infinity holds every
-  // rating at 0, every team equal.
-  double Pull = 6.0;
-  // The same for Rho, towards 0 (no correction).
-  double RhoPull = 50.0;
+  // The precision of the ratings' prior: attack and defence are Gaussian
+  // around 0 with variance 1 / Pull. Near 0 the fit is plain maximum
+  // likelihood; infinity holds every rating at 0, every team equal.
+  double Pull = 11.0;
+  // The defence's own precision when it is above 0; else Pull's.
+  double DefencePull = 15.0;
+  // The league's level: Mean's prior and its precision.
+  double MeanPrior = 0.1;
+  double MeanPull = 20.0;
+  // The home advantage's prior and its precision.
+  double HomePrior = 0.22;
+  double HomePull = 220.0;
+  // Rho's prior and its precision.
+  double RhoPrior = -0.05;
+  double RhoPull = 300.0;
   int MaxIterations = 100;
 };
 
@@ -57,6 +70,18 @@ struct GoalsModel {
   std::vector<double> Defence;  // per team
   int Iterations = 0;           // Newton steps the fit took
 
+  // The fit's uncertainty, for drawing plausible models (DrawPlausibleModel):
+  // per team the position of its attack among the fitted parameters (its
+  // defence next), -1 for a team the fit did not rate; the fitted
+  // parameters' count, Mean, HomeAdvantage and Rho first; the upper
+  // triangular Cholesky factor U (row-major) of the objective's Hessian at the
+  // optimum, H = U' U; and the ratings' prior spread for a team without a
+  // rating.
+  std::vector<int> Position;
+  int Parameters = 0;
+  std::vector<double> Factor;
+  double UnratedAttackSpread = 0.0, UnratedDefenceSpread = 0.0;
+
   // The two Poisson rates of a pairing, before the low-score correction.
   double HomeRate(int home, int away) const;
   double AwayRate(int home, int away) const;
@@ -64,10 +89,32 @@ struct GoalsModel {
 
 // Fits the model to the matches. Matches naming a team outside
 // 0 .. teamCount - 1, a team against itself, negative goals or a weight that
-// is not positive are left out. More than kMaxRatedTeams teams with a match
-// left in is a std::length_error.
+// is not positive are left out. With none left the model is the priors'.
+// More than kMaxRatedTeams teams with a match left in is a std::length_error.
 GoalsModel FitGoalsModel(int teamCount, std::span<const GoalsMatch> matches,
                          const GoalsFitOptions& options = {});
+
+// The fit's objective (minus the log posterior, without its constant terms)
+// and its gradient at parameters theta, laid out as the fit lays them out
+// (GoalsModel::Position); no gradient where the objective is infinite, and
+// neither for theta of another size. The fit's derivatives are checked
+// against it.
+struct GoalsObjective {
+  double Value = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> Gradient;
+};
+GoalsObjective GoalsObjectiveAt(int teamCount, std::span<const GoalsMatch> matches,
+                                const GoalsFitOptions& options, std::span<const double> theta);
+
+// How many standard normal numbers DrawPlausibleModel takes.
+int PlausibleModelNormals(const GoalsModel& fit);
+
+// A model drawn from the Laplace approximation of the fit's posterior (a
+// Gaussian around the optimum with the inverse Hessian as covariance), from
+// standard normal numbers: the first fit.Parameters move the fitted
+// parameters, the rest the teams without a rating, two each. Rho stays
+// within what keeps every score's chance positive for common rates.
+void DrawPlausibleModel(const GoalsModel& fit, std::span<const double> normals, GoalsModel& out);
 
 // The chance of every score of a pairing with home goals and away goals each
 // 0 .. kGridGoals - 1, scaled to add up to 1 (what lies beyond is less than
@@ -90,6 +137,13 @@ struct MatchOdds {
   double AwayGoals = 0.0;
 };
 MatchOdds OddsOf(const ScoreGrid& grid);
+
+// Walker's alias table of the chances of 2^k cells (k from 1 to 16), as the
+// samplers read it: the top k of 32 random bits choose a cell; the other
+// 32 - k stay in it when they are below its entry's threshold (the entry's
+// top 32 - k bits), else move to its alias (the entry's low k bits). A table
+// of another size than the chances is left as it is.
+void FillAliasTable(std::span<const double> chance, std::span<std::uint32_t> table);
 
 // Draws scores of a grid from 32 random bits each, by Walker's alias method:
 // the top 8 bits choose one of the 256 cells, the other 24 stay in it or move

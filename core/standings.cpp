@@ -80,9 +80,11 @@ void LinkPointsGroups(Ranking& ranking, std::span<const TeamTotals> totals) {
 // The head-to-head rule over groups of teams level on points.
 class HeadToHead {
  public:
-  HeadToHead(std::span<const TeamTotals> totals, std::span<const Game> games, Ranking& ranking)
+  HeadToHead(std::span<const TeamTotals> totals, std::span<const Game> games,
+             const PairingIndex* index, Ranking& ranking)
       : totals_(totals),
         games_(games),
+        index_(index),
         ranking_(ranking),
         among_(totals.size()),
         inGroup_(totals.size(), false) {}
@@ -98,8 +100,18 @@ class HeadToHead {
     const auto inGroup = [&](int team) {
       return team >= 1 && static_cast<std::size_t>(team) <= inGroup_.size() && inGroup_[team - 1];
     };
-    for (const Game& game : games_) {
-      if (inGroup(game.HomeTeam) && inGroup(game.AwayTeam)) AddGame(among_, game);
+    if (index_ != nullptr) {
+      for (std::size_t r = first; r < last; ++r) {
+        const std::size_t team = static_cast<std::size_t>(order[r]) - 1;
+        if (team >= index_->HomeGames.size()) continue;
+        for (const std::uint32_t g : index_->HomeGames[team]) {
+          if (inGroup(games_[g].AwayTeam)) AddGame(among_, games_[g]);
+        }
+      }
+    } else {
+      for (const Game& game : games_) {
+        if (inGroup(game.HomeTeam) && inGroup(game.AwayTeam)) AddGame(among_, game);
+      }
     }
     for (std::size_t r = first; r < last; ++r) inGroup_[order[r] - 1] = false;
     const auto among = [&](int a, int b) { return Compare(among_[a - 1], among_[b - 1], true); };
@@ -134,6 +146,7 @@ class HeadToHead {
  private:
   std::span<const TeamTotals> totals_;
   std::span<const Game> games_;
+  const PairingIndex* index_;
   Ranking& ranking_;
   std::vector<TeamTotals> among_;  // the table of the matches among a group, entry t - 1
   std::vector<bool> inGroup_;
@@ -154,14 +167,25 @@ Ranking RankTeams(std::span<const TeamTotals> totals, std::span<const int> teamN
   return ranking;
 }
 
+PairingIndex IndexPairings(std::span<const Game> games, std::size_t teams) {
+  PairingIndex index;
+  index.HomeGames.resize(teams);
+  for (std::size_t g = 0; g < games.size(); ++g) {
+    const int home = games[g].HomeTeam;
+    if (home >= 1 && static_cast<std::size_t>(home) <= teams)
+      index.HomeGames[static_cast<std::size_t>(home) - 1].push_back(static_cast<std::uint32_t>(g));
+  }
+  return index;
+}
+
 Ranking RankTeams(std::span<const TeamTotals> totals, std::span<const int> teamNos, TieBreak rule,
-                  std::span<const Game> games) {
+                  std::span<const Game> games, const PairingIndex* index) {
   if (rule == TieBreak::Goals) return RankTeams(totals, teamNos);
   Ranking ranking = RankedInRecordOrder(totals, teamNos);
   std::vector<int>& order = ranking.Order;
   const auto points = [&](int team) { return totals[team - 1].Points; };
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return points(a) > points(b); });
-  HeadToHead headToHead(totals, games, ranking);
+  HeadToHead headToHead(totals, games, index, ranking);
   for (std::size_t r = 0; r < order.size();) {
     std::size_t end = r + 1;
     while (end < order.size() && points(order[end]) == points(order[r])) ++end;

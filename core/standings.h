@@ -113,10 +113,21 @@ struct Ranking {
 // Points of any size rank in their place.
 Ranking RankTeams(std::span<const TeamTotals> totals, std::span<const int> teamNos);
 
+// The games of each team as the home side (entry t - 1 for team record t),
+// by their positions in a span of games: the head-to-head rule finds a tied
+// group's games among themselves through it, rather than reading every game
+// for every group. It stays valid while the games' teams stay (their goals
+// may change).
+struct PairingIndex {
+  std::vector<std::vector<std::uint32_t>> HomeGames;
+};
+PairingIndex IndexPairings(std::span<const Game> games, std::size_t teams);
+
 // The same by a rule; the head-to-head rule reads the games that made the
-// totals (games of teams outside the file are left aside).
+// totals (games of teams outside the file are left aside), through their
+// index when one is given.
 Ranking RankTeams(std::span<const TeamTotals> totals, std::span<const int> teamNos, TieBreak rule,
-                  std::span<const Game> games);
+                  std::span<const Game> games, const PairingIndex* index = nullptr);
 
 struct Standings {
   std::vector<TeamTotals> Totals;  // entry t - 1 for team record t

@@ -18,11 +18,11 @@ _balkovan_lig_leagues() {
 _balkovan_lig() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local commands="leagues teams table fixture week forecast odds import update"
-  local valued="--dir --format --week --seasons --seed --threads --tiebreak --model --title --file --encoding"
+  local valued="--dir --format --week --seasons --seed --threads --tiebreak --model --promoted --relegated --title --file --encoding"
   local -A options=(
     [leagues]="--check" [teams]="" [fixture]="" [week]=""
     [table]="--week --predictions --tiebreak"
-    [forecast]="--seasons --seed --threads --tiebreak --model"
+    [forecast]="--seasons --seed --threads --tiebreak --model --promoted --relegated --places"
     [odds]="--week --model"
     [import]="--title --file --encoding"
     [update]="--force --encoding"
@@ -60,7 +60,7 @@ _balkovan_lig() {
       mapfile -t COMPREPLY < <(compgen -W "utf-8 cp1254" -- "$cur")
       return
       ;;
-    --week | --seasons | --seed | --threads | --title | --file) return ;;
+    --week | --seasons | --seed | --threads | --promoted | --relegated | --title | --file) return ;;
   esac
 
   # The command, how many of its arguments come before the word, and --dir.

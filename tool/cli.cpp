@@ -42,7 +42,8 @@ constexpr const char* kUsage =
     "  fixture LİG                   bütün haftaların eşleşmeleri ve skorları\n"
     "  week LİG N                    bir haftanın eşleşmeleri ve skorları\n"
     "  forecast LİG [--seasons K] [--seed S] [--threads T] [--tiebreak KURAL]\n"
-    "               [--model M]      sezonun geri kalanının tahmini\n"
+    "               [--model M] [--promoted K] [--relegated K] [--places]\n"
+    "                                sezonun geri kalanının tahmini\n"
     "  odds LİG [--week N] [--model results|strengths]\n"
     "                                oynanmamış maçların olasılıkları\n"
     "  import DOSYA [--title AD] [--file AD.DAT] [--encoding utf-8|cp1254]\n"
@@ -104,14 +105,21 @@ const std::map<std::string, std::string>& CommandHelp() {
       {"forecast",
        "Kullanım: balkovan-lig forecast LİG [--seasons K] [--seed S] [--threads T]\n"
        "                     [--tiebreak goals|head-to-head] [--model results|strengths]\n"
-       "Oynanmamış her maçı K kez oynar ve her takımın birinci, ilk üç ve son üç\n"
-       "bitirme olasılığını ve beklenen puanını verir. Başlık hangi modelin\n"
-       "kullanıldığını söyler.\n"
-       "  --model M     results: skorlar oynanmış maçlara uydurulan gol modelinden\n"
-       "                çekilir; strengths: programın otomatik sonuç kuralıyla,\n"
-       "                takımların gol katsayılarından. Verilmezse ligin\n"
-       "                eşleşmelerindeki her takım en az 3 maç oynamışsa results,\n"
-       "                yoksa strengths. Oynanmış maç yoksa strengths kullanılır\n"
+       "                     [--promoted K] [--relegated K] [--places]\n"
+       "Oynanmamış her maçı K kez oynar ve her takımın birinci, üst bölgede ve alt\n"
+       "bölgede bitirme olasılığını ve beklenen puanını verir. Başlık hangi modelin\n"
+       "kullanıldığını söyler. Yüzdelerin her sütunu tam 100 eder (bölgelerde 100\n"
+       "çarpı sıra sayısı); olabilir bir sonuç <0.1 ya da >99.9 yazılır, 0.0 ya da\n"
+       "100.0 değil.\n"
+       "  --model M     results (öntanımlı): skorlar oynanmış maçlara uydurulan gol\n"
+       "                modelinden çekilir, her sezon modelin bilemediği kadar\n"
+       "                değişen güçlerle; hiç maç oynanmamışsa tipik bir ligin\n"
+       "                değerleriyle. strengths: programın otomatik sonuç\n"
+       "                kuralıyla, takımların gol katsayılarından\n"
+       "  --promoted K  üst bölge: ilk K sıra (öntanımlı 1)\n"
+       "  --relegated K alt bölge: son K sıra (öntanımlı 3)\n"
+       "  --places      her takımın her sırada bitirme olasılığı; her satır ve her\n"
+       "                sütun tam 100 eder\n"
        "  --seasons K   oynanacak sezon sayısı (1..10000000, öntanımlı 10000)\n"
        "  --seed S      rastgele sayıların tohumu (0..18446744073709551615); aynı\n"
        "                tohum aynı sonucu verir. Verilmezse biri seçilir ve\n"
@@ -157,15 +165,18 @@ const std::map<std::string, std::string>& CommandHelp() {
        "1, hata 2.\n"},
       {"odds",
        "Kullanım: balkovan-lig odds LİG [--week N] [--model results|strengths]\n"
-       "Oynanmamış her maçın ev sahibi galibiyeti, beraberlik ve konuk galibiyeti\n"
-       "olasılığını (yüzde, toplamı 100) ve iki tarafın beklenen gollerini verir.\n"
-       "  --week N      yalnızca N. haftanın maçları (yoksa sezonun geri kalanı)\n"
-       "  --model M     results: oynanmış maçlara uydurulan gol modeli (Poisson,\n"
-       "                ev sahibi avantajı, her takımın hücum ve savunma gücü,\n"
-       "                Dixon-Coles düşük skor düzeltmesi); strengths: programın\n"
-       "                otomatik sonuç kuralı. Verilmezse forecast'taki kural\n"
-       "                geçerlidir. Oynanmış maç yoksa strengths kullanılır ve\n"
-       "                başlıkta söylenir\n"},
+       "Oynanmamış her maçın (yalnızca tahmini girilmiş maç da oynanmamıştır) ev\n"
+       "sahibi galibiyeti, beraberlik ve konuk galibiyeti olasılığını (yüzde,\n"
+       "toplamı 100) ve iki tarafın beklenen gollerini verir.\n"
+       "  --week N      N. haftanın bütün maçları, o haftadan önceki durumla: model\n"
+       "                yalnızca önceki haftaların maçlarına uydurulur; oynanmış\n"
+       "                maçların sonucu yanında yazar\n"
+       "  --model M     results (öntanımlı): oynanmış maçlara uydurulan gol modeli\n"
+       "                (Poisson, ev sahibi avantajı, her takımın hücum ve savunma\n"
+       "                gücü, Dixon-Coles düşük skor düzeltmesi, gerçek liglerden\n"
+       "                seçilmiş ön değerlerle; hiç maç oynanmamışsa tipik bir\n"
+       "                ligin oranları); strengths: programın otomatik sonuç\n"
+       "                kuralı\n"},
   };
   return help;
 }
@@ -183,7 +194,10 @@ const std::map<std::string, std::map<std::string, bool>>& CommandOptions() {
         {"--seed", true},
         {"--threads", true},
         {"--tiebreak", true},
-        {"--model", true}}},
+        {"--model", true},
+        {"--places", false},
+        {"--promoted", true},
+        {"--relegated", true}}},
       {"odds", {{"--week", true}, {"--model", true}}},
       {"import", {{"--title", true}, {"--file", true}, {"--encoding", true}}},
       {"update", {{"--force", false}, {"--encoding", true}}},
@@ -423,6 +437,13 @@ Outcome Execute(const CommandLine& line, const char* dataFolder, const char* hom
     std::random_device device;
     forecast.seed = (std::uint64_t{device()} << 32) | device();
   }
+  if (const auto text = OptionOf(line, "--promoted")) {
+    forecast.promoted = static_cast<int>(ParseNumber("--promoted", *text, 0, 10000));
+  }
+  if (const auto text = OptionOf(line, "--relegated")) {
+    forecast.relegated = static_cast<int>(ParseNumber("--relegated", *text, 0, 10000));
+  }
+  forecast.places = OptionOf(line, "--places").has_value();
   if (const auto text = OptionOf(line, "--tiebreak")) {
     if (*text == TieBreakName(TieBreak::HeadToHead)) {
       forecast.rule = TieBreak::HeadToHead;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <functional>
 #include <numeric>
 #include <set>
 
@@ -103,10 +104,6 @@ std::vector<std::pair<int, const MatchRecord*>> FixtureRecords(const LeagueData&
     records.emplace_back(w, &m);
   }
   return records;
-}
-
-Cell Percent(std::int64_t count, std::int64_t seasons) {
-  return Fraction{100.0 * static_cast<double>(count) / static_cast<double>(seasons), 1};
 }
 
 }  // namespace
@@ -346,7 +343,9 @@ std::string FixtureJson(const LeagueData& league, std::optional<int> week) {
   return out;
 }
 
-Report ForecastReport(const LeagueData& league, const ForecastOptions& options) {
+LeagueForecast ForecastLeague(const LeagueData& league, const ForecastOptions& options,
+                              const ResultsModelOptions& fit, const ForecastProgress& progress,
+                              const std::atomic<bool>* cancel) {
   ForecastInput input;
   input.TeamNos = TeamNos(league);
   input.Played.assign(league.Teams.size(), TeamTotals{});
@@ -364,29 +363,203 @@ Report ForecastReport(const LeagueData& league, const ForecastOptions& options) 
     }
   }
   input.Rule = options.rule;
-  const LeagueModel model = ChooseModel(league, options.model);
-  if (model.Model == MatchModel::Results) {
-    for (const Pairing& match : input.Unplayed)
-      input.Samplers.emplace_back(ScoreChances(model.Fit, match.HomeTeam - 1, match.AwayTeam - 1));
-  }
-  const ForecastResult result = RunForecast(input, options.seasons, options.seed, options.threads);
+  input.Promoted = options.promoted;
+  input.Relegated = options.relegated;
+  input.Places = options.places;
+  LeagueForecast forecast;
+  forecast.model = ChooseModel(league, options.model, kAllWeeks, fit);
+  if (forecast.model.Model == MatchModel::Results) input.Fit = forecast.model.Fit;
+  input.Uncertainty = fit.Uncertainty;
+  forecast.unplayed = static_cast<std::int64_t>(input.Unplayed.size());
+  forecast.result =
+      RunForecast(input, options.seasons, options.seed, options.threads, progress, cancel);
+  return forecast;
+}
 
-  Report report =
-      ReportFor(league, "Sezon Tahmini - " + model.Name + " (" + Plain(options.seasons) +
-                            " sezon, " + Plain(static_cast<std::int64_t>(input.Unplayed.size())) +
-                            " oynanmamış maç, tohum " + std::to_string(options.seed) + ", " +
-                            TieBreakTitle(options.rule) + ")");
-  report.columns = {TeamNoColumn("teamNo"),          {"Takım", "team", false},
-                    {"Birinci %", "first", true},    {"İlk Üç %", "topThree", true},
-                    {"Son Üç %", "lastThree", true}, {"Beklenen Puan", "expectedPoints", true}};
-  report.extra = {{"model", std::string(ModelKey(model.Model))},
-                  {"seasons", options.seasons},
+std::vector<double> RoundedPercents(const std::vector<std::int64_t>& counts, std::int64_t of) {
+  std::vector<double> percents(counts.size(), 0.0);
+  if (of <= 0) return percents;
+  std::vector<long long> tenths(counts.size());
+  std::vector<double> remainder(counts.size());
+  double exact = 0.0;
+  long long given = 0;
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    const double t = 1000.0 * static_cast<double>(counts[i]) / static_cast<double>(of);
+    tenths[i] = static_cast<long long>(std::floor(t));
+    remainder[i] = t - static_cast<double>(tenths[i]);
+    exact += t;
+    given += tenths[i];
+  }
+  std::vector<std::size_t> order(counts.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return remainder[a] > remainder[b]; });
+  const long long target = std::llround(exact);
+  for (std::size_t k = 0; given < target && k < order.size(); ++k) {
+    if (remainder[order[k]] <= 0.0) break;
+    ++tenths[order[k]];
+    ++given;
+  }
+  for (std::size_t i = 0; i < counts.size(); ++i) percents[i] = static_cast<double>(tenths[i]) / 10;
+  return percents;
+}
+
+std::vector<double> RoundedPercentTable(const std::vector<std::int64_t>& counts, std::size_t n,
+                                        std::int64_t of) {
+  std::vector<double> percents(n * n, 0.0);
+  if (of <= 0 || counts.size() != n * n) return percents;
+  // Every entry rounded down, then raised by one tenth where the rows and
+  // columns still lack tenths: a flow of whole tenths from the rows to the
+  // columns along the entries with a fraction. It exists, since the exact
+  // table is such a flow in fractions; the largest fractions are tried first.
+  std::vector<long long> tenths(n * n);
+  std::vector<double> fraction(n * n);
+  std::vector<long long> rowLack(n, 1000), columnLack(n, 1000);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j) {
+      const std::size_t e = i * n + j;
+      const double t = 1000.0 * static_cast<double>(counts[e]) / static_cast<double>(of);
+      tenths[e] = static_cast<long long>(std::floor(t));
+      fraction[e] = t - static_cast<double>(tenths[e]);
+      // Within a rounding error of a whole tenth: whole.
+      if (fraction[e] > 1.0 - 1e-9) {
+        ++tenths[e];
+        fraction[e] = 0.0;
+      }
+      if (fraction[e] < 1e-9) fraction[e] = 0.0;
+      rowLack[i] -= tenths[e];
+      columnLack[j] -= tenths[e];
+    }
+  }
+  // Per row, its entries with a fraction, largest first.
+  std::vector<std::vector<std::size_t>> candidates(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j) {
+      if (fraction[i * n + j] > 0.0) candidates[i].push_back(j);
+    }
+    std::stable_sort(candidates[i].begin(), candidates[i].end(), [&](std::size_t a, std::size_t b) {
+      return fraction[i * n + a] > fraction[i * n + b];
+    });
+  }
+  std::vector<bool> raised(n * n, false);
+  // First greedily, then by augmenting paths: row i takes column j along an
+  // entry not yet raised, or takes it from a row k that raised (k, j) and can
+  // take another column instead.
+  for (std::size_t i = 0; i < n; ++i) {
+    for (const std::size_t j : candidates[i]) {
+      if (rowLack[i] <= 0) break;
+      if (columnLack[j] > 0) {
+        raised[i * n + j] = true;
+        --rowLack[i];
+        --columnLack[j];
+      }
+    }
+  }
+  std::vector<int> seen(n, -1);
+  int round = 0;
+  std::function<bool(std::size_t)> augment = [&](std::size_t i) -> bool {
+    for (const std::size_t j : candidates[i]) {
+      if (raised[i * n + j] || seen[j] == round) continue;
+      seen[j] = round;
+      if (columnLack[j] > 0) {
+        raised[i * n + j] = true;
+        --columnLack[j];
+        return true;
+      }
+      for (std::size_t k = 0; k < n; ++k) {
+        if (k != i && raised[k * n + j] && augment(k)) {
+          raised[k * n + j] = false;
+          raised[i * n + j] = true;
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    while (rowLack[i] > 0) {
+      ++round;
+      if (!augment(i)) break;
+      --rowLack[i];
+    }
+  }
+  for (std::size_t e = 0; e < n * n; ++e)
+    percents[e] = static_cast<double>(tenths[e] + (raised[e] ? 1 : 0)) / 10;
+  return percents;
+}
+
+Report ForecastReport(const LeagueData& league, const ForecastOptions& options,
+                      const ForecastProgress& progress, const std::atomic<bool>* cancel) {
+  return ForecastReport(league, options,
+                        ForecastLeague(league, options, kResultsModel, progress, cancel));
+}
+
+Report ForecastReport(const LeagueData& league, const ForecastOptions& options,
+                      const LeagueForecast& forecast) {
+  const ForecastResult& result = forecast.result;
+  const Zones zones = ZonesOf(result.Teams.size(), options.promoted, options.relegated);
+  Report report = ReportFor(
+      league, "Sezon Tahmini - " + forecast.model.Name + " (" + Plain(result.Seasons) + " sezon, " +
+                  Plain(forecast.unplayed) + " oynanmamış maç, tohum " +
+                  std::to_string(options.seed) + ", " + TieBreakTitle(options.rule) + ", ilk " +
+                  Plain(zones.Promoted) + " çıkar, son " + Plain(zones.Relegated) + " düşer)");
+  report.columns = {TeamNoColumn("teamNo"),
+                    {"Takım", "team", false},
+                    {"Birinci %", "first", true},
+                    {"Çıkma %", "promoted", true},
+                    {"Düşme %", "relegated", true},
+                    {"", "topThree", true, Shown::JsonOnly},
+                    {"", "lastThree", true, Shown::JsonOnly},
+                    {"Beklenen Puan", "expectedPoints", true}};
+  report.extra = {{"model", std::string(ModelKey(forecast.model.Model))},
+                  {"seasons", result.Seasons},
                   {"seed", Unsigned{options.seed}},
                   {"tiebreak", TieBreakName(options.rule)},
-                  {"unplayed", static_cast<std::int64_t>(input.Unplayed.size())}};
+                  {"unplayed", forecast.unplayed},
+                  {"promotedPlaces", std::int64_t{zones.Promoted}},
+                  {"relegatedPlaces", std::int64_t{zones.Relegated}}};
+  const std::size_t n = result.Teams.size();
+  if (options.places) {
+    for (std::size_t p = 0; p < n; ++p)
+      report.columns.push_back({Plain(static_cast<std::int64_t>(p) + 1) + ".",
+                                "place" + Plain(static_cast<std::int64_t>(p) + 1), true});
+  }
+  // Each column rounded to keep its sum.
+  const auto column = [&](std::int64_t ForecastResult::Counts::*field) {
+    std::vector<std::int64_t> counts;
+    for (const ForecastResult::Counts& c : result.Tally) counts.push_back(c.*field);
+    return RoundedPercents(counts, result.Seasons);
+  };
+  std::vector<double> first = column(&ForecastResult::Counts::First);
+  std::vector<double> promoted = column(&ForecastResult::Counts::Promoted);
+  std::vector<double> relegated = column(&ForecastResult::Counts::Relegated);
+  const std::vector<double> places =
+      options.places ? RoundedPercentTable(result.PlaceCounts, n, result.Seasons)
+                     : std::vector<double>{};
+  // First place and the zones are places: shown as the places add up, in
+  // tenths (which add up exactly).
+  for (std::size_t i = 0; i < n && !places.empty(); ++i) {
+    const auto tenths = [&](std::size_t from, std::size_t to) {
+      long long sum = 0;
+      for (std::size_t p = from; p < to; ++p) sum += std::llround(10.0 * places[i * n + p]);
+      return static_cast<double>(sum) / 10.0;
+    };
+    first[i] = tenths(0, 1);
+    promoted[i] = tenths(0, static_cast<std::size_t>(zones.Promoted));
+    relegated[i] = tenths(n - static_cast<std::size_t>(zones.Relegated), n);
+  }
+  const auto chance = [&](double shown, std::int64_t count) -> Cell {
+    if (result.Seasons <= 0) return Cell{};
+    return Chance{shown, 100.0 * static_cast<double>(count) / static_cast<double>(result.Seasons)};
+  };
+  const auto exact = [&](std::int64_t count) -> Cell {
+    if (result.Seasons <= 0) return Cell{};
+    const double percent = 100.0 * static_cast<double>(count) / static_cast<double>(result.Seasons);
+    return Chance{percent, percent};
+  };
 
   // Most expected points first; equal ones in record order.
-  std::vector<std::size_t> order(result.Teams.size());
+  std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return result.Tally[a].PointsSum > result.Tally[b].PointsSum;
@@ -394,11 +567,16 @@ Report ForecastReport(const LeagueData& league, const ForecastOptions& options) 
   for (const std::size_t i : order) {
     const ForecastResult::Counts& counts = result.Tally[i];
     const TeamRecord& record = league.Teams[static_cast<std::size_t>(result.Teams[i]) - 1];
-    report.rows.push_back(
-        {std::int64_t{result.Teams[i]}, Trim(record.TeamName),
-         Percent(counts.First, result.Seasons), Percent(counts.TopThree, result.Seasons),
-         Percent(counts.LastThree, result.Seasons),
-         Fraction{static_cast<double>(counts.PointsSum) / static_cast<double>(result.Seasons), 2}});
+    std::vector<Cell>& row = report.rows.emplace_back(std::vector<Cell>{
+        std::int64_t{result.Teams[i]}, Trim(record.TeamName), chance(first[i], counts.First),
+        chance(promoted[i], counts.Promoted), chance(relegated[i], counts.Relegated),
+        exact(counts.TopThree), exact(counts.LastThree),
+        result.Seasons > 0
+            ? Cell{Fraction{
+                  static_cast<double>(counts.PointsSum) / static_cast<double>(result.Seasons), 2}}
+            : Cell{}});
+    for (std::size_t p = 0; options.places && p < n; ++p)
+      row.push_back(chance(places[i * n + p], result.PlaceCounts[i * n + p]));
     report.kits[1].push_back(KitOf(record));
   }
   return report;

@@ -9,6 +9,7 @@
 
 #include "core/standings.h"
 #include "data/records.h"
+#include "tool/forecast.h"
 #include "tool/league_data.h"
 #include "tool/odds.h"
 #include "tool/report.h"
@@ -61,7 +62,42 @@ struct ForecastOptions {
   int threads = 0;  // 0: every core
   TieBreak rule = TieBreak::Goals;
   std::optional<MatchModel> model;  // none: the default rule of ChooseModel
+  int promoted = 1;                 // the first places, counted together
+  int relegated = 3;                // the last places, counted together
+  bool places = false;              // every team's chance of every place
 };
-Report ForecastReport(const LeagueData& league, const ForecastOptions& options);
+
+// A league's forecast as the command makes it, for any caller (the tool, a
+// window): the model it played with, the unplayed matches, and the counts.
+// progress and cancel as RunForecast takes them.
+struct LeagueForecast {
+  LeagueModel model;
+  std::int64_t unplayed = 0;
+  ForecastResult result;
+};
+LeagueForecast ForecastLeague(const LeagueData& league, const ForecastOptions& options,
+                              const ResultsModelOptions& fit = kResultsModel,
+                              const ForecastProgress& progress = {},
+                              const std::atomic<bool>* cancel = nullptr);
+
+// The forecast's table: the teams by expected points, each with its chances
+// of first place and of the two zones, rounded so that each column adds up
+// to 100 per place it counts, and with options.places a column per place,
+// rounded so that every team's row and every place's column add up to 100.
+Report ForecastReport(const LeagueData& league, const ForecastOptions& options,
+                      const ForecastProgress& progress = {},
+                      const std::atomic<bool>* cancel = nullptr);
+Report ForecastReport(const LeagueData& league, const ForecastOptions& options,
+                      const LeagueForecast& forecast);
+
+// Percentages of counts out of `of`, rounded to tenths by the largest
+// remainder so that they add up to what the exact ones add up to (rounded).
+std::vector<double> RoundedPercents(const std::vector<std::int64_t>& counts, std::int64_t of);
+
+// The same for a square table of counts (entry i * n + j) whose every row and
+// every column adds up to `of`: rounded to tenths so that every row and every
+// column adds up to exactly 100, each entry rounded up or down.
+std::vector<double> RoundedPercentTable(const std::vector<std::int64_t>& counts, std::size_t n,
+                                        std::int64_t of);
 
 }  // namespace bz::lig

@@ -1,6 +1,10 @@
 #include "tool/forecast.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace bz::lig {
@@ -30,38 +34,134 @@ void BreakFullTiesByLot(Ranking& ranking, Random& random) {
   }
 }
 
+// Standard normal numbers by Marsaglia's polar method, two at a time.
+void Normals(Random& random, std::vector<double>& out) {
+  for (std::size_t i = 0; i < out.size();) {
+    const double u = static_cast<double>(random.Next()) * 0x1p-31 - 1.0;
+    const double v = static_cast<double>(random.Next()) * 0x1p-31 - 1.0;
+    const double s = u * u + v * v;
+    if (!(s > 0.0 && s < 1.0)) continue;
+    const double scale = std::sqrt(-2.0 * std::log(s) / s);
+    out[i++] = u * scale;
+    if (i < out.size()) out[i++] = v * scale;
+  }
+}
+
+const RateSampler& Rates() {
+  static const RateSampler sampler;
+  return sampler;
+}
+
+// Where the cancel flag is read and progress is told: after this many
+// seasons.
+constexpr std::int64_t kChunk = 64;
+
+struct Shared {
+  const ForecastProgress* progress = nullptr;
+  const std::atomic<bool>* cancel = nullptr;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::int64_t done = 0;
+  int running = 0;
+};
+
 // Seasons first .. first + count - 1 into result (whose tables are sized).
 void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t count,
-                 std::uint64_t seed, ForecastResult& result) {
+                 std::uint64_t seed, ForecastResult& result, Shared& shared) {
   std::vector<TeamTotals> totals;
   std::vector<int> indexOf(input.Played.size() + 1, -1);
   for (std::size_t i = 0; i < result.Teams.size(); ++i)
     indexOf[result.Teams[i]] = static_cast<int>(i);
   // The strengths of each pairing, once for all seasons.
-  const bool fitted = !input.Samplers.empty();
+  const bool fitted = input.Fit.has_value();
   std::vector<AutoStrengths> strengths;
-  for (const Pairing& match : input.Unplayed) {
-    strengths.push_back(
-        AutoResultStrengths(input.Factors[match.HomeTeam - 1], input.Factors[match.AwayTeam - 1]));
+  if (!fitted) {
+    for (const Pairing& match : input.Unplayed) {
+      strengths.push_back(AutoResultStrengths(input.Factors[match.HomeTeam - 1],
+                                              input.Factors[match.AwayTeam - 1]));
+    }
+  }
+  // The results model's ratings on the rate grid, in 256ths of a grid step:
+  // a home side's position is home[home team] - defence[away team], an away
+  // side's away[away team] - defence[home team]. Whole numbers, clamped far
+  // beyond any rate, so that a position is found without a conversion.
+  const RateSampler& rates = Rates();
+  const std::size_t teams = input.Played.size();
+  std::vector<std::int32_t> home(teams), away(teams), defence(teams);
+  std::vector<double> normals;
+  GoalsModel drawnModel;
+  float rho = 0.0f;
+  const auto placeRatings = [&](const GoalsModel& model) {
+    const auto fixed = [](double steps) {
+      return static_cast<std::int32_t>(std::lround(256.0 * std::clamp(steps, -1e6, 1e6)));
+    };
+    for (std::size_t t = 0; t < teams; ++t) {
+      const double attack = t < model.Attack.size() ? model.Attack[t] : 0.0;
+      home[t] = fixed((model.Mean + model.HomeAdvantage + attack - RateSampler::kLowLog) /
+                      RateSampler::kStep);
+      away[t] = fixed((model.Mean + attack - RateSampler::kLowLog) / RateSampler::kStep);
+      defence[t] = fixed((t < model.Defence.size() ? model.Defence[t] : 0.0) / RateSampler::kStep);
+    }
+    rho = static_cast<float>(model.Rho);
+  };
+  if (fitted) {
+    placeRatings(*input.Fit);
+    normals.resize(static_cast<std::size_t>(PlausibleModelNormals(*input.Fit)));
   }
   // For the head-to-head rule: every match of the season, the unplayed ones
-  // after the played, their goals drawn anew in each season.
+  // after the played, their goals drawn anew in each season, found through
+  // the index of each team's home games.
   const bool headToHead = input.Rule == TieBreak::HeadToHead;
   std::vector<Game> games;
   if (headToHead) {
     games = input.PlayedGames;
     for (const Pairing& match : input.Unplayed) games.push_back({match.HomeTeam, match.AwayTeam});
   }
+  const PairingIndex index = headToHead ? IndexPairings(games, teams) : PairingIndex{};
   Game* drawn = headToHead ? games.data() + input.PlayedGames.size() : nullptr;
+  const std::size_t n = result.Teams.size();
+  const Zones zones = ZonesOf(n, input.Promoted, input.Relegated);
+  const auto promoted = static_cast<std::size_t>(zones.Promoted);
+  const auto relegated = static_cast<std::size_t>(zones.Relegated);
+  std::int64_t sinceTold = 0;
   for (std::int64_t s = first; s < first + count; ++s) {
     Random random(SeasonSeed(seed, s));
+    if (fitted && input.Uncertainty) {
+      Normals(random, normals);
+      DrawPlausibleModel(*input.Fit, normals, drawnModel);
+      placeRatings(drawnModel);
+    }
     totals = input.Played;
+    // Held in registers through the loop: the stores to the totals could
+    // otherwise be taken to change where the tables are.
+    const std::int32_t* const homeAt = home.data();
+    const std::int32_t* const awayAt = away.data();
+    const std::int32_t* const defenceOf = defence.data();
     for (std::size_t m = 0; m < input.Unplayed.size(); ++m) {
+      const std::size_t h = static_cast<std::size_t>(input.Unplayed[m].HomeTeam) - 1;
+      const std::size_t a = static_cast<std::size_t>(input.Unplayed[m].AwayTeam) - 1;
       int homeGoals = 0, awayGoals = 0;
       if (fitted) {
-        const ScoreSampler::Score score = input.Samplers[m].Draw(random.Next());
-        homeGoals = score.Home;
-        awayGoals = score.Away;
+        // 8 bits choose each side's grid point, 16 the correction's lot.
+        const std::uint32_t between = random.Next();
+        const int x = RateSampler::Point(homeAt[h] - defenceOf[a], between & 0xFFu);
+        const int y = RateSampler::Point(awayAt[a] - defenceOf[h], (between >> 8) & 0xFFu);
+        homeGoals = rates.Goals(x, random.Next());
+        const int drawnAway = rates.Goals(y, random.Next());
+        // The correction keeps both sides' goals' chances (summed over the
+        // other side), and given home goals of 0 or 1 the chance of 0 or 1
+        // away goals: it only splits that chance anew between 0 and 1. So the
+        // away goals are redrawn within 0 and 1, for every match and kept
+        // where they apply, so that no branch waits on the draws.
+        // Blended by arithmetic, not chosen by branches.
+        const float lambda = rates.Rate(x), mu = rates.Rate(y);
+        const float none = static_cast<float>(homeGoals == 0);
+        const float stay = std::max(0.0f, 1.0f + rho * (mu - none * (mu + lambda * mu)));
+        const float one = std::max(0.0f, mu * (1.0f - rho + none * rho * (lambda + 1.0f)));
+        const int oneAway =
+            (static_cast<float>(between >> 16) + 0.5f) * 0x1p-16f * (stay + one) >= stay;
+        const int low = (homeGoals | drawnAway) <= 1;
+        awayGoals = drawnAway + low * (oneAway - drawnAway);
       } else {
         const float r1 = random.Uniform();
         const float r2 = random.Uniform();
@@ -76,36 +176,53 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
       }
       // Only what the ranking and the expected points read: the table's 3
       // points a win and 1 a draw, and the goals (not the counts of games).
-      TeamTotals& home = totals[static_cast<std::size_t>(input.Unplayed[m].HomeTeam) - 1];
-      TeamTotals& away = totals[static_cast<std::size_t>(input.Unplayed[m].AwayTeam) - 1];
-      home.GoalsFor += homeGoals;
-      home.GoalsAgainst += awayGoals;
+      TeamTotals& homeTotals = totals[h];
+      TeamTotals& awayTotals = totals[a];
+      homeTotals.GoalsFor += homeGoals;
+      homeTotals.GoalsAgainst += awayGoals;
       // Without branches: who wins is what the draws decide, and a branch
       // on it would be guessed wrong half the time.
       const int homeWin = homeGoals > awayGoals, awayWin = awayGoals > homeGoals;
       const int draw = homeGoals == awayGoals;
-      home.Points += 3 * homeWin + draw;
+      homeTotals.Points += 3 * homeWin + draw;
       // A team drawn against itself counts once, as the home team.
-      if (&away != &home) {
-        away.GoalsFor += awayGoals;
-        away.GoalsAgainst += homeGoals;
-        away.Points += 3 * awayWin + draw;
+      if (&awayTotals != &homeTotals) {
+        awayTotals.GoalsFor += awayGoals;
+        awayTotals.GoalsAgainst += homeGoals;
+        awayTotals.Points += 3 * awayWin + draw;
       }
     }
-    Ranking ranking = RankTeams(totals, input.TeamNos, input.Rule, games);
+    Ranking ranking = RankTeams(totals, input.TeamNos, input.Rule, games, &index);
     // A season with nothing left to play is decided: its table stands, ties
     // in record order included.
     if (!input.Unplayed.empty()) BreakFullTiesByLot(ranking, random);
-    const std::size_t n = ranking.Order.size();
     for (std::size_t place = 0; place < n; ++place) {
       const int team = ranking.Order[place];
-      ForecastResult::Counts& counts = result.Tally[static_cast<std::size_t>(indexOf[team])];
+      const std::size_t i = static_cast<std::size_t>(indexOf[team]);
+      ForecastResult::Counts& counts = result.Tally[i];
       counts.First += place == 0;
+      counts.Promoted += place < promoted;
+      counts.Relegated += place + relegated >= n;
       counts.TopThree += place < 3;
       counts.LastThree += place + 3 >= n;
       counts.PointsSum += totals[static_cast<std::size_t>(team) - 1].Points;
+      if (input.Places) ++result.PlaceCounts[i * n + place];
+    }
+    ++result.Seasons;
+    if (++sinceTold == kChunk || s + 1 == first + count) {
+      const bool stop = shared.cancel != nullptr && shared.cancel->load(std::memory_order_relaxed);
+      {
+        const std::lock_guard lock(shared.mutex);
+        shared.done += sinceTold;
+      }
+      shared.changed.notify_all();
+      sinceTold = 0;
+      if (stop) break;
     }
   }
+  const std::lock_guard lock(shared.mutex);
+  --shared.running;
+  shared.changed.notify_all();
 }
 
 ForecastResult EmptyResult(const ForecastInput& input) {
@@ -114,6 +231,7 @@ ForecastResult EmptyResult(const ForecastInput& input) {
     if (input.TeamNos[t] >= 1) result.Teams.push_back(static_cast<int>(t) + 1);
   }
   result.Tally.assign(result.Teams.size(), {});
+  if (input.Places) result.PlaceCounts.assign(result.Teams.size() * result.Teams.size(), 0);
   return result;
 }
 
@@ -134,30 +252,79 @@ std::uint64_t SeasonSeed(std::uint64_t seed, std::int64_t season) {
 }
 
 ForecastResult RunForecast(const ForecastInput& input, std::int64_t seasons, std::uint64_t seed,
-                           int threads) {
+                           int threads, const ForecastProgress& progress,
+                           const std::atomic<bool>* cancel) {
   ForecastResult result = EmptyResult(input);
-  result.Seasons = seasons;
   if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   threads = static_cast<int>(std::min<std::int64_t>(threads, std::max<std::int64_t>(seasons, 1)));
   std::vector<ForecastResult> parts(static_cast<std::size_t>(threads), result);
+  Shared shared;
+  shared.cancel = cancel;
+  shared.running = threads;
   std::vector<std::thread> workers;
   std::int64_t first = 0;
   for (int k = 0; k < threads; ++k) {
     const std::int64_t count = seasons / threads + (k < seasons % threads ? 1 : 0);
     workers.emplace_back(PlaySeasons, std::cref(input), first, count, seed,
-                         std::ref(parts[static_cast<std::size_t>(k)]));
+                         std::ref(parts[static_cast<std::size_t>(k)]), std::ref(shared));
     first += count;
+  }
+  // Progress is told from here, not from the workers.
+  for (std::int64_t told = -1;;) {
+    std::unique_lock lock(shared.mutex);
+    shared.changed.wait(lock, [&] { return shared.done != told || shared.running == 0; });
+    const std::int64_t done = shared.done;
+    const bool finished = shared.running == 0;
+    lock.unlock();
+    if (progress && done != told) progress(done, seasons);
+    told = done;
+    if (finished) break;
   }
   for (std::thread& worker : workers) worker.join();
   for (const ForecastResult& part : parts) {
+    result.Seasons += part.Seasons;
     for (std::size_t i = 0; i < result.Tally.size(); ++i) {
       result.Tally[i].First += part.Tally[i].First;
+      result.Tally[i].Promoted += part.Tally[i].Promoted;
+      result.Tally[i].Relegated += part.Tally[i].Relegated;
       result.Tally[i].TopThree += part.Tally[i].TopThree;
       result.Tally[i].LastThree += part.Tally[i].LastThree;
       result.Tally[i].PointsSum += part.Tally[i].PointsSum;
     }
+    for (std::size_t i = 0; i < result.PlaceCounts.size(); ++i)
+      result.PlaceCounts[i] += part.PlaceCounts[i];
   }
+  result.Cancelled = result.Seasons < seasons;
   return result;
+}
+
+RateSampler::RateSampler() : table_(kRates * 16), rate_(kRates) {
+  for (int r = 0; r < kRates; ++r) {
+    const double rate = std::exp(kLowLog + r * kStep);
+    rate_[static_cast<std::size_t>(r)] = static_cast<float>(rate);
+    // Poisson chances of 0..15 goals, the tail beyond given to 15.
+    std::array<double, 16> chance{};
+    double p = std::exp(-rate), total = 0.0;
+    for (int k = 0; k < 16; ++k) {
+      chance[static_cast<std::size_t>(k)] = p;
+      total += p;
+      p *= rate / (k + 1);
+    }
+    chance[15] += std::max(0.0, 1.0 - total);
+    FillAliasTable(chance, std::span(table_).subspan(static_cast<std::size_t>(r) * 16, 16));
+  }
+}
+
+int RateSampler::Point(std::int32_t position, std::uint32_t between) {
+  // Below position + 1 by the lot: the point above with the chance of
+  // position's fraction (in 256ths, a 500th of a grid step in the rate).
+  return std::clamp((position + static_cast<std::int32_t>(between)) >> 8, 0, kRates - 1);
+}
+
+int RateSampler::Goals(int point, std::uint32_t bits) const {
+  const std::uint32_t cell = bits >> 28;
+  const std::uint32_t entry = table_[static_cast<std::size_t>(point) * 16 + cell];
+  return static_cast<int>((bits & 0xFFFFFFFu) < (entry >> 4) ? cell : (entry & 0xFu));
 }
 
 }  // namespace bz::lig

@@ -7,7 +7,11 @@
 // generator of its own, seeded from the seed and s, so the outcome depends on the seed alone and
 // not on how many threads share the seasons.
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/auto_result.h"
@@ -53,29 +57,61 @@ struct ForecastInput {
   std::vector<int> TeamNos;        // TeamNo of each team record: who is ranked
   std::vector<GoalFactors> Factors;
   std::vector<Pairing> Unplayed;
-  // The scores of each unplayed pairing, as Unplayed, when the results model
-  // plays them; empty: the automatic result of the Factors plays them.
-  std::vector<ScoreSampler> Samplers;
+  // When set, the results model plays the unplayed matches (team record t
+  // as its team t - 1); else the automatic result of the Factors.
+  std::optional<GoalsModel> Fit;
+  // With the results model: each season plays with a model of its own drawn
+  // from the fit's uncertainty (DrawPlausibleModel), so that what a few
+  // matches cannot tell shows in the chances; else with the fit itself.
+  bool Uncertainty = true;
   TieBreak Rule = TieBreak::Goals;
   // The played matches, which the head-to-head rule reads besides the
   // totals (only for that rule).
   std::vector<Game> PlayedGames;
+  // The zones: the first Promoted and the last Relegated places.
+  int Promoted = 1;
+  int Relegated = 3;
+  // Whether to count every final place of every team.
+  bool Places = false;
 };
 
+// The zones of a league of `teams` ranked teams: the first `promoted` places
+// and the last `relegated`, as asked as far as the places reach; the zones do
+// not overlap, the first one taking precedence.
+struct Zones {
+  int Promoted = 0;
+  int Relegated = 0;
+};
+inline Zones ZonesOf(std::size_t teams, int promoted, int relegated) {
+  const int n = static_cast<int>(std::min<std::size_t>(teams, 1u << 30));
+  const int top = std::clamp(promoted, 0, n);
+  return {top, std::clamp(relegated, 0, n - top)};
+}
+
+// Told how many seasons of how many are played, on the thread that called
+// RunForecast (never on a worker), as the workers finish runs of 64 seasons;
+// calls that fall together are told once, with the latest count.
+using ForecastProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+
 struct ForecastResult {
-  std::int64_t Seasons = 0;
+  std::int64_t Seasons = 0;  // the seasons played (fewer when cancelled)
+  bool Cancelled = false;
   std::vector<int> Teams;  // the ranked teams' record numbers, in record order
-  // Per team, as Teams: the seasons in which it ended first, in the top three
-  // and in the last three places, and its points over all seasons. (Counts
-  // per place would take teams x teams numbers, too many for a team file
-  // another program filled.)
+  // Per team, as Teams: the seasons in which it ended first, in the first
+  // Promoted and in the last Relegated places, in the top three and the last
+  // three, and its points over all seasons.
   struct Counts {
     std::int64_t First = 0;
+    std::int64_t Promoted = 0;
+    std::int64_t Relegated = 0;
     std::int64_t TopThree = 0;
     std::int64_t LastThree = 0;
     std::int64_t PointsSum = 0;
   };
   std::vector<Counts> Tally;
+  // With Places: entry i * Teams.size() + p, the seasons team i ended in
+  // place p (0 first).
+  std::vector<std::int64_t> PlaceCounts;
 };
 
 // Goals of an automatic result as the match editor would enter them: the
@@ -86,8 +122,41 @@ inline int AutoGoals(float value) {
   return value >= 0.0f && value < 21.0f ? static_cast<int>(value) : 0;
 }
 
-// Plays `seasons` seasons on `threads` threads (0: every core).
+// Plays `seasons` seasons on `threads` threads (0: every core). A cancel
+// flag set meanwhile stops every thread within a season; progress, when
+// given, is told how far it got.
 ForecastResult RunForecast(const ForecastInput& input, std::int64_t seasons, std::uint64_t seed,
-                           int threads);
+                           int threads, const ForecastProgress& progress = {},
+                           const std::atomic<bool>* cancel = nullptr);
+
+// Draws the goals of the goals model from a log rate, by one table for
+// every rate (the rates on a grid of log steps, a rate between two grid
+// points taking either by lot in proportion), 64 bytes a rate: the table of
+// all of them stays in the processor's first cache whatever the number of
+// matches. The Dixon-Coles correction is drawn after: it leaves each side's
+// chances of its goals as they are, and only splits the chance of 0 or 1
+// away goals anew between them when the home side scored 0 or 1.
+class RateSampler {
+ public:
+  RateSampler();
+  // Goals of a rate at grid point `point` (from Point) from 32 random bits.
+  int Goals(int point, std::uint32_t bits) const;
+  // The rate of grid point i.
+  float Rate(int i) const { return rate_[static_cast<std::size_t>(i)]; }
+  // The grid point of a log rate at `position` 256ths of a grid step above
+  // kLowLog, with 8 bits of lot choosing between the two points around it.
+  static int Point(std::int32_t position, std::uint32_t between);
+
+  static constexpr int kRates = 512;
+  static constexpr double kLowLog = -4.0;  // a rate of 0.018 goals
+  static constexpr double kHighLog = 2.1;  // 8.2 goals
+  static constexpr double kStep = (kHighLog - kLowLog) / (kRates - 1);
+
+ private:
+  // Per rate and goal count 0..15: the threshold of staying (28 bits) above
+  // its alias (4 bits).
+  std::vector<std::uint32_t> table_;
+  std::vector<float> rate_;
+};
 
 }  // namespace bz::lig

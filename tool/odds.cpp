@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <stdexcept>
+#include <utility>
 
 #include "core/auto_result_odds.h"
 #include "core/number_text.h"
@@ -17,24 +19,6 @@ namespace {
 // A club of the league: the rest team of an odd league plays no match.
 bool InFile(const LeagueData& league, int team) { return league.IsClub(team); }
 
-// Whether every team of the league's pairings has played `matches` matches.
-bool EveryTeamHasPlayed(const LeagueData& league, int matches) {
-  std::vector<int> played(league.Teams.size(), 0);
-  std::vector<bool> paired(league.Teams.size(), false);
-  for (const MatchRecord& m : league.Matches) {
-    for (const int team : {int{m.HomeTeam}, int{m.AwayTeam}}) {
-      if (!InFile(league, team)) continue;
-      paired[static_cast<std::size_t>(team) - 1] = true;
-      if (m.State > 0 && InFile(league, m.HomeTeam) && InFile(league, m.AwayTeam))
-        ++played[static_cast<std::size_t>(team) - 1];
-    }
-  }
-  for (std::size_t t = 0; t < played.size(); ++t) {
-    if (paired[t] && played[t] < matches) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::vector<GoalsMatch> PlayedGoalsMatches(const LeagueData& league, int lastWeek,
@@ -44,7 +28,7 @@ std::vector<GoalsMatch> PlayedGoalsMatches(const LeagueData& league, int lastWee
   for (const MatchRecord& record : league.Matches) {
     const StandingsMatch m = StandingsFields(record);
     if (m.State <= 0 || !InFile(league, m.HomeTeam) || !InFile(league, m.AwayTeam)) continue;
-    if (lastWeek > 0 && m.Week > lastWeek) continue;
+    if (m.Week > lastWeek) continue;
     matches.push_back({m.HomeTeam - 1, m.AwayTeam - 1, m.HomeGoals, m.AwayGoals, 1.0});
     weeks.push_back(m.Week);
   }
@@ -68,28 +52,23 @@ MatchOdds LeagueModel::Odds(int homeTeam, int awayTeam) const {
                         Factors[static_cast<std::size_t>(awayTeam) - 1]);
 }
 
-LeagueModel ChooseModel(const LeagueData& league, std::optional<MatchModel> asked) {
+LeagueModel ChooseModel(const LeagueData& league, std::optional<MatchModel> asked, int lastWeek,
+                        const ResultsModelOptions& options) {
   LeagueModel model;
   for (const TeamRecord& t : league.Teams)
     model.Factors.push_back({t.ScoreFactor, t.ConcedeFactor});
   model.Name = "güç modeli";
   if (asked == MatchModel::Strengths) return model;
-  if (PlayedGoalsMatches(league).empty()) {
-    model.Name += " (oynanmış maç yok)";
-    return model;
-  }
-  if (!asked && !EveryTeamHasPlayed(league, kDefaultModelMatches)) {
-    model.Name += " (her takım henüz " + Plain(kDefaultModelMatches) + " maç oynamadı)";
-    return model;
-  }
+  const std::vector<GoalsMatch> played =
+      PlayedGoalsMatches(league, lastWeek, options.HalfLifeWeeks);
   try {
-    model.Fit = FitResultsModel(league);
+    model.Fit = FitGoalsModel(static_cast<int>(league.Teams.size()), played, options.Fit);
   } catch (const std::length_error&) {
     model.Name += " (sonuç modeli en çok " + Plain(kMaxRatedTeams) + " takımı ölçer)";
     return model;
   }
   model.Model = MatchModel::Results;
-  model.Name = "sonuç modeli";
+  model.Name = played.empty() ? "sonuç modeli (oynanmış maç yok)" : "sonuç modeli";
   return model;
 }
 
@@ -121,7 +100,8 @@ std::vector<double> PercentsOfHundred(const std::vector<double>& chances) {
 Report OddsReport(const LeagueData& league, std::optional<int> week,
                   std::optional<MatchModel> asked) {
   if (week) CheckWeek(league, *week);
-  const LeagueModel model = ChooseModel(league, asked);
+  // As they stood: a week's odds know only the weeks before it.
+  const LeagueModel model = ChooseModel(league, asked, week ? *week - 1 : kAllWeeks);
   Report report;
   report.league = league.Name;
   report.title =
@@ -136,18 +116,46 @@ Report OddsReport(const LeagueData& league, std::optional<int> week,
                     {"Konuk %", "awayWin", true},
                     {"Beklenen Ev Golü", "homeGoals", true},
                     {"Beklenen Konuk Golü", "awayGoals", true}};
+  if (week) {
+    report.columns.push_back({"Sonuç", "result", false, Shown::NotInJson});
+    report.columns.push_back({"", "homeScore", true, Shown::JsonOnly});
+    report.columns.push_back({"", "awayScore", true, Shown::JsonOnly});
+  }
   report.extra = {{"model", std::string(ModelKey(model.Model))}};
+  // The strengths model's odds depend on a pairing's two strengths alone:
+  // teams of equal coefficients (every team of an imported league) share
+  // them.
+  std::map<std::pair<float, float>, MatchOdds> strengthOdds;
+  const auto oddsOf = [&](int home, int away) {
+    if (model.Model == MatchModel::Results) return model.Odds(home, away);
+    const AutoStrengths s = AutoResultStrengths(model.Factors[static_cast<std::size_t>(home) - 1],
+                                                model.Factors[static_cast<std::size_t>(away) - 1]);
+    if (!std::isfinite(s.Home) || !std::isfinite(s.Away)) return model.Odds(home, away);
+    const auto [entry, added] = strengthOdds.try_emplace({s.Home, s.Away});
+    if (added) entry->second = model.Odds(home, away);
+    return entry->second;
+  };
   for (std::size_t i = 0; i < league.Matches.size(); ++i) {
     const MatchRecord& m = league.Matches[i];
     const int w = league.WeekOfRecord(i);
-    if ((week && w != *week) || m.State > 0) continue;
+    // A match with a prediction alone (State 0) is not played.
+    const bool played = m.State > 0;
+    if ((week && w != *week) || (!week && played)) continue;
     if (!InFile(league, m.HomeTeam) || !InFile(league, m.AwayTeam)) continue;
-    const MatchOdds odds = model.Odds(m.HomeTeam, m.AwayTeam);
+    const MatchOdds odds = oddsOf(m.HomeTeam, m.AwayTeam);
     const std::vector<double> percents = PercentsOfHundred({odds.HomeWin, odds.Draw, odds.AwayWin});
-    report.rows.push_back({std::int64_t{w}, league.TeamLabel(m.HomeTeam),
-                           league.TeamLabel(m.AwayTeam), Fraction{percents[0], 1},
-                           Fraction{percents[1], 1}, Fraction{percents[2], 1},
-                           Fraction{odds.HomeGoals, 2}, Fraction{odds.AwayGoals, 2}});
+    std::vector<Cell>& row = report.rows.emplace_back(std::vector<Cell>{
+        std::int64_t{w}, league.TeamLabel(m.HomeTeam), league.TeamLabel(m.AwayTeam),
+        Fraction{percents[0], 1}, Fraction{percents[1], 1}, Fraction{percents[2], 1},
+        Fraction{odds.HomeGoals, 2}, Fraction{odds.AwayGoals, 2}});
+    if (week) {
+      if (played) {
+        row.insert(row.end(), {Plain(m.HomeGoals) + "-" + Plain(m.AwayGoals),
+                               std::int64_t{m.HomeGoals}, std::int64_t{m.AwayGoals}});
+      } else {
+        row.insert(row.end(), {Cell{}, Cell{}, Cell{}});
+      }
+    }
   }
   return report;
 }

@@ -4,8 +4,11 @@
 // and the strengths model, the automatic result of the teams' goal
 // coefficients; which of them a command uses, and the odds report.
 
+#include <limits>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/auto_result.h"
@@ -22,10 +25,6 @@ inline const char* ModelKey(MatchModel model) {
   return model == MatchModel::Results ? "results" : "strengths";
 }
 
-// Without --model, the results model once every team of the league's
-// pairings has played this many matches.
-inline constexpr int kDefaultModelMatches = 3;
-
 // How the results model is fitted: the fit's own defaults and every match
 // weighed alike. bench/odds_quality measured the weighting of recent weeks
 // too; half-lives of 20 and 40 weeks made every cut worse.
@@ -34,25 +33,32 @@ struct ResultsModelOptions {
   // A match of the week halfLife weeks before the last one played weighs half
   // as much as one of that week; 0 weighs every match alike.
   double HalfLifeWeeks = 0.0;
+  // Whether the forecast draws each season's model from the fit's
+  // uncertainty (ForecastInput::Uncertainty).
+  bool Uncertainty = true;
 };
 inline constexpr ResultsModelOptions kResultsModel{};
 
+// Every week.
+inline constexpr int kAllWeeks = std::numeric_limits<int>::max();
+
 // The played matches of a league as the fit takes them, team record t as
 // index t - 1: every match with State > 0 of two teams of the team file, of
-// weeks up to lastWeek when it is above 0, weighted by their weeks.
-std::vector<GoalsMatch> PlayedGoalsMatches(const LeagueData& league, int lastWeek = 0,
+// weeks up to lastWeek, weighted by their weeks.
+std::vector<GoalsMatch> PlayedGoalsMatches(const LeagueData& league, int lastWeek = kAllWeeks,
                                            double halfLifeWeeks = 0.0);
 
-// The results model of the league's played matches (of weeks up to lastWeek
-// when it is above 0).
-GoalsModel FitResultsModel(const LeagueData& league, int lastWeek = 0,
+// The results model of the league's played matches of weeks up to lastWeek;
+// with none, the model of the priors (a typical league, every team equal).
+GoalsModel FitResultsModel(const LeagueData& league, int lastWeek = kAllWeeks,
                            const ResultsModelOptions& options = kResultsModel);
 
 // The model a command plays with, ready to use.
 struct LeagueModel {
   MatchModel Model = MatchModel::Strengths;
-  // For the title: "sonuç modeli", or "güç modeli" with the reason when the
-  // results model was asked for or would be the default but cannot be used.
+  // For the title: "sonuç modeli" (with "oynanmış maç yok" when it stands on
+  // its priors alone), or "güç modeli", with the reason when the results
+  // model cannot be used.
   std::string Name;
   GoalsModel Fit;                    // the results model
   std::vector<GoalFactors> Factors;  // the strengths, entry t - 1 for team t
@@ -61,14 +67,17 @@ struct LeagueModel {
   MatchOdds Odds(int homeTeam, int awayTeam) const;
 };
 
-// The model asked for, or without one the default rule; the strengths when
-// no match has been played, or when more teams have played than the results
-// model rates.
-LeagueModel ChooseModel(const LeagueData& league, std::optional<MatchModel> asked);
+// The model asked for, by default the results model of the matches of weeks
+// up to lastWeek (its priors alone when none was played); the strengths when
+// asked for, or when more teams have played than the results model rates.
+LeagueModel ChooseModel(const LeagueData& league, std::optional<MatchModel> asked,
+                        int lastWeek = kAllWeeks,
+                        const ResultsModelOptions& options = kResultsModel);
 
-// Every unplayed match of two teams of the team file, of week N or of the
-// whole season, with its odds. week outside the league's weeks is a
-// ToolError.
+// Without a week: every unplayed match of two teams of the team file with
+// its odds. With week N: the odds as they stood before it, fitted only to
+// the matches of weeks before N, for every match of week N, a played one with
+// its result beside. A week outside the league's weeks is a ToolError.
 Report OddsReport(const LeagueData& league, std::optional<int> week,
                   std::optional<MatchModel> model);
 

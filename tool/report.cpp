@@ -30,6 +30,11 @@ std::string CellText(const Cell& cell) {
   if (const auto* number = std::get_if<std::int64_t>(&cell)) return Plain(*number);
   if (const auto* fraction = std::get_if<Fraction>(&cell)) return FractionText(*fraction);
   if (const auto* number = std::get_if<Unsigned>(&cell)) return std::to_string(number->value);
+  if (const auto* chance = std::get_if<Chance>(&cell)) {
+    if (chance->shown <= 0.0 && chance->exact > 0.0) return "<0.1";
+    if (chance->shown >= 100.0 && chance->exact < 100.0) return ">99.9";
+    return FractionText({chance->shown, 1});
+  }
   return "";
 }
 
@@ -124,6 +129,12 @@ std::string JsonValue(const Cell& cell) {
     return text.empty() ? "null" : text;
   }
   if (const auto* number = std::get_if<Unsigned>(&cell)) return std::to_string(number->value);
+  if (const auto* chance = std::get_if<Chance>(&cell)) {
+    if (!std::isfinite(chance->exact)) return "null";
+    char buf[64];
+    const auto result = std::to_chars(buf, buf + sizeof buf, chance->exact);
+    return std::string(buf, result.ptr);
+  }
   return "null";
 }
 

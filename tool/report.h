@@ -15,7 +15,7 @@ namespace bz::lig {
 enum class Format { Text, Csv, Json, Html };
 
 // A cell: a text, a whole number, a fraction (printed with `decimals` places),
-// a number beyond int64 (a seed) or nothing.
+// a number beyond int64 (a seed), a chance or nothing.
 struct Fraction {
   double value = 0.0;
   int decimals = 1;
@@ -23,7 +23,15 @@ struct Fraction {
 struct Unsigned {
   std::uint64_t value = 0;
 };
-using Cell = std::variant<std::monostate, std::string, std::int64_t, Fraction, Unsigned>;
+// A chance in percent: to a person rounded to a tenth (`shown`, from a
+// rounding that keeps a column's sum), "<0.1" where it is above 0 but shows
+// as 0 and ">99.9" where it is below 100 but shows as 100; to a program (JSON)
+// exactly.
+struct Chance {
+  double shown = 0.0;
+  double exact = 0.0;
+};
+using Cell = std::variant<std::monostate, std::string, std::int64_t, Fraction, Unsigned, Chance>;
 
 // The forms a column is printed in: a score reads "2-1" to a person and is two
 // numbers to a program, a team number is of use to a program alone.

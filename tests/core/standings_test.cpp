@@ -264,5 +264,38 @@ TEST(Standings, TeamsLevelOnEverythingKeepRecordOrderAndAreMarkedLevel) {
   }
 }
 
+TEST(Standings, HeadToHeadThroughThePairingIndexRanksAsReadingEveryGame) {
+  // Seasons of low scores among few teams, so that points groups, smaller
+  // groups within them and full ties abound; games of teams outside the
+  // file and a team against itself besides. The index gives the same
+  // ranking, levels and links as reading every game, also after the goals
+  // change in place.
+  std::uint32_t state = 12345;
+  const auto next = [&](std::uint32_t below) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>((state >> 16) % below);
+  };
+  for (int season = 0; season < 200; ++season) {
+    const int teams = 3 + next(8);
+    std::vector<Game> games;
+    for (int g = 0; g < 4 * teams; ++g)
+      games.push_back({1 + next(teams + 1), 1 + next(teams), next(3), next(3)});
+    games.push_back({2, 2, 1, 0});
+    const PairingIndex index = IndexPairings(games, static_cast<std::size_t>(teams));
+    for (int round = 0; round < 2; ++round) {
+      std::vector<TeamTotals> totals(static_cast<std::size_t>(teams));
+      for (const Game& g : games) AddGame(totals, g);
+      std::vector<int> teamNos(static_cast<std::size_t>(teams), 1);
+      teamNos[0] = season % 3 == 0 ? 0 : 1;  // a team not ranked, at times
+      const Ranking scanned = RankTeams(totals, teamNos, TieBreak::HeadToHead, games);
+      const Ranking indexed = RankTeams(totals, teamNos, TieBreak::HeadToHead, games, &index);
+      EXPECT_EQ(indexed.Order, scanned.Order) << season;
+      EXPECT_EQ(indexed.Level, scanned.Level) << season;
+      EXPECT_EQ(indexed.RankLink, scanned.RankLink) << season;
+      for (Game& g : games) g.HomeGoals = next(3);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bz

@@ -1053,9 +1053,11 @@ TEST_F(ImportTest, ForecastRanksByTheRuleItIsGiven) {
       Ok({"forecast", "1", "--seed", "1", "--format", "csv", "--tiebreak", "head-to-head"});
   EXPECT_NE(goals.find("\nB,100.0,"), std::string::npos) << goals;
   EXPECT_NE(h2h.find("\nA,100.0,"), std::string::npos) << h2h;
-  EXPECT_NE(Ok({"forecast", "1", "--seed", "1", "--tiebreak", "head-to-head"})
-                .find("(10000 sezon, 0 oynanmamış maç, tohum 1, eşitlikte ikili averaj)"),
-            std::string::npos);
+  EXPECT_NE(
+      Ok({"forecast", "1", "--seed", "1", "--tiebreak", "head-to-head"})
+          .find("(10000 sezon, 0 oynanmamış maç, tohum 1, eşitlikte ikili averaj, ilk 1 çıkar, "
+                "son 3 düşer)"),
+      std::string::npos);
 }
 
 // ---- An odd number of clubs ---------------------------------------------------------

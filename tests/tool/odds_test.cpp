@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <sstream>
+#include <tuple>
 
 #include "tests/support/work_dir.h"
 #include "tests/tool/tool_league.h"
 #include "tool/cli.h"
+#include "tool/forecast.h"
 
 namespace bz {
 namespace {
@@ -79,13 +84,70 @@ TEST_F(OddsTest, EveryUnplayedMatchWithChancesAddingUpTo100) {
       EXPECT_EQ(row[6].size() - row[6].find('.'), 3u) << row[6];
     }
   }
-  // One week alone, and the header as a user sees it.
+  // One week alone, and the header as a user sees it; a played week gives
+  // its matches with their results.
   const std::string week = Ok({"odds", "1", "--week", "6", "--format", "csv"});
   EXPECT_EQ(week.substr(0, week.find('\n')),
             "Hafta,Ev Sahibi,Konuk,Ev %,Beraberlik %,Konuk %,Beklenen Ev Golü,"
-            "Beklenen Konuk Golü");
+            "Beklenen Konuk Golü,Sonuç");
   EXPECT_EQ(CsvRows(week).size(), 3u);
-  EXPECT_EQ(CsvRows(Ok({"odds", "1", "--week", "2", "--format", "csv"})).size(), 0u);
+  const auto played = CsvRows(Ok({"odds", "1", "--week", "2", "--format", "csv"}));
+  ASSERT_EQ(played.size(), 3u);
+  for (const auto& row : played) EXPECT_EQ(row.size(), 9u);
+}
+
+TEST_F(OddsTest, AWeeksOddsAreAsTheyStoodBeforeIt) {
+  // Week 4's odds know weeks 1 to 3 alone: the same as those of the league
+  // with only those weeks played, whatever weeks 4 and 5 hold; and week 4's
+  // results stand beside them.
+  Season(5).Write();
+  const std::string later = Ok({"odds", "1", "--week", "4", "--format", "csv"});
+  ToolLeague changed = Season(5);
+  for (MatchRecord& m : changed.matches) {
+    if (m.Week == 5) Play(m, 6, 0);
+  }
+  changed.Write();
+  EXPECT_EQ(Ok({"odds", "1", "--week", "4", "--format", "csv"}), later);
+  Season(3).Write();
+  const auto before = CsvRows(Ok({"odds", "1", "--week", "4", "--format", "csv"}));
+  const auto rows = CsvRows(later);
+  ASSERT_EQ(rows.size(), before.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    EXPECT_EQ(std::vector<std::string>(rows[r].begin(), rows[r].begin() + 8),
+              std::vector<std::string>(before[r].begin(), before[r].begin() + 8));
+    EXPECT_EQ(before[r].size(), 8u);  // not played: no result
+    ASSERT_EQ(rows[r].size(), 9u);
+    EXPECT_TRUE(rows[r][8] == "3-0" || rows[r][8] == "0-3" || rows[r][8] == "1-1" ||
+                rows[r][8] == "2-1")
+        << rows[r][8];
+  }
+  // In JSON the result is two numbers, null for a match not played.
+  const std::string json = Ok({"odds", "1", "--week", "5", "--format", "json"});
+  EXPECT_NE(json.find("\"homeScore\": null, \"awayScore\": null}"), std::string::npos) << json;
+  Season(5).Write();
+  const std::string playedJson = Ok({"odds", "1", "--week", "5", "--format", "json"});
+  EXPECT_EQ(playedJson.find("\"homeScore\": null"), std::string::npos) << playedJson;
+  // Week 1 stands on nothing played.
+  EXPECT_NE(Ok({"odds", "1", "--week", "1"}).find("sonuç modeli (oynanmış maç yok)"),
+            std::string::npos);
+}
+
+TEST_F(OddsTest, AMatchWithOnlyAPredictionIsUnplayedAndGetsOdds) {
+  ToolLeague league = Season(4);
+  for (MatchRecord& m : league.matches) {
+    if (m.Week == 5) {
+      m.State = 0;
+      m.HomeGuess = 2;
+      m.AwayGuess = 1;
+    }
+  }
+  league.Write();
+  const auto rows = CsvRows(Ok({"odds", "1", "--format", "csv"}));
+  int week5 = 0;
+  for (const auto& row : rows) week5 += row[0] == "5";
+  EXPECT_EQ(week5, 3);
+  for (const auto& row : CsvRows(Ok({"odds", "1", "--week", "5", "--format", "csv"})))
+    EXPECT_EQ(row.size(), 8u) << "a prediction is no result";
 }
 
 TEST_F(OddsTest, ATeamThatWonEveryMatchIsTheFavouriteAtHomeAndAway) {
@@ -130,38 +192,31 @@ TEST_F(OddsTest, JsonRowsCarryExactlyTheirKeys) {
   EXPECT_NE(json.find("\"model\": \"results\""), std::string::npos);
 }
 
-TEST_F(OddsTest, NoMatchPlayedFallsBackToStrengthsAndSaysSo) {
+TEST_F(OddsTest, NoMatchPlayedGivesTheOddsOfATypicalLeagueAndSaysSo) {
   ToolLeague league = Season(0);
   league.teams[0].ScoreFactor = 2.0f;
   league.Write();
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"odds", "1"}, {"odds", "1", "--model", "results"}}) {
     const std::string out = Ok(args);
-    EXPECT_NE(out.find("Maç Olasılıkları - güç modeli (oynanmış maç yok)\n"), std::string::npos)
+    EXPECT_NE(out.find("Maç Olasılıkları - sonuç modeli (oynanmış maç yok)\n"), std::string::npos)
         << out;
   }
-  EXPECT_NE(Ok({"forecast", "1", "--seasons", "10", "--model", "results"})
-                .find("Sezon Tahmini - güç modeli (oynanmış maç yok) (10 sezon, 30 oynanmamış maç"),
+  // Every pairing alike, near what real leagues show: about 45 / 27 / 28.
+  for (const auto& row : CsvRows(Ok({"odds", "1", "--format", "csv"}))) {
+    EXPECT_NEAR(std::stod(row[3]), 45.0, 4.0);
+    EXPECT_NEAR(std::stod(row[4]), 27.0, 3.0);
+    EXPECT_NEAR(std::stod(row[5]), 28.0, 4.0);
+  }
+  EXPECT_NE(Ok({"forecast", "1", "--seasons", "10"})
+                .find("Sezon Tahmini - sonuç modeli (oynanmış maç yok) (10 sezon, 30 oynanmamış "
+                      "maç"),
             std::string::npos);
-  // The strengths model's odds: Takım 1's goal coefficient of 2 makes it the
-  // favourite at home, and asked for, the title says it plainly.
+  // The strengths model's odds, asked for: Takım 1's goal coefficient of 2
+  // makes it the favourite at home, and the title says it plainly.
   const std::string strengths = Ok({"odds", "1", "--model", "strengths", "--week", "1"});
   EXPECT_NE(strengths.find("1. Hafta Maç Olasılıkları - güç modeli\n"), std::string::npos)
       << strengths;
-}
-
-TEST_F(OddsTest, DefaultModelIsResultsOnceEveryTeamHasPlayedThreeMatches) {
-  for (const auto& [weeks, title] :
-       {std::pair{2, "güç modeli (her takım henüz 3 maç oynamadı)"}, {3, "sonuç modeli"}}) {
-    Season(weeks).Write();
-    EXPECT_NE(Ok({"odds", "1"}).find(std::string("Maç Olasılıkları - ") + title + "\n"),
-              std::string::npos)
-        << weeks;
-    EXPECT_NE(Ok({"forecast", "1", "--seasons", "10"})
-                  .find(std::string("Sezon Tahmini - ") + title + " ("),
-              std::string::npos)
-        << weeks;
-  }
 }
 
 TEST_F(OddsTest, ForecastWithTheResultsModelFavoursTheWinnerAndDependsOnTheSeedAlone) {
@@ -186,6 +241,77 @@ TEST_F(OddsTest, ForecastWithTheResultsModelFavoursTheWinnerAndDependsOnTheSeedA
       Ok({"forecast", "1", "--model", "strengths", "--seasons", "2000", "--format", "csv"}));
   ASSERT_EQ(strengths[0][0], "Takım 1");
   EXPECT_LT(std::stod(strengths[0][1]), std::stod(rows[0][1]));
+}
+
+TEST(ForecastTest, PlaysTheResultsModelsScores) {
+  // One match left between two teams level on everything: the home team
+  // ends first on a win and on half the draws (by lot), and the expected
+  // points are 3 a win and 1 a draw; together they give the chances the
+  // forecast played with, which must be the model's, low-score correction
+  // included, for rates on and between the grid's points.
+  for (const auto& [homeRate, awayRate, rho] :
+       {std::tuple{1.4, 1.1, -0.12}, {0.55, 2.3, 0.08}, {3.1, 0.3, 0.0}}) {
+    GoalsModel model;
+    model.Mean = std::log(awayRate);
+    model.HomeAdvantage = std::log(homeRate / awayRate);
+    model.Rho = rho;
+    model.Attack = {0.0, 0.0};
+    model.Defence = {0.0, 0.0};
+    lig::ForecastInput input;
+    input.Played.assign(2, TeamTotals{});
+    input.TeamNos = {1, 2};
+    input.Factors.assign(2, GoalFactors{});
+    input.Unplayed = {{1, 2}};
+    input.Fit = model;
+    input.Uncertainty = false;
+    constexpr std::int64_t kSeasons = 400000;
+    const lig::ForecastResult result = lig::RunForecast(input, kSeasons, 17, 2);
+    const double first = static_cast<double>(result.Tally[0].First) / kSeasons;
+    const double homePoints = static_cast<double>(result.Tally[0].PointsSum) / kSeasons;
+    const double awayPoints = static_cast<double>(result.Tally[1].PointsSum) / kSeasons;
+    // first = W + D/2, home points = 3W + D, away points = 3L + D.
+    const double draw = (homePoints + awayPoints - 3.0) / -1.0;
+    const double homeWin = (homePoints - draw) / 3.0;
+    const MatchOdds odds = OddsOf(ScoreChances(model, 0, 1));
+    // Five standard deviations of a share of 400,000 seasons, and the grid's
+    // rounding of a rate (a 500th of 1.2 %).
+    EXPECT_NEAR(homeWin, odds.HomeWin, 0.004) << homeRate << " " << awayRate;
+    EXPECT_NEAR(draw, odds.Draw, 0.004) << homeRate << " " << awayRate;
+    EXPECT_NEAR(first, odds.HomeWin + odds.Draw / 2, 0.004) << homeRate << " " << awayRate;
+  }
+}
+
+TEST(ForecastTest, TellsItsProgressAndStopsWhenCancelled) {
+  lig::ForecastInput input;
+  input.Played.assign(4, TeamTotals{});
+  input.TeamNos = {1, 2, 3, 4};
+  input.Factors.assign(4, GoalFactors{});
+  for (const MatchRecord& m : RoundRobin(4, 2)) input.Unplayed.push_back({m.HomeTeam, m.AwayTeam});
+  for (const int threads : {1, 3}) {
+    std::vector<std::int64_t> told;
+    const lig::ForecastResult whole =
+        lig::RunForecast(input, 5000, 1, threads, [&](std::int64_t done, std::int64_t total) {
+          EXPECT_EQ(total, 5000);
+          told.push_back(done);
+        });
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.back(), 5000);
+    EXPECT_EQ(whole.Seasons, 5000);
+    EXPECT_FALSE(whole.Cancelled);
+    // Cancelled from the progress: every thread stops within a chunk of
+    // seasons, and what was played is counted as played.
+    std::atomic<bool> cancel{false};
+    const lig::ForecastResult part = lig::RunForecast(
+        input, 1000000, 1, threads,
+        [&](std::int64_t done, std::int64_t) { cancel = cancel || done >= 640; }, &cancel);
+    EXPECT_TRUE(part.Cancelled);
+    EXPECT_GE(part.Seasons, 640);
+    EXPECT_LT(part.Seasons, 1000000);
+    std::int64_t firsts = 0;
+    for (const auto& counts : part.Tally) firsts += counts.First;
+    EXPECT_EQ(firsts, part.Seasons);
+  }
 }
 
 TEST(PercentsOfHundredTest, AddUpToExactly100) {

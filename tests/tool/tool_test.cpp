@@ -26,6 +26,7 @@
 #include "tests/tool/season_files.h"
 #include "tests/tool/tool_league.h"
 #include "tool/cli.h"
+#include "tool/commands.h"
 #include "tool/system_errors.h"
 
 namespace bz {
@@ -996,14 +997,15 @@ TEST_F(ToolTest, ForecastOfAFinishedSeasonGivesEveryTeamItsPlace) {
   const std::string table = Ok({"table", "1"});
   const std::string forecast = Ok({"forecast", "1", "--seasons", "50", "--format", "csv"});
   EXPECT_EQ(forecast,
-            "Takım,Birinci %,İlk Üç %,Son Üç %,Beklenen Puan\n"
+            "Takım,Birinci %,Çıkma %,Düşme %,Beklenen Puan\n"
             "Ankara,100.0,100.0,0.0,6.00\n"
-            "Çorum,0.0,100.0,100.0,5.00\n"
-            "Bursa,0.0,100.0,100.0,4.00\n"
+            "Çorum,0.0,0.0,100.0,5.00\n"
+            "Bursa,0.0,0.0,100.0,4.00\n"
             "Düzce,0.0,0.0,100.0,1.00\n");
   EXPECT_NE(table.find("   1  Ankara"), std::string::npos) << table;
 
-  // Level on everything: the table's record order stands, with certainty.
+  // Level on everything: the table's record order stands, with certainty;
+  // two teams have one place in each zone, the first taking precedence.
   ToolLeague level;
   level.title = "Eşit";
   level.dataFileName = "ESIT";
@@ -1013,9 +1015,9 @@ TEST_F(ToolTest, ForecastOfAFinishedSeasonGivesEveryTeamItsPlace) {
   Play(level.matches[1], 2, 2);
   level.Write(2);
   EXPECT_EQ(Ok({"forecast", "Eşit", "--format", "csv"}),
-            "Takım,Birinci %,İlk Üç %,Son Üç %,Beklenen Puan\n"
-            "Takım 1,100.0,100.0,100.0,2.00\n"
-            "Takım 2,0.0,100.0,100.0,2.00\n");
+            "Takım,Birinci %,Çıkma %,Düşme %,Beklenen Puan\n"
+            "Takım 1,100.0,100.0,0.0,2.00\n"
+            "Takım 2,0.0,0.0,100.0,2.00\n");
 }
 
 TEST_F(ToolTest, ForecastOfTwoEqualTeamsIsAboutEven) {
@@ -1048,9 +1050,120 @@ TEST_F(ToolTest, ForecastDependsOnTheSeedAloneNotOnTheThreads) {
   EXPECT_EQ(Ok(args), one);
   EXPECT_EQ(Ok({"forecast", "1", "--seasons", "999", "--seed", "42", "--threads", "7"}), one);
   EXPECT_NE(Ok({"forecast", "1", "--seasons", "999", "--seed", "43"}), one);
-  EXPECT_NE(one.find("(999 sezon, 29 oynanmamış maç, tohum 42, eşitlikte genel averaj)"),
+  EXPECT_NE(one.find("(999 sezon, 29 oynanmamış maç, tohum 42, eşitlikte genel averaj, ilk 1 "
+                     "çıkar, son 3 düşer)"),
             std::string::npos)
       << one;
+}
+
+// The numbers of a CSV report's rows, the team's name first: "<0.1" and
+// ">99.9" as the bounds they stand for, negated so that they can be told.
+std::vector<std::pair<std::string, std::vector<double>>> ChanceRows(const std::string& csv) {
+  std::vector<std::pair<std::string, std::vector<double>>> rows;
+  const auto records = CsvRecords(csv);
+  for (std::size_t r = 1; r < records.size(); ++r) {
+    auto& row = rows.emplace_back(records[r][0], std::vector<double>{});
+    for (std::size_t c = 1; c < records[r].size(); ++c) {
+      const std::string& text = records[r][c];
+      row.second.push_back(text == "<0.1" ? -0.1 : text == ">99.9" ? -99.9 : std::stod(text));
+    }
+  }
+  return rows;
+}
+
+TEST_F(ToolTest, ForecastPlacesAddUpTo100PerTeamAndPerPlace) {
+  // Eight teams, a third played: every team's places and every place's
+  // teams add up to exactly 100 as printed; so do the first place's column
+  // and the zones' (100 times their places), whatever the zones asked.
+  ToolLeague league;
+  league.teams = ToolTeams(8);
+  league.teams[0].ScoreFactor = 1.8f;
+  league.teams[7].ConcedeFactor = 1.7f;
+  league.matches = RoundRobin(8, 2);
+  for (std::size_t m = 0; m < 20; ++m) Play(league.matches[m], int(m % 3), int(m % 2));
+  league.Write();
+  for (const auto& [promoted, relegated] : {std::pair{"1", "3"}, {"2", "2"}, {"0", "8"}}) {
+    const auto rows =
+        ChanceRows(Ok({"forecast", "1", "--seasons", "3001", "--seed", "3", "--places",
+                       "--promoted", promoted, "--relegated", relegated, "--format", "csv"}));
+    ASSERT_EQ(rows.size(), 8u);
+    const int top = std::stoi(promoted), bottom = std::min(std::stoi(relegated), 8 - top);
+    // Columns: first, promoted, relegated, expected points, places 1..8.
+    std::vector<long> columnTenths(12, 0);
+    for (const auto& [team, numbers] : rows) {
+      ASSERT_EQ(numbers.size(), 12u) << team;
+      long rowTenths = 0;
+      for (std::size_t c = 0; c < 12; ++c) {
+        const double value = numbers[c] < 0 ? (numbers[c] > -1 ? 0.0 : 100.0) : numbers[c];
+        if (c != 3) columnTenths[c] += std::lround(10 * value);
+        if (c >= 4) rowTenths += std::lround(10 * value);
+      }
+      EXPECT_EQ(rowTenths, 1000) << team;
+      // First place and the zones as their places add up.
+      const auto tenths = [&](std::size_t from, std::size_t to) {
+        long sum = 0;
+        for (std::size_t c = from; c < to; ++c)
+          sum += std::lround(10 * (numbers[c] < 0 ? (numbers[c] > -1 ? 0.0 : 100.0) : numbers[c]));
+        return sum;
+      };
+      EXPECT_EQ(tenths(0, 1), tenths(4, 5)) << team;
+      EXPECT_EQ(tenths(1, 2), tenths(4, 4 + top)) << team;
+      EXPECT_EQ(tenths(2, 3), tenths(12 - bottom, 12)) << team;
+    }
+    EXPECT_EQ(columnTenths[0], 1000);
+    EXPECT_EQ(columnTenths[1], 1000 * top) << promoted;
+    EXPECT_EQ(columnTenths[2], 1000 * bottom) << relegated;
+    for (std::size_t c = 4; c < 12; ++c) EXPECT_EQ(columnTenths[c], 1000) << "place " << c - 3;
+  }
+}
+
+TEST(ForecastReportTest, APossibleOutcomeShowsNeverAsCertainOrImpossible) {
+  // Of 100,000 seasons Takım 1 won all but one: in text >99.9 and <0.1, not
+  // 100.0 and 0.0; what never happened shows as 0.0, what always did as
+  // 100.0; JSON carries the exact shares.
+  lig::LeagueData league;
+  league.Name = "Lig";
+  league.Teams = ToolTeams(3);
+  lig::LeagueForecast forecast;
+  forecast.result.Seasons = 100000;
+  forecast.result.Teams = {1, 2, 3};
+  forecast.result.Tally = {{.First = 99999, .Promoted = 99999, .Relegated = 0, .PointsSum = 9},
+                           {.First = 1, .Promoted = 1, .Relegated = 100000, .PointsSum = 5},
+                           {.First = 0, .Promoted = 0, .Relegated = 100000, .PointsSum = 1}};
+  lig::ForecastOptions options;
+  options.relegated = 2;
+  const lig::Report report = lig::ForecastReport(league, options, forecast);
+  EXPECT_EQ(lig::Render(report, lig::Format::Csv),
+            "Takım,Birinci %,Çıkma %,Düşme %,Beklenen Puan\n"
+            "Takım 1,>99.9,>99.9,0.0,0.00\n"
+            "Takım 2,<0.1,<0.1,100.0,0.00\n"
+            "Takım 3,0.0,0.0,100.0,0.00\n");
+  const std::string json = lig::Render(report, lig::Format::Json);
+  EXPECT_NE(json.find("\"first\": 99.999, \"promoted\": 99.999, \"relegated\": 0,"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"first\": 0.001,"), std::string::npos) << json;
+}
+
+TEST_F(ToolTest, HeadToHeadForecastCountsASimulatedMatchsGoalsForItsSides) {
+  // Team 2 won at Team 1 1-0; Team 1 hosts Team 2 last, where the strengths
+  // give it 2 to 8 goals and Team 2 none. Level on 3 points, Team 1 is ahead
+  // on the matches between them by its wider win, in every season.
+  ToolLeague league;
+  league.teams = ToolTeams(2);
+  league.teams[0].ScoreFactor = 2.0f;
+  league.teams[0].ConcedeFactor = 0.0f;
+  league.teams[1].ScoreFactor = 0.0f;
+  league.teams[1].ConcedeFactor = 2.0f;
+  league.matches = RoundRobin(2, 2);
+  ASSERT_EQ(league.matches[1].HomeTeam, 2);
+  Play(league.matches[1], 1, 0);
+  league.Write();
+  const auto rows = ChanceRows(Ok({"forecast", "1", "--seasons", "500", "--model", "strengths",
+                                   "--tiebreak", "head-to-head", "--format", "csv"}));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].first, "Takım 1");
+  EXPECT_EQ(rows[0].second[0], 100.0);
 }
 
 }  // namespace
