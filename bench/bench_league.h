@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/league.h"
-#include "core/shared_state.h"
+#include "windows/shared_state.h"
 #include "tests/tool/tool_league.h"
 
 namespace bz {

@@ -9,7 +9,7 @@
 
 #include "core/kit_colors.h"
 #include "core/number_text.h"
-#include "core/shared_state.h"
+#include "core/league.h"
 #include "core/standings.h"
 #include "data/rest_team.h"
 #include "data/standings_records.h"

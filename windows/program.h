@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/shared_state.h"
+#include "windows/shared_state.h"
 #include "data/records.h"
 #include "platform/forms/forms.h"
 #include "windows/fixture/fixture_editor.h"

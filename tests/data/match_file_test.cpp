@@ -21,13 +21,7 @@ constexpr const char* kMatches = "BVLIG1.MAC";
 // The creation's temporary name, spelled out: this process's number.
 std::string OwnTemp() { return "BALKOVAN-" + std::to_string(::getpid()) + ".TMP"; }
 
-SharedState League(int type, int teams) {
-  SharedState state;
-  state.LeagueType = type;
-  state.TeamCount = teams;
-  DeriveLeagueParameters(state);
-  return state;
-}
+LeagueParameters League(int type, int teams) { return LeagueParametersFor(type, teams); }
 
 class MatchFileTest : public ::testing::Test {
  protected:

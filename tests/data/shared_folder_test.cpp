@@ -245,13 +245,7 @@ TEST_P(LinkTest, NothingIsWrittenOrCreatedThroughALink) {
   }
 }
 
-SharedState League4() {
-  SharedState s;
-  s.TeamCount = 4;
-  s.LeagueType = 0;
-  DeriveLeagueParameters(s);
-  return s;
-}
+LeagueParameters League4() { return LeagueParametersFor(0, 4); }
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, LinkTest,

@@ -325,6 +325,44 @@ TEST_F(LeagueEditorTest, AnOddTeamCountOfARoundRobinIsRefused) {
   }
 }
 
+// After the league, its team and match files are offered for deletion by
+// name (kept by default), and kept anyway while another record names them.
+TEST_F(LeagueEditorTest, ADeletedLeaguesFilesGoOnlyWhenAskedAndNamedByNoOtherLeague) {
+  struct Case {
+    const char* what;
+    const char* otherFile;  // the data file of the league that stays
+    MsgResult answer;
+    const char* done;
+    bool filesLeft;
+  };
+  const Case cases[] = {
+      {"kept by default", "BVLIG2.DAT", MsgResult::No, " 1. kayıt silindi.", true},
+      {"deleted when asked", "BVLIG2.DAT", MsgResult::Yes,
+       " 1. kayıt silindi.\r\"BVLIG1.TAK\" silindi.\r\"BVLIG1.MAC\" silindi.", false},
+      {"kept while another league names them", "BVLIG1.DAT", MsgResult::Yes,
+       " 1. kayıt silindi.\rLigin dosyaları başka bir lig kaydında da adı geçtiği için silinmedi.",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    WriteBytes("BVLIG1.TAK", std::vector<unsigned char>(128, 'T'));
+    WriteBytes("BVLIG1.MAC", std::vector<unsigned char>(20, 0));
+    OpenEditorOn(EncodeRegistry({{"Lig 1", "BVLIG1.DAT", 4, 1}, {"Lig 2", c.otherFile, 4, 1}}), 1);
+    ui.answers = {MsgResult::Yes, c.answer};
+    editor().Command7.Click();
+    EXPECT_EQ(ui.TakeMessage().text, "'Lig 1' ligini (1. kayıt) silmek istiyormusunuz?");
+    const Message files = ui.TakeMessage();
+    EXPECT_EQ(files.text,
+              "Ligin takım ve maç dosyaları (\"BVLIG1.TAK\", \"BVLIG1.MAC\") da silinsin mi?\r\r"
+              "Hayır: dosyalar klasörde kalır.");
+    EXPECT_EQ(files.buttons, MsgButtons::YesNoDefaultNo);
+    EXPECT_EQ(ui.TakeMessage().text, c.done);
+    EXPECT_EQ(FileExists("BVLIG1.TAK"), c.filesLeft);
+    EXPECT_EQ(FileExists("BVLIG1.MAC"), c.filesLeft);
+  }
+}
+
 struct DeleteCase {
   const char* name;
   int records;

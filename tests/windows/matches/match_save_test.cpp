@@ -164,12 +164,7 @@ TEST_F(MatchEditorTest, AnAutomaticSaveStoresTheDrawnScore) {
   const std::vector<std::string> names = {"Ankara", "Bursa"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Restart();
-    UseLeagueWithTeams(4, 1);
-    std::vector<Rec> records = FreshRecords(3, 2);
-    records[0] = c.stored;
-    WriteMatchFile(records);
-    Open();
+    std::vector<Rec> records = OpenOnFirstRecord(c.stored);
     ui.draws.assign(c.shownDraws.begin(), c.shownDraws.end());
     editor().Option3.Click();
     // A drawn score is not typed: the goal boxes take no input.
@@ -242,12 +237,7 @@ TEST_F(MatchEditorTest, APlayedMatchKeepsItsTeamsAndAChangedRecordIsNotWrittenOv
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Restart();
-    UseLeagueWithTeams(4, 1);
-    std::vector<Rec> records = FreshRecords(3, 2);
-    records[0] = c.stored;
-    WriteMatchFile(records);
-    Open();
+    std::vector<Rec> records = OpenOnFirstRecord(c.stored);
     ui.draws.assign({0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f});
     (c.mode == 1 ? editor().Option1 : c.mode == 2 ? editor().Option2 : editor().Option3).Click();
     if (c.writtenMeanwhile) {
