@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <functional>
 #include <numeric>
+#include <set>
 
 #include "core/kit_colors.h"
 #include "core/number_text.h"
@@ -12,6 +14,8 @@
 #include "data/rest_team.h"
 #include "data/standings_records.h"
 #include "tool/forecast.h"
+#include "tool/system_errors.h"
+#include "tool/team_names.h"
 
 namespace bz::lig {
 
@@ -75,6 +79,17 @@ std::string Score(int home, int away) {
   *end++ = '-';
   end = std::to_chars(end, buf + sizeof buf, away).ptr;
   return std::string(buf, end);
+}
+
+// What a record holds besides its result, by the fixture editor's rules: a
+// prediction (State 0, or a played match with predicted goals; a played
+// match whose prediction is 0-0 has none), an automatic score (State 0 or
+// above, and automatic goals).
+bool Guessed(const MatchRecord& m) {
+  return m.State == 0 || (m.State > 0 && (m.HomeGuess != 0 || m.AwayGuess != 0));
+}
+bool AutoScored(const MatchRecord& m) {
+  return m.State >= 0 && (m.HomeAuto != 0 || m.AwayAuto != 0);
 }
 
 // The records a fixture lists, in file order with their weeks: every one of
@@ -150,6 +165,49 @@ Report LeaguesReport(const std::vector<LeagueRecord>& registry) {
   return report;
 }
 
+namespace {
+
+// A name as one word of the shell, in single quotes.
+std::string ShellWord(const std::string& text) {
+  std::string out = "'";
+  for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+}  // namespace
+
+Report OrphanFilesReport(const std::vector<LeagueRecord>& registry, const std::string& folder) {
+  std::set<std::string> used;
+  for (const LeagueRecord& l : registry) {
+    for (const char* extension : {"TAK", "MAC"}) {
+      if (const auto name = DeriveFileName(Trim(l.DataFileName), extension)) used.insert(*name);
+    }
+  }
+  Report report;
+  report.league = kProgramTitle;
+  report.title = "Hiçbir ligin kullanmadığı takım ve maç dosyaları";
+  report.columns = {
+      {"Dosya", "file", false}, {"Tür", "kind", false}, {"Silmek İçin", "command", false}};
+  std::vector<std::pair<std::string, std::string>> orphans;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() < 5 || name[name.size() - 4] != '.' || used.count(name) != 0) continue;
+    const std::string extension = AsciiLower(name.substr(name.size() - 3));
+    if (extension != "tak" && extension != "mac") continue;
+    std::error_code notRegular;
+    if (!entry.is_regular_file(notRegular)) continue;
+    orphans.emplace_back(name, extension == "tak" ? "takım dosyası" : "maç dosyası");
+  }
+  if (error) throw ToolError("klasör okunamadı: " + SystemReason(error.value()));
+  std::sort(orphans.begin(), orphans.end());
+  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  for (const auto& [name, kind] : orphans) {
+    report.rows.push_back({name, kind, "rm -- " + ShellWord(prefix + name)});
+  }
+  return report;
+}
+
 Report TeamsReport(const LeagueData& league) {
   Report report = ReportFor(league, "Takımlar");
   report.columns = {{"No", "teamNo", true},
@@ -188,7 +246,12 @@ Report TableReport(const LeagueData& league, bool predictions, std::optional<int
   if (lastWeek) CheckWeek(league, *lastWeek);
   const StandingsBasis basis = predictions ? StandingsBasis::Predictions : StandingsBasis::Results;
   const std::vector<int> teamNos = TeamNos(league);
-  const auto fields = [&league](const MatchRecord& m) { return TableFields(m, league.RestTeam); };
+  // A played match without a prediction is no 0-0 prediction.
+  const auto fields = [&league, predictions](const MatchRecord& m) {
+    StandingsMatch match = TableFields(m, league.RestTeam);
+    if (predictions && !Guessed(m)) match.State = -1;
+    return match;
+  };
   const Standings standings =
       ComputeStandings(teamNos, league.Matches, fields, basis, lastWeek.value_or(0), rule);
 
@@ -259,7 +322,7 @@ Report FixtureReport(const LeagueData& league, std::optional<int> week, bool kit
     cells.emplace_back(LabelOf(league, labels, m->HomeTeam));
     cells.emplace_back(LabelOf(league, labels, m->AwayTeam));
     cells.push_back(m->State > 0 && !bye ? Cell{Score(m->HomeGoals, m->AwayGoals)} : Cell{});
-    cells.push_back(m->State >= 0 && !bye ? Cell{Score(m->HomeGuess, m->AwayGuess)} : Cell{});
+    cells.push_back(Guessed(*m) && !bye ? Cell{Score(m->HomeGuess, m->AwayGuess)} : Cell{});
   };
   return report;
 }
@@ -269,10 +332,11 @@ Report FixtureReport(const LeagueData& league, std::optional<int> week, bool kit
 std::string FixtureCsv(const LeagueData& league, std::optional<int> week) {
   auto records = FixtureRecords(league, week, false);
   Report report = ReportFor(league, "Fikstür");
-  report.columns = {{"hafta", "week", true},          {"ev", "home", false},
-                    {"deplasman", "away", false},     {"ev_gol", "homeGoals", true},
-                    {"dep_gol", "awayGoals", true},   {"ev_tahmin", "homeGuess", true},
-                    {"dep_tahmin", "awayGuess", true}};
+  report.columns = {{"hafta", "week", true},           {"ev", "home", false},
+                    {"deplasman", "away", false},      {"ev_gol", "homeGoals", true},
+                    {"dep_gol", "awayGoals", true},    {"ev_tahmin", "homeGuess", true},
+                    {"dep_tahmin", "awayGuess", true}, {"ev_otomatik", "homeAuto", true},
+                    {"dep_otomatik", "awayAuto", true}};
   report.rowCount = records.size();
   report.makeRow = [&league, records = std::move(records), labels = TeamLabels(league)](
                        std::size_t r, std::vector<Cell>& cells) {
@@ -285,8 +349,10 @@ std::string FixtureCsv(const LeagueData& league, std::optional<int> week) {
     cells.emplace_back(LabelOf(league, labels, m->AwayTeam));
     cells.push_back(number(m->State > 0, m->HomeGoals));
     cells.push_back(number(m->State > 0, m->AwayGoals));
-    cells.push_back(number(m->State >= 0, m->HomeGuess));
-    cells.push_back(number(m->State >= 0, m->AwayGuess));
+    cells.push_back(number(Guessed(*m), m->HomeGuess));
+    cells.push_back(number(Guessed(*m), m->AwayGuess));
+    cells.push_back(number(AutoScored(*m), m->HomeAuto));
+    cells.push_back(number(AutoScored(*m), m->AwayAuto));
   };
   return Render(report, Format::Csv);
 }
@@ -318,11 +384,11 @@ std::string FixtureJson(const LeagueData& league, std::optional<int> week) {
   };
   for (std::size_t i = 0; i < records.size(); ++i) {
     const auto& [w, m] = records[i];
-    const bool played = m->State > 0, guessed = m->State >= 0;
+    const bool played = m->State > 0, guessed = Guessed(*m), automatic = AutoScored(*m);
     out += i == 0 ? "\n    {" : ",\n    {";
     // What import reads first: the round, the two names and the full-time
     // score; then the same as numbers, with the teams' record numbers and the
-    // prediction, which import passes over.
+    // prediction and the automatic score, which import reads back.
     out += "\"round\": \"";
     number(w);
     out += ". Hafta\", \"team1\": ";
@@ -351,6 +417,10 @@ std::string FixtureJson(const LeagueData& league, std::optional<int> week) {
     goals(guessed, m->HomeGuess);
     out += ", \"awayGuess\": ";
     goals(guessed, m->AwayGuess);
+    out += ", \"homeAuto\": ";
+    goals(automatic, m->HomeAuto);
+    out += ", \"awayAuto\": ";
+    goals(automatic, m->AwayAuto);
     out += '}';
   }
   out += records.empty() ? "]\n}\n" : "\n  ]\n}\n";

@@ -25,6 +25,11 @@ int WeekOf(const LeagueData& league, const std::string& given);
 void CheckWeek(const LeagueData& league, int week);
 
 Report LeaguesReport(const std::vector<LeagueRecord>& registry);
+
+// The team and match files of the working directory that no league of the
+// registry names (what a crash between an import's steps can leave), each
+// with the command that deletes it from `folder` (the directory's full name).
+Report OrphanFilesReport(const std::vector<LeagueRecord>& registry, const std::string& folder);
 Report TeamsReport(const LeagueData& league);
 
 // How a title names a tie-break rule ("eşitlikte genel averaj") and how the

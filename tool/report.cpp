@@ -14,20 +14,6 @@ namespace bz::lig {
 
 namespace {
 
-// The code point that starts at text[i], and its length; a stray byte is
-// taken as itself.
-char32_t CodePointAt(std::string_view text, std::size_t i, std::size_t& length) {
-  const auto c = static_cast<unsigned char>(text[i]);
-  length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-  if (i + length > text.size()) length = 1;
-  if (length == 1) return c;
-  char32_t value = c & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-  }
-  return value;
-}
-
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 // The appending forms of Printable and JsonString, which the renderers use
@@ -36,15 +22,14 @@ bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 // stray byte.
 bool AllPrintable(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x7F) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte < 0x7F) {
       ++i;
       continue;
     }
-    std::size_t length = 1;
-    const char32_t code = CodePointAt(text, i, length);
-    if (IsControl(code) || (length == 1 && code >= 0x80)) return false;
-    i += length;
+    const Utf8Char c = Utf8CharAt(text, i);
+    if (!c.wellFormed || IsControl(c.code)) return false;
+    i += c.length;
   }
   return true;
 }
@@ -55,37 +40,35 @@ void AppendPrintable(std::string& out, std::string_view text) {
     return;
   }
   for (std::size_t i = 0; i < text.size();) {
-    std::size_t length = 1;
-    const char32_t c = CodePointAt(text, i, length);
-    if (IsControl(c) || (length == 1 && c >= 0x80)) {
+    const Utf8Char c = Utf8CharAt(text, i);
+    if (!c.wellFormed || IsControl(c.code)) {
       out += '?';
     } else {
-      out.append(text.substr(i, length));
+      out.append(text.substr(i, c.length));
     }
-    i += length;
+    i += c.length;
   }
 }
 
 void AppendJsonString(std::string& out, const std::string& text) {
   out += '"';
   for (std::size_t i = 0; i < text.size();) {
-    std::size_t length = 1;
-    const char32_t c = CodePointAt(text, i, length);
-    if (c == '"' || c == '\\') {
+    const Utf8Char c = Utf8CharAt(text, i);
+    if (c.code == '"' || c.code == '\\') {
       out += '\\';
-      out += static_cast<char>(c);
-    } else if (c == '\n') {
+      out += static_cast<char>(c.code);
+    } else if (c.code == '\n') {
       out += "\\n";
-    } else if (IsControl(c) || (length == 1 && c >= 0x80)) {
+    } else if (!c.wellFormed || IsControl(c.code)) {
       // Controls, and a stray byte (which no record decodes to) as U+FFFD.
       char buf[8];
       std::snprintf(buf, sizeof buf, "\\u%04x",
-                    length == 1 && c >= 0x80 ? 0xFFFDu : static_cast<unsigned>(c));
+                    c.wellFormed ? static_cast<unsigned>(c.code) : 0xFFFDu);
       out += buf;
     } else {
-      out.append(text, i, length);
+      out.append(text, i, c.length);
     }
-    i += length;
+    i += c.length;
   }
   out += '"';
 }
@@ -476,33 +459,11 @@ std::string Printable(const std::string& text) {
 
 namespace {
 
-// The length of the well-formed UTF-8 character at text[i] (shortest form, no
-// surrogate, at most U+10FFFF), 0 when none starts there.
-std::size_t WellFormedLength(const std::string& text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-  const unsigned char c = byte(0);
-  if (c < 0x80) return 1;
-  std::size_t length;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (c >= 0xC2 && c <= 0xDF) {
-    length = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    length = 3;
-    if (c == 0xE0) low = 0xA0;
-    if (c == 0xED) high = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    length = 4;
-    if (c == 0xF0) low = 0x90;
-    if (c == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size()) return 0;
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
-  }
-  return length;
+// Characters that change how a terminal lays out what follows them: the line
+// and paragraph separators, and the marks, embeddings, overrides and
+// isolates of bidirectional text (U+202E turns the rest of a line around).
+bool MovesTheLine(char32_t c) {
+  return c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 }  // namespace
@@ -512,20 +473,20 @@ std::string Escaped(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    std::size_t length = WellFormedLength(text, i);
-    std::size_t ignored = 0;
-    if (length != 0 && !IsControl(CodePointAt(text, i, ignored))) {
-      out.append(text, i, length);
+    const Utf8Char c = Utf8CharAt(text, i);
+    if (c.code == '\\') {
+      out += "\\\\";  // so that every \xHH reads back as the byte it stands for
+    } else if (c.wellFormed && !IsControl(c.code) && !MovesTheLine(c.code)) {
+      out.append(text, i, c.length);
     } else {
-      if (length == 0) length = 1;
-      for (std::size_t k = 0; k < length; ++k) {
-        const auto c = static_cast<unsigned char>(text[i + k]);
+      for (std::size_t k = 0; k < c.length; ++k) {
+        const auto b = static_cast<unsigned char>(text[i + k]);
         out += "\\x";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
+        out += kHex[b >> 4];
+        out += kHex[b & 0xF];
       }
     }
-    i += length;
+    i += c.length;
   }
   return out;
 }

@@ -118,14 +118,21 @@ TEST_F(ToolTest, WeekOptionCountsOnlyTheWeeksUpToIt) {
   EXPECT_EQ(fullTable, Ok({"table", "1"}));
 }
 
-TEST_F(ToolTest, PredictionTableCountsEveryPairedMatchWithItsGuesses) {
-  SmallLeague().Write();
+TEST_F(ToolTest, PredictionTableCountsTheMatchesWithAPrediction) {
+  ToolLeague league = SmallLeague();
+  // Ankara - Bursa, played 2-0, was predicted 1-2.
+  league.matches[0].HomeGuess = 1;
+  league.matches[0].AwayGuess = 2;
+  league.Write();
   const std::string table = Ok({"table", "Süper Lig", "--predictions"});
-  // Played matches count with their guesses (0-0 here), the unplayed
-  // Ankara - Düzce with 2-2; Bursa - Çorum holds nothing and does not count.
+  // The unplayed Ankara - Düzce counts with 2-2 and Ankara - Bursa with its
+  // prediction; the other played matches have none (0-0 on file) and do not
+  // count as 0-0, nor does Bursa - Çorum, which holds nothing.
   EXPECT_NE(table.find("Puan Cetveli  [ Maç Tahminlerine Göre ] - 3. hafta sonu"),
             std::string::npos);
-  EXPECT_NE(table.find("Ankara    3  0  3  0  2  2   0  3"), std::string::npos) << table;
+  EXPECT_NE(table.find("Ankara    2  0  1  1  3  4  -1  1"), std::string::npos) << table;
+  EXPECT_NE(table.find("Bursa     1  1  0  0  2  1   1  3"), std::string::npos) << table;
+  EXPECT_NE(table.find("Çorum     0  0  0  0  0  0   0  0"), std::string::npos) << table;
 }
 
 TEST_F(ToolTest, PlaceholdersAreNotRanked) {
@@ -148,7 +155,8 @@ TEST_F(ToolTest, FixtureAndWeekListPairingsWithResultsAndPredictions) {
             "    3  Ankara     Düzce         2-2\n"
             "    3  Bursa      Çorum\n");
   const std::string fixture = Ok({"fixture", "1"});
-  EXPECT_NE(fixture.find("    1  Ankara     Bursa  2-0    0-0\n"), std::string::npos) << fixture;
+  // A played match without a prediction shows none (not 0-0).
+  EXPECT_NE(fixture.find("    1  Ankara     Bursa  2-0\n"), std::string::npos) << fixture;
   EXPECT_NE(fixture.find("    3  Bursa      Çorum\n"), std::string::npos) << fixture;
 }
 
@@ -215,7 +223,7 @@ TEST_F(ToolTest, HtmlFixtureIsGroupedByWeekWithBothTeamsKits) {
                       "<span class=\"kit\" style=\"background:#ffffff\"></span>Ankara</td>"
                       "<td><span class=\"kit\" style=\"background:#00b080\"></span>"
                       "<span class=\"kit\" style=\"background:#000000\"></span>Bursa</td>"
-                      "<td>2-0</td><td>0-0</td></tr>"),
+                      "<td>2-0</td><td></td></tr>"),
             std::string::npos)
       << page;
   EXPECT_EQ(Ok({"--format", "html", "week", "1", "2"}).find("1. Hafta"), std::string::npos);
@@ -317,16 +325,20 @@ TEST_F(ToolTest, JsonGivesScoresAndTeamNumbersAsNumbers) {
             "  \"matches\": [\n"
             "    {\"round\": \"3. Hafta\", \"team1\": \"Ankara\", \"team2\": \"Düzce\", "
             "\"score\": {}, \"week\": 3, \"homeNo\": 1, \"awayNo\": 4, \"homeGoals\": null, "
-            "\"awayGoals\": null, \"homeGuess\": 2, \"awayGuess\": 2},\n"
+            "\"awayGoals\": null, \"homeGuess\": 2, \"awayGuess\": 2, \"homeAuto\": null, "
+            "\"awayAuto\": null},\n"
             "    {\"round\": \"3. Hafta\", \"team1\": \"Bursa\", \"team2\": \"Çorum\", "
             "\"score\": {}, \"week\": 3, \"homeNo\": 2, \"awayNo\": 3, \"homeGoals\": null, "
-            "\"awayGoals\": null, \"homeGuess\": null, \"awayGuess\": null}\n"
+            "\"awayGoals\": null, \"homeGuess\": null, \"awayGuess\": null, \"homeAuto\": null, "
+            "\"awayAuto\": null}\n"
             "  ]\n"
             "}\n");
-  EXPECT_NE(Ok({"fixture", "1", "--format", "json"})
-                .find("\"score\": {\"ft\": [2, 0]}, \"week\": 1, \"homeNo\": 1, \"awayNo\": 2, "
-                      "\"homeGoals\": 2, \"awayGoals\": 0, \"homeGuess\": 0, \"awayGuess\": 0}"),
-            std::string::npos);
+  EXPECT_NE(
+      Ok({"fixture", "1", "--format", "json"})
+          .find("\"score\": {\"ft\": [2, 0]}, \"week\": 1, \"homeNo\": 1, \"awayNo\": 2, "
+                "\"homeGoals\": 2, \"awayGoals\": 0, \"homeGuess\": null, \"awayGuess\": null, "
+                "\"homeAuto\": null, \"awayAuto\": null}"),
+      std::string::npos);
   const std::string table = Ok({"table", "1", "--format", "json"});
   EXPECT_EQ(table.substr(0, table.find("\n    {")),
             "{\n"
@@ -953,6 +965,28 @@ INSTANTIATE_TEST_SUITE_P(
                 {"teams", "\xff\xfeLig \xc3"},
                 Keep,
                 "lig bulunamadı: \\xff\\xfeLig \\xc3"},
+        // Overlong forms, surrogates and code points past U+10FFFF decode to
+        // characters a check of the lead byte alone would pass ("/" and NUL
+        // among them): each byte is shown.
+        BadCase{"ArgumentWithOverlongForms",
+                {"teams", "\xc0\xaf\xe0\x80\xaf\xf0\x80\x80\x80|\xc1\xbf"},
+                Keep,
+                "lig bulunamadı: \\xc0\\xaf\\xe0\\x80\\xaf\\xf0\\x80\\x80\\x80|\\xc1\\xbf"},
+        BadCase{"ArgumentWithASurrogateAndPastTheLastCodePoint",
+                {"teams", "\xed\xa0\x80|\xf4\x90\x80\x80"},
+                Keep,
+                "lig bulunamadı: \\xed\\xa0\\x80|\\xf4\\x90\\x80\\x80"},
+        // A backslash of the text is doubled, so that "\\x41" the user typed
+        // is told from an escaped byte.
+        BadCase{
+            "ArgumentWithABackslash", {"teams", "a\\x41\\"}, Keep, "lig bulunamadı: a\\\\x41\\\\"},
+        // The line and paragraph separators break the line; the right-to-left
+        // override turns what follows it around on a terminal.
+        BadCase{
+            "ArgumentWithSeparatorsAndABidiOverride",
+            {"teams", "a\u2028b\u2029c\u202Ed\u2066e"},
+            Keep,
+            "lig bulunamadı: a\\xe2\\x80\\xa8b\\xe2\\x80\\xa9c\\xe2\\x80\\xaed\\xe2\\x81\\xa6e"},
 
         BadCase{"SeasonsZero", {"forecast", "1", "--seasons", "0"}, Keep, "--seasons 1 ile"},
         BadCase{"SeedTooLarge",
