@@ -5,9 +5,11 @@
 // league on disk, for the benchmarks that start from the files.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/league.h"
-#include "core/shared_state.h"
+#include "windows/shared_state.h"
 #include "tests/tool/tool_league.h"
 
 namespace bz {
@@ -24,25 +26,28 @@ inline void SelectBenchLeague(SharedState& state, const std::string& dataFileNam
 
 // A league of teamCount teams, two legs, every match played: registry record
 // 1, team file and match file, written by Write(). An even number of teams
-// plays a round robin; an odd one (which has none) plays every team against
-// every other at home as far as the records go.
+// plays a round robin. An odd number plays the round robin of one team more,
+// whose matches are the byes: each week one team rests and no team plays
+// twice; the match file holds teamCount - 1 weeks a leg, so the pairings of
+// the last week of that round robin stay out (as they would of any valid
+// season in this layout).
 inline ToolLeague PlayedLeague(int teamCount) {
   ToolLeague league;
   league.teams = ToolTeams(teamCount);
   if (teamCount % 2 == 0) {
     league.matches = RoundRobin(teamCount, 2);
   } else {
-    const LeagueParameters p = league.Params();
-    const int total = p.RoundCount * p.WeekCount * p.MatchesPerWeek;
-    for (int home = 1; home <= teamCount; ++home) {
-      for (int away = 1; away <= teamCount; ++away) {
-        if (home == away || static_cast<int>(league.matches.size()) == total) continue;
-        MatchRecord match;
-        match.Week = static_cast<std::int16_t>(league.matches.size() / p.MatchesPerWeek + 1);
-        match.HomeTeam = static_cast<std::int16_t>(home);
-        match.AwayTeam = static_cast<std::int16_t>(away);
-        league.matches.push_back(match);
-      }
+    const int weeks = teamCount - 1;
+    std::vector<MatchRecord> firstLeg;
+    for (const MatchRecord& match : RoundRobin(teamCount + 1, 1)) {
+      const bool bye = match.HomeTeam > teamCount || match.AwayTeam > teamCount;
+      if (!bye && match.Week <= weeks) firstLeg.push_back(match);
+    }
+    league.matches = firstLeg;
+    for (MatchRecord match : firstLeg) {
+      std::swap(match.HomeTeam, match.AwayTeam);
+      match.Week = static_cast<std::int16_t>(match.Week + weeks);
+      league.matches.push_back(match);
     }
   }
   for (MatchRecord& match : league.matches)

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -22,10 +23,12 @@ struct Ratio {
 };
 
 // Builds the fixture (reachable through fixture while the benchmarks run),
-// runs the benchmarks and prints the ratios of those that ran.
+// runs the benchmarks and prints the ratios of those that ran, then what
+// report prints from the runs' counters.
 template <class Fixture>
 int RunBenchmarks(int argc, char** argv, const char* name, Fixture*& fixture,
-                  std::initializer_list<Ratio> ratios) {
+                  std::initializer_list<Ratio> ratios,
+                  const std::function<void(const RatioReporter&)>& report = {}) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   benchmark::Initialize(&argc, argv);
   Application application(name);
@@ -35,6 +38,7 @@ int RunBenchmarks(int argc, char** argv, const char* name, Fixture*& fixture,
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const Ratio& ratio : ratios) reporter.PrintRatio(ratio.label, ratio.run, ratio.yardstick);
+    if (report) report(reporter);
     fixture = nullptr;
   }
   benchmark::Shutdown();

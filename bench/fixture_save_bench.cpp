@@ -3,8 +3,9 @@
 // writing the whole match file once into a new file, flushing it to disk,
 // renaming it over the old one and flushing the folder. The fixture save
 // checks the week's rows, builds every record from the tables and puts the
-// new file in place through a temporary file and a rename. Both run in one
-// program and the ratio of their times is printed at the end.
+// new file in place through a temporary file and a rename. The two run in
+// turn in one loop, so that both meet the same machine; the ratio of their
+// medians is printed at the end.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -17,8 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/alternate.h"
 #include "bench/bench_league.h"
 #include "bench/bench_main.h"
+#include "bench/plain_writes.h"
 #include "core/league.h"
 #include "data/files.h"
 #include "tests/support/fake_ui.h"
@@ -55,39 +58,40 @@ struct League {
 
 League* league = nullptr;
 
-void BM_SaveFixture(benchmark::State& state) {
+// One "Kayıtla" answered Yes; its time in microseconds, negative when it was
+// refused.
+double SaveFixture() {
   bz::FixtureEditor& editor = league->program.Form9;
-  for (auto _ : state) {
-    league->ui.answers.push_back(bz::MsgResult::Yes);
-    editor.Command7.Click();
-    // The question and the confirmation; anything else means it failed.
-    if (league->ui.messages.size() != 2 ||
-        league->ui.messages[1].text != "Fikstür 'BENCH.MAC' dosyasına kayıtlandı.") {
-      state.SkipWithError("the save was refused");
-      break;
-    }
-    league->ui.messages.clear();
-  }
+  league->ui.answers.push_back(bz::MsgResult::Yes);
+  const double time = bz::bench::MicrosOf([&] { editor.Command7.Click(); });
+  // The question and the confirmation; anything else means it failed.
+  const bool saved = league->ui.messages.size() == 2 &&
+                     league->ui.messages[1].text == "Fikstür 'BENCH.MAC' dosyasına kayıtlandı.";
+  league->ui.messages.clear();
+  return saved ? time : -1;
 }
-BENCHMARK(BM_SaveFixture)->Unit(benchmark::kMicrosecond);
 
-// Writes all of bytes to fd; false when a write fails.
-bool WriteAll(int fd, const std::vector<std::byte>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<std::size_t>(wrote);
-  }
-  return true;
-}
+using bz::bench::WriteAll;
 
 // The least a safe replace of the match file needs: a new file written whole
 // and flushed, renamed over the old one, and the folder flushed, in plain
-// system calls. The old file is a copy of the match file, so that the editor's
-// own file stays as it is.
-void BM_NewFileRenamedOver(benchmark::State& state) {
+// system calls; its time in microseconds, negative when a step failed. The
+// old file is a copy of the match file, so that the editor's own file stays
+// as it is.
+double NewFileRenamedOver(const std::vector<std::byte>& bytes) {
+  bool done = false;
+  const double time = bz::bench::MicrosOf([&] {
+    const int fd = ::open("BENCH.NEW", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    done = fd >= 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    if (fd >= 0) done = ::close(fd) == 0 && done;
+    done = done && ::rename("BENCH.NEW", "BENCH.OLD") == 0;
+    done = bz::bench::FlushFolder() && done;
+  });
+  return done ? time : -1;
+}
+
+// A: the save; B: the least safe replace.
+void BM_SaveAgainstReplace(benchmark::State& state) {
   bz::MatchFile file(league->program.state.MatchFileName);
   const std::int64_t total = bz::MatchTotal(league->program.state);
   std::vector<std::byte> bytes(static_cast<std::size_t>(total) * bz::MatchRecord::kSize);
@@ -100,27 +104,20 @@ void BM_NewFileRenamedOver(benchmark::State& state) {
       return;
     }
   }
-  for (auto _ : state) {
-    const int fd = ::open("BENCH.NEW", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    bool done = fd >= 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    if (fd >= 0) done = ::close(fd) == 0 && done;
-    done = done && ::rename("BENCH.NEW", "BENCH.OLD") == 0;
-    const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    done = done && folder >= 0 && ::fsync(folder) == 0;
-    if (folder >= 0) ::close(folder);
-    if (!done) {
-      state.SkipWithError("the replace failed");
-      break;
-    }
-  }
+  bz::bench::Alternate(state, SaveFixture, [&] { return NewFileRenamedOver(bytes); });
 }
-BENCHMARK(BM_NewFileRenamedOver)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveAgainstReplace)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   return bz::RunBenchmarks(
-      argc, argv, "fixture_save_bench", league,
-      {{"Kayıtla / new file written, flushed and renamed over the old, folder flushed",
-        "BM_SaveFixture", "BM_NewFileRenamedOver"}});
+      argc, argv, "fixture_save_bench", league, {}, [](const bz::RatioReporter& reporter) {
+        const double ratio = reporter.Counter("BM_SaveAgainstReplace/iterations:300", "ratio");
+        if (ratio > 0)
+          std::printf(
+              "Kayıtla / new file written, flushed and renamed over "
+              "the old, folder flushed (medians): %.2f\n",
+              ratio);
+      });
 }

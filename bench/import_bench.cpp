@@ -1,22 +1,29 @@
-// `balkovan-lig import` of the largest season a league follows (24 teams, two
-// legs: 552 matches, every one played), the whole command from reading the
-// football.json file to the registry record on disk, against reading the
-// file and writing the three record files it makes, each whole and flushed.
-// Both run with the disk's flushes of the files (/1) and without them (/0;
-// the import's flushes of the folder stay); the ratios are printed at the
-// end. The reading and checking of the season alone is measured beside.
+// `balkovan-lig import` of a season of 20 and of 98 teams, two legs (380
+// and 9506 matches, every one played), the whole command from reading the
+// football.json file to the registry record on disk, against the least
+// durable write of what it makes: reading the file, writing the three record
+// files, each whole and flushed, and flushing the folder. The two run in turn
+// in one loop; both with the disk's flushes (/1) and without them (/0). The
+// ratios of the medians are printed at the end. The reading and checking of
+// the season alone is measured beside.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/alternate.h"
+#include "bench/plain_writes.h"
 #include "bench/ratio_reporter.h"
 #include "data/files.h"
 #include "tests/support/work_dir.h"
@@ -26,7 +33,8 @@
 
 namespace {
 
-// The clubs of a 24-team second division.
+// The clubs of a 24-team second division; a larger season adds numbered
+// clubs.
 const std::vector<std::string> kClubs = {"Aston Villa",
                                          "Barnsley",
                                          "Birmingham City",
@@ -52,12 +60,16 @@ const std::vector<std::string> kClubs = {"Aston Villa",
                                          "Wigan Athletic",
                                          "Wolverhampton"};
 
-// The season as openfootball writes one: a round-robin by the circle
-// method, the second leg with home and away exchanged, each match with its
-// date, time and half-time score.
-std::string SeasonJson() {
-  const int n = static_cast<int>(kClubs.size());
-  std::vector<int> ring(kClubs.size());
+std::string Club(int i) {
+  return i < static_cast<int>(kClubs.size()) ? kClubs[static_cast<std::size_t>(i)]
+                                             : "Kulüp " + std::to_string(i + 1);
+}
+
+// The season of n clubs as openfootball writes one: a round-robin by the
+// circle method, the second leg with home and away exchanged, each match with
+// its date, time and half-time score.
+std::string SeasonJson(int n) {
+  std::vector<int> ring(static_cast<std::size_t>(n));
   for (int t = 0; t < n; ++t) ring[static_cast<std::size_t>(t)] = t;
   std::vector<std::pair<int, int>> firstLeg;
   for (int w = 1; w < n; ++w) {
@@ -79,8 +91,8 @@ std::string SeasonJson() {
       const int h = (home * 7 + week) % 4, a = (away * 3 + week) % 3;
       json += std::string(count++ == 0 ? "\n" : ",\n") + "    {\n      \"round\": \"Matchday " +
               std::to_string(week) + "\",\n      \"date\": \"2016-08-06\",\n" +
-              "      \"time\": \"15:00\",\n      \"team1\": \"" + kClubs[home] +
-              "\",\n      \"team2\": \"" + kClubs[away] +
+              "      \"time\": \"15:00\",\n      \"team1\": \"" + Club(home) +
+              "\",\n      \"team2\": \"" + Club(away) +
               "\",\n      \"score\": {\n        \"ht\": [" + std::to_string(h / 2) + ", " +
               std::to_string(a / 2) + "],\n        \"ft\": [" + std::to_string(h) + ", " +
               std::to_string(a) + "]\n      }\n    }";
@@ -89,13 +101,15 @@ std::string SeasonJson() {
   return json + "\n  ]\n}\n";
 }
 
-// The season file and, for the yardstick, the three files its import makes.
+// The season file of teams teams and, for the yardstick, the three files its
+// import makes.
 struct Season {
-  Season() {
-    std::ofstream("season.json", std::ios::binary) << SeasonJson();
+  explicit Season(int teams) : teams(teams) {
+    std::ofstream("season.json", std::ios::binary) << SeasonJson(teams);
     std::string out, err;
+    const std::string matches = std::to_string(teams * (teams - 1));
     if (bz::lig::Run({"import", "season.json", "--file", "BENCH.DAT"}, out, err) != 0 ||
-        out.find("552") == std::string::npos) {
+        out.find(matches) == std::string::npos) {
       std::fprintf(stderr, "the season did not import: %s", err.c_str());
       std::exit(1);
     }
@@ -111,74 +125,98 @@ struct Season {
     for (const char* name : {"BENCH.TAK", "BENCH.MAC", bz::kRegistryFileName})
       std::filesystem::remove(name);
   }
+  int teams;
   bz::TempWorkDir dir;
   std::vector<std::pair<std::string, std::vector<std::byte>>> files;
 };
 
-Season* season = nullptr;
+// One season at a time: the benchmarks of one size run one after the other.
+std::unique_ptr<Season> season;
 
-void BM_Import(benchmark::State& state) {
-  bz::testing::SkipSyncs(state.range(0) == 0);
-  for (auto _ : state) {
-    std::string out, err;
-    if (bz::lig::Run({"import", "season.json", "--file", "BENCH.DAT"}, out, err) != 0) {
-      state.SkipWithError(err.c_str());
-      break;
-    }
-    state.PauseTiming();
-    Season::RemoveLeague();
-    state.ResumeTiming();
+Season& SeasonOf(const benchmark::State& state) {
+  const int teams = static_cast<int>(state.range(0));
+  if (!season || season->teams != teams) {
+    season.reset();
+    season = std::make_unique<Season>(teams);
   }
-  bz::testing::SkipSyncs(false);
+  return *season;
 }
-BENCHMARK(BM_Import)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-void BM_ReadAndWriteTheFiles(benchmark::State& state) {
-  bz::testing::SkipSyncs(state.range(0) == 0);
-  for (auto _ : state) {
+double Import() {
+  std::string out, err;
+  const double time = bz::bench::MicrosOf([&] {
+    if (bz::lig::Run({"import", "season.json", "--file", "BENCH.DAT"}, out, err) != 0) out.clear();
+  });
+  Season::RemoveLeague();
+  return out.empty() ? -1 : time;
+}
+
+using bz::bench::WriteAll;
+
+// The least durable write of what the import makes, in plain system calls:
+// the season file read whole; each of the three files made, written whole
+// and flushed (unless flushes are skipped, as the import's are); the folder
+// flushed.
+double ReadAndWriteTheFiles(const Season& s, bool sync) {
+  bool done = true;
+  const double time = bz::bench::MicrosOf([&] {
     std::ifstream in("season.json", std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     benchmark::DoNotOptimize(text.data());
-    for (const auto& [name, bytes] : season->files) {
-      bz::RecordFile file;
-      file.OpenNew(name, 1);
-      file.WriteRange(1, bytes);
-      file.Sync();
-      file.Close();
+    for (const auto& [name, bytes] : s.files) {
+      const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      done = done && fd >= 0 && WriteAll(fd, bytes) && (!sync || ::fsync(fd) == 0);
+      if (fd >= 0) done = ::close(fd) == 0 && done;
     }
-    state.PauseTiming();
-    Season::RemoveLeague();
-    state.ResumeTiming();
-  }
+    done = bz::bench::FlushFolder() && done;
+  });
+  Season::RemoveLeague();
+  return done ? time : -1;
+}
+
+// A: the import; B: the least durable write. range(1): with the flushes.
+void BM_ImportAgainstWrite(benchmark::State& state) {
+  const Season& s = SeasonOf(state);
+  const bool sync = state.range(1) == 1;
+  bz::testing::SkipSyncs(!sync);
+  bz::bench::Alternate(state, Import, [&] { return ReadAndWriteTheFiles(s, sync); });
   bz::testing::SkipSyncs(false);
 }
-BENCHMARK(BM_ReadAndWriteTheFiles)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ImportAgainstWrite)
+    ->ArgsProduct({{20, 98}, {1, 0}})
+    ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond);
 
 // Of the import, what reads and checks the season: parsing the file and
 // making the league's records, no file written.
 void BM_ReadAndCheckTheSeason(benchmark::State& state) {
+  SeasonOf(state);
   for (auto _ : state) {
     const bz::lig::SeasonLeague league =
         bz::lig::LeagueOfSeason(bz::lig::ReadSeason("season.json"), "season.json");
     benchmark::DoNotOptimize(league.Matches.data());
   }
 }
-BENCHMARK(BM_ReadAndCheckTheSeason)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadAndCheckTheSeason)->Arg(20)->Arg(98)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  {
-    Season files;
-    season = &files;
-    bz::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("import / read the file and write the three files, flushed", "BM_Import/1",
-                        "BM_ReadAndWriteTheFiles/1");
-    reporter.PrintRatio("import / read the file and write the three files, without flushes",
-                        "BM_Import/0", "BM_ReadAndWriteTheFiles/0");
-    season = nullptr;
+  bz::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  season.reset();
+  for (const int teams : {20, 98}) {
+    for (const int sync : {1, 0}) {
+      const std::string run = "BM_ImportAgainstWrite/" + std::to_string(teams) + "/" +
+                              std::to_string(sync) + "/iterations:200";
+      const double ratio = reporter.Counter(run, "ratio");
+      if (ratio > 0)
+        std::printf(
+            "import / read the file, write the three files%s and flush the folder, %d "
+            "teams (medians): %.2f\n",
+            sync ? ", flushed," : "", teams, ratio);
+    }
   }
   benchmark::Shutdown();
   return 0;

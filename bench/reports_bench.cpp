@@ -9,13 +9,17 @@
 //     once;
 //   - one page of the match list (week 1), drawn again on the Home key sent
 //     to the window and painted, against one read of that week's records and
-//     of the team names.
+//     of the team names;
+//   - the match list opened (loaded, drawn, shown and painted), and its page
+//     drawn again, each against a plain Qt window that paints the same texts
+//     and lines at the same places in the same font and colours.
 // Every run is timed on its own; each benchmark gives the median and the 90th
 // percentile in microseconds, and the ratios of the medians are printed at
 // the end.
 
 #include <benchmark/benchmark.h>
 
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "bench/bench_league.h"
+#include "bench/plain_page.h"
 #include "bench/ratio_reporter.h"
 #include "bench/window_timing.h"
 #include "core/league.h"
@@ -163,6 +168,68 @@ void BM_ReadWeekAndNames(benchmark::State& state) {
   });
 }
 
+void BM_MatchListOpen(benchmark::State& state) {
+  League& l = LeagueOf(state);
+  bz::Program& program = *l.program;
+  program.state.ReportMode = 1;
+  const std::size_t printed = 4u + 4 * static_cast<std::size_t>(l.PerWeek());
+  Timed(state, [&] {
+    const double time = bz::MicrosUntilDrawn(
+        program.Form6, [&] { program.forms.Dispatch([&] { program.Form6.Show(); }); });
+    const bool shown = program.Form6.IsLoaded() && program.Form6.Printed().size() == printed;
+    program.forms.Dispatch([&] { program.Form6.Unload(); });
+    program.forms.Dispatch([&] { program.Form5.Unload(); });
+    bz::Settle();
+    return shown ? time : -1;
+  });
+}
+
+using bz::bench::PlainPage;
+
+// The match list's week 1 as the window prints it, for the plain window.
+const bz::Form& MatchListPrinted(League& l) {
+  bz::Program& program = *l.program;
+  program.state.ReportMode = 1;
+  program.forms.Dispatch([&] { program.Form6.Show(); });
+  bz::Settle();
+  return program.Form6;
+}
+
+void CloseMatchList(League& l) {
+  bz::Program& program = *l.program;
+  program.forms.Dispatch([&] { program.Form6.Unload(); });
+  program.forms.Dispatch([&] { program.Form5.Unload(); });
+  bz::Settle();
+}
+
+void BM_PlainPageOpen(benchmark::State& state) {
+  League& l = LeagueOf(state);
+  const bz::Form& form = MatchListPrinted(l);
+  std::unique_ptr<PlainPage> window;
+  Timed(state, [&] {
+    const double time = bz::MicrosUntilDrawn([&] { return window.get(); },
+                                             [&] {
+                                               window = std::make_unique<PlainPage>(form);
+                                               window->show();
+                                             });
+    window.reset();
+    bz::Settle();
+    return time;
+  });
+  CloseMatchList(l);
+}
+
+void BM_PlainPageRepaint(benchmark::State& state) {
+  League& l = LeagueOf(state);
+  PlainPage window(MatchListPrinted(l));
+  window.show();
+  bz::Settle();
+  Timed(state,
+        [&] { return bz::MicrosUntilDrawn([&] { return &window; }, [&] { window.update(); }); });
+  window.hide();
+  CloseMatchList(l);
+}
+
 void Register() {
   // By size, so that each league is set up once.
   for (const int teams : kSizes) {
@@ -174,6 +241,9 @@ void Register() {
     add("BM_ReadBothWriteTeams", BM_ReadBothWriteTeams, kYardstickRuns);
     add("BM_MatchListPage", BM_MatchListPage, kWindowRuns);
     add("BM_ReadWeekAndNames", BM_ReadWeekAndNames, kYardstickRuns);
+    add("BM_MatchListOpen", BM_MatchListOpen, kWindowRuns);
+    add("BM_PlainPageOpen", BM_PlainPageOpen, kWindowRuns);
+    add("BM_PlainPageRepaint", BM_PlainPageRepaint, kWindowRuns);
   }
 }
 
@@ -198,15 +268,20 @@ int main(int argc, char** argv) {
     const char* label;
     const char* report;
     const char* yardstick;
+    int yardstickRuns = kYardstickRuns;
   } pairs[] = {
       {"standings activation / read both, write teams", "BM_StandingsActivation",
        "BM_ReadBothWriteTeams"},
       {"match list page / read the week and the names", "BM_MatchListPage", "BM_ReadWeekAndNames"},
+      {"match list opened / plain window opened", "BM_MatchListOpen", "BM_PlainPageOpen",
+       kWindowRuns},
+      {"match list page / plain window repainted", "BM_MatchListPage", "BM_PlainPageRepaint",
+       kWindowRuns},
   };
   for (const auto& pair : pairs) {
     for (const int teams : kSizes) {
       const std::string a = run(pair.report, teams, kWindowRuns);
-      const std::string b = run(pair.yardstick, teams, kYardstickRuns);
+      const std::string b = run(pair.yardstick, teams, pair.yardstickRuns);
       const double median = reporter.Counter(a, "median_us");
       const double yardstick = reporter.Counter(b, "median_us");
       if (median > 0 && yardstick > 0)

@@ -61,10 +61,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "bench/xvfb_server.h"
 
 extern char** environ;
 
@@ -169,7 +172,7 @@ class Stage {
 
   ~Stage() {
     if (display_) XCloseDisplay(display_);
-    if (server_ > 0) Stop(server_, nullptr);
+    server_.reset();
     std::error_code ignored;
     if (!scratch_.empty()) fs::remove_all(scratch_, ignored);
   }
@@ -242,40 +245,8 @@ class Stage {
   }
 
   void StartServer() {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) Fail("pipe");
-    // Xvfb writes the display number it chose to the descriptor we name.
-    fcntl(pipeFds[1], F_SETFD, 0);
-    fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
-    const std::string fd = std::to_string(pipeFds[1]);
-    server_ = fork();
-    if (server_ < 0) Fail("fork");
-    if (server_ == 0) {
-      // The server goes with us, however we end.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-br", "-dpi",
-             "96", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(pipeFds[1]);
-    std::string number;
-    pollfd p{pipeFds[0], POLLIN, 0};
-    const auto end = Clock::now() + std::chrono::seconds(20);
-    while (number.find('\n') == std::string::npos && Clock::now() < end) {
-      if (poll(&p, 1, 100) > 0) {
-        char buffer[32];
-        const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        number.append(buffer, n);
-      }
-    }
-    close(pipeFds[0]);
-    if (number.find('\n') == std::string::npos) throw std::runtime_error("Xvfb did not start");
-    displayName_ = ":" + number.substr(0, number.find('\n'));
+    server_ = std::make_unique<bz::bench::XvfbServer>();
+    displayName_ = server_->Display();
     XSetErrorHandler(IgnoreXError);
     display_ = XOpenDisplay(displayName_.c_str());
     if (!display_) throw std::runtime_error("cannot open display " + displayName_);
@@ -377,7 +348,7 @@ class Stage {
 
   fs::path scratch_;
   fs::path folder_;
-  pid_t server_ = 0;
+  std::unique_ptr<bz::bench::XvfbServer> server_;
   std::string displayName_;
   Display* display_ = nullptr;
   Window root_ = 0;

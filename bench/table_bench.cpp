@@ -6,7 +6,8 @@
 //   - as a whole process, started as a user starts it, on 20 and on 99 teams,
 //     against `cat` of the same three files; and on 99 teams in a folder that
 //     holds 20,000 other files, against the same league in a folder of its
-//     own. Each iteration starts both commands one after the other, so that
+//     own; and the fixture (every match) on 20 and on 99 teams against
+//     `cat`. Each iteration starts both commands one after the other, so that
 //     both meet the same machine; the medians and the ratio of the medians
 //     are the counters.
 // The ratios are printed at the end.
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/alternate.h"
 #include "bench/bench_league.h"
 #include "bench/ratio_reporter.h"
 #include "tests/support/work_dir.h"
@@ -124,29 +126,13 @@ double RunProcess(const std::vector<std::string>& argv, const std::string& folde
   return std::chrono::duration<double, std::micro>(end - start).count();
 }
 
-double Median(std::vector<double> values) {
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
-}
-
 // Runs command A in folder a and command B in folder b in turn at every
 // iteration. Counters: the median of each (a_us, b_us) and their ratio.
 void RunPair(benchmark::State& state, const std::vector<std::string>& commandA,
              const std::string& a, const std::vector<std::string>& commandB, const std::string& b) {
-  std::vector<double> timesA, timesB;
-  for (auto _ : state) {
-    const double timeA = RunProcess(commandA, folders->Path(a));
-    const double timeB = RunProcess(commandB, folders->Path(b));
-    if (timeA < 0 || timeB < 0) {
-      state.SkipWithError("a command failed");
-      return;
-    }
-    timesA.push_back(timeA);
-    timesB.push_back(timeB);
-  }
-  state.counters["a_us"] = Median(timesA);
-  state.counters["b_us"] = Median(timesB);
-  state.counters["ratio"] = Median(timesA) / Median(timesB);
+  bz::bench::Alternate(
+      state, [&] { return RunProcess(commandA, folders->Path(a)); },
+      [&] { return RunProcess(commandB, folders->Path(b)); });
 }
 
 std::vector<std::string> Cat() {
@@ -163,6 +149,14 @@ void BM_TableProcessAgainstCat(benchmark::State& state) {
   RunPair(state, kTableCommand, folder, Cat(), folder);
 }
 BENCHMARK(BM_TableProcessAgainstCat)->Arg(20)->Arg(99)->Iterations(400);
+
+// A: the tool's fixture (every match of the league, the largest report);
+// B: cat of its three files, in the same folder.
+void BM_FixtureProcessAgainstCat(benchmark::State& state) {
+  const std::string folder = "t" + std::to_string(state.range(0));
+  RunPair(state, {BZ_TOOL_PATH, "fixture", "1"}, folder, Cat(), folder);
+}
+BENCHMARK(BM_FixtureProcessAgainstCat)->Arg(20)->Arg(99)->Iterations(400);
 
 // A: the table among 20,000 other files; B: the same league alone.
 void BM_CrowdedAgainstAlone(benchmark::State& state) {
@@ -186,6 +180,10 @@ int main(int argc, char** argv) {
          "BM_TableProcessAgainstCat/20/iterations:400"},
         {"balkovan-lig table / cat of its files, 99 teams",
          "BM_TableProcessAgainstCat/99/iterations:400"},
+        {"balkovan-lig fixture / cat of its files, 20 teams",
+         "BM_FixtureProcessAgainstCat/20/iterations:400"},
+        {"balkovan-lig fixture / cat of its files, 99 teams",
+         "BM_FixtureProcessAgainstCat/99/iterations:400"},
         {"table among 20,000 other files / table alone", "BM_CrowdedAgainstAlone/iterations:400"}};
     for (const auto& [label, run] : processRatios) {
       const double ratio = reporter.Counter(run, "ratio");

@@ -205,15 +205,21 @@ FixtureSavePlan PlanFixtureSave(const PairTable& p, const std::vector<FixtureRec
   }
   std::vector<std::uint8_t> fates(replaced, 0);
   // The record of a match not kept yet: of two records of one match, the
-  // first that holds a score; none when the file has no record of it.
+  // first that holds a result, else the first that holds any score, else the
+  // first; none when the file has no record of it.
   const auto recordOf = [&](const MatchKey& key) {
     std::size_t found = replaced;
+    int foundRank = -1;
     for (std::size_t k = weekStart[key.week]; k < weekStart[key.week + 1]; ++k) {
       const std::size_t i = byWeek[k];
       const FixtureRecord& r = onFile[i];
       if (fates[i] != 0 || r.HomeTeam != key.home || r.AwayTeam != key.away) continue;
-      if (r.State >= 0) return i;
-      if (found == replaced) found = i;
+      const int rank = r.State > 0 ? 2 : r.State == 0 ? 1 : 0;
+      if (rank == 2) return i;
+      if (rank > foundRank) {
+        found = i;
+        foundRank = rank;
+      }
     }
     return found;
   };

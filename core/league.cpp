@@ -19,20 +19,12 @@ LeagueParameters LeagueParametersFor(int leagueType, int teamCount) {
   }
 }
 
-void DeriveLeagueParameters(SharedState& state) {
-  const LeagueParameters p = LeagueParametersFor(state.LeagueType, state.TeamCount);
-  state.RoundCount = p.RoundCount;
-  state.WeekCount = p.WeekCount;
-  state.MatchesPerWeek = p.MatchesPerWeek;
-  state.IsKnockout = p.IsKnockout;
+std::int64_t MatchTotal(const LeagueParameters& league) {
+  return std::int64_t{league.RoundCount} * league.WeekCount * league.MatchesPerWeek;
 }
 
-std::int64_t MatchTotal(const SharedState& state) {
-  return std::int64_t{state.RoundCount} * state.WeekCount * state.MatchesPerWeek;
-}
-
-std::int64_t MatchRecordNo(const SharedState& state, std::int64_t week, std::int64_t match) {
-  return (week - 1) * state.MatchesPerWeek + match;
+std::int64_t MatchRecordNo(const LeagueParameters& league, std::int64_t week, std::int64_t match) {
+  return (week - 1) * league.MatchesPerWeek + match;
 }
 
 std::optional<std::string> DeriveFileName(const std::string& leagueFileName,

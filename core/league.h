@@ -8,9 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/shared_state.h"
-
 namespace bz {
+
+// The program's title: window captions, questions and confirmations, and the
+// league tool's reports, use it.
+inline constexpr const char* kProgramTitle = "BALKOVAN ZEV Uyarlama 1.0";
 
 // Type names in code order: a list position in the league editor is the code.
 inline constexpr std::array<std::string_view, 7> kLeagueTypeNames = {
@@ -33,15 +35,11 @@ struct LeagueParameters {
 // Legs, weeks, matches a week and the knockout flag for a type and team count.
 LeagueParameters LeagueParametersFor(int leagueType, int teamCount);
 
-// Sets RoundCount, WeekCount, MatchesPerWeek and IsKnockout from LeagueType and
-// TeamCount.
-void DeriveLeagueParameters(SharedState& state);
-
 // RoundCount x WeekCount x MatchesPerWeek, in 64 bits (never overflows).
-std::int64_t MatchTotal(const SharedState& state);
+std::int64_t MatchTotal(const LeagueParameters& league);
 
 // Record number of match m of week w: (w - 1) x MatchesPerWeek + m.
-std::int64_t MatchRecordNo(const SharedState& state, std::int64_t week, std::int64_t match);
+std::int64_t MatchRecordNo(const LeagueParameters& league, std::int64_t week, std::int64_t match);
 
 // The name of a league's team file ("TAK") or match file ("MAC"): the name up to
 // and including its first ".", then the extension; a name without "." gets

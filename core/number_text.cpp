@@ -1,7 +1,9 @@
 #include "core/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 namespace bz {
@@ -121,9 +123,13 @@ std::string Trim(std::string_view text) {
 }
 
 std::optional<std::int16_t> GoalReading(std::string_view text) {
-  const std::optional<std::int16_t> goals = NumericReading(text);
-  if (!goals || *goals < 0) return std::nullopt;
-  return goals;
+  const std::string digits = Trim(text);
+  if (digits.empty() || digits.size() > 5 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  const int goals = std::stoi(digits);
+  if (goals > std::numeric_limits<std::int16_t>::max()) return std::nullopt;
+  return static_cast<std::int16_t>(goals);
 }
 
 }  // namespace bz

@@ -28,7 +28,10 @@ double LeadingNumber(std::string_view text);
 // value lies outside -32768..32767.
 std::optional<std::int16_t> NumericReading(std::string_view text);
 
-// A goal count a match record can hold: NumericReading, and not negative.
+// A goal count typed by the user that a match record can hold: the text,
+// less the blanks around it, is a whole number in digits alone (0..32767);
+// nullopt for anything else ("x7", "7a", "2.5", "-1"), which is refused
+// rather than stored as a number the user did not write.
 std::optional<std::int16_t> GoalReading(std::string_view text);
 
 // A 32-bit float in padded form, in its shortest decimal form with at most 7

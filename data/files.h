@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/shared_state.h"
+#include "core/league.h"
 #include "data/records.h"
 #include "platform/files/record_file.h"
 
@@ -158,10 +158,10 @@ inline constexpr std::int64_t kMaxMatchRecords = 32767;
 // holding the last record written. Returns false, and creates nothing, when the
 // league is no knockout league and MatchTotal exceeds kMaxMatchRecords. When
 // the write fails the new file is removed and the FileError propagates.
-bool CreateMatchFile(const std::string& name, const SharedState& state, MatchRecord& buf);
+bool CreateMatchFile(const std::string& name, const LeagueParameters& league, MatchRecord& buf);
 
 // True when the league is a knockout league or the file holds exactly
 // MatchTotal records.
-bool MatchFileFits(const MatchFile& file, const SharedState& state);
+bool MatchFileFits(const MatchFile& file, const LeagueParameters& league);
 
 }  // namespace bz

@@ -14,14 +14,14 @@ void MatchFile::Read(std::int64_t n, MatchRecord& buf) const {
 
 void MatchFile::Write(std::int64_t n, const MatchRecord& buf) { file_.Write(n, buf.Encode()); }
 
-bool CreateMatchFile(const std::string& name, const SharedState& state, MatchRecord& buf) {
-  if (!state.IsKnockout && MatchTotal(state) > kMaxMatchRecords) return false;
+bool CreateMatchFile(const std::string& name, const LeagueParameters& league, MatchRecord& buf) {
+  if (!league.IsKnockout && MatchTotal(league) > kMaxMatchRecords) return false;
   if (FileExists(name)) return true;
   // Weeks 1..WeekCount x RoundCount, MatchesPerWeek records each, in record
   // order; negative counts give no records, and a knockout league none.
-  const std::int64_t weeks = std::int64_t{state.WeekCount} * state.RoundCount;
-  const std::int64_t perWeek = state.MatchesPerWeek;
-  if (state.IsKnockout || weeks <= 0 || perWeek <= 0) {
+  const std::int64_t weeks = std::int64_t{league.WeekCount} * league.RoundCount;
+  const std::int64_t perWeek = league.MatchesPerWeek;
+  if (league.IsKnockout || weeks <= 0 || perWeek <= 0) {
     RecordFile file;
     // Something of that name that the listing did not show (another case, a
     // path) is left alone as well.
@@ -50,8 +50,8 @@ bool CreateMatchFile(const std::string& name, const SharedState& state, MatchRec
   return true;
 }
 
-bool MatchFileFits(const MatchFile& file, const SharedState& state) {
-  return state.IsKnockout || file.RecordCount() == MatchTotal(state);
+bool MatchFileFits(const MatchFile& file, const LeagueParameters& league) {
+  return league.IsKnockout || file.RecordCount() == MatchTotal(league);
 }
 
 }  // namespace bz

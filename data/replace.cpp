@@ -7,7 +7,7 @@
 
 namespace bz {
 
-std::string OwnTempFileName() { return "BALKOVAN-" + std::to_string(::getpid()) + ".TMP"; }
+std::string OwnTempFileName() { return ProcessTempFileName(::getpid()); }
 
 namespace {
 

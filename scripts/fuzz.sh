@@ -6,14 +6,14 @@
 # a crashing input is left in build/fuzz/ as crash-* and the script fails.
 #
 #   bash scripts/fuzz.sh SECONDS [TARGET ...]    (targets: records cp1254
-#                                                 number_text league_files season windows)
+#                                                 number_text league_files season update windows)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
 seconds=${1:?usage: fuzz.sh SECONDS [TARGET ...]}
 shift
 targets=("$@")
-((${#targets[@]})) || targets=(records cp1254 number_text league_files season windows)
+((${#targets[@]})) || targets=(records cp1254 number_text league_files season update windows)
 
 bash scripts/setup.sh clang
 cmake --preset fuzz >/dev/null

@@ -41,6 +41,7 @@ for file in /usr/bin/balkovan /usr/bin/balkovan-zev /usr/bin/balkovan-lig \
             /usr/share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/tr.balkovan.zev.png \
             /usr/share/icons/hicolor/scalable/apps/tr.balkovan.zev.svg \
             /usr/share/man/man1/{balkovan,balkovan-zev,balkovan-lig}.1.gz \
+            /usr/share/man/tr/man1/{balkovan,balkovan-zev,balkovan-lig}.1.gz \
             /usr/share/bash-completion/completions/balkovan-lig \
             /usr/share/doc/balkovan-zev/{copyright,changelog.gz}; do
   dpkg -S "$file" >/dev/null || { echo "FAIL: $file is not from the package"; exit 1; }

@@ -18,14 +18,14 @@ _balkovan_lig_leagues() {
 _balkovan_lig() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local commands="leagues teams table fixture week forecast odds import update"
-  local valued="--dir --format --week --seasons --seed --threads --tiebreak --model --promoted --relegated --title --file"
+  local valued="--dir --format --week --seasons --seed --threads --tiebreak --model --promoted --relegated --title --file --encoding"
   local -A options=(
-    [leagues]="" [teams]="" [fixture]="" [week]=""
+    [leagues]="--check" [teams]="" [fixture]="" [week]=""
     [table]="--week --predictions --tiebreak"
     [forecast]="--seasons --seed --threads --tiebreak --model --promoted --relegated --places"
     [odds]="--week --model"
-    [import]="--title --file"
-    [update]="--force"
+    [import]="--title --file --encoding"
+    [update]="--force --encoding"
   )
   COMPREPLY=()
 
@@ -54,6 +54,10 @@ _balkovan_lig() {
       ;;
     --model)
       mapfile -t COMPREPLY < <(compgen -W "results strengths" -- "$cur")
+      return
+      ;;
+    --encoding)
+      mapfile -t COMPREPLY < <(compgen -W "utf-8 cp1254" -- "$cur")
       return
       ;;
     --week | --seasons | --seed | --threads | --promoted | --relegated | --title | --file) return ;;

@@ -13,6 +13,7 @@
 
 #include "data/files.h"
 #include "platform/files/record_file.h"
+#include "platform/text/text.h"
 #include "tool/commands.h"
 #include "tool/league_data.h"
 #include "tool/season.h"
@@ -33,7 +34,8 @@ constexpr const char* kUsage =
     "hiçbir dosyaya yazmaz.\n"
     "\n"
     "Komutlar:\n"
-    "  leagues                       kayıtlı ligler\n"
+    "  leagues [--check]             kayıtlı ligler; --check: hiçbir ligin kullanmadığı\n"
+    "                                takım ve maç dosyaları\n"
     "  teams LİG                     takımlar, renkleri ve güçleri\n"
     "  table LİG [--week N] [--predictions] [--tiebreak goals|head-to-head]\n"
     "                                puan cetveli\n"
@@ -44,9 +46,11 @@ constexpr const char* kUsage =
     "                                sezonun geri kalanının tahmini\n"
     "  odds LİG [--week N] [--model results|strengths]\n"
     "                                oynanmamış maçların olasılıkları\n"
-    "  import DOSYA [--title AD] [--file AD.DAT]\n"
-    "                                bir sezon dosyasından yeni lig\n"
-    "  update LİG DOSYA [--force]    sezon dosyasının sonuçlarını lige yazar\n"
+    "  import DOSYA [--title AD] [--file AD.DAT] [--encoding utf-8|cp1254]\n"
+    "                                bir sezon dosyasından yeni lig (DOSYA - ise\n"
+    "                                standart girdi)\n"
+    "  update LİG DOSYA [--force] [--encoding utf-8|cp1254]\n"
+    "                                sezon dosyasının sonuçlarını lige yazar\n"
     "\n"
     "LİG, BALKOVAN.DAT içindeki kayıt numarası ya da ligin adıdır.\n"
     "Genel seçenekler:\n"
@@ -62,9 +66,12 @@ constexpr const char* kUsage =
 const std::map<std::string, std::string>& CommandHelp() {
   static const std::map<std::string, std::string> help = {
       {"leagues",
-       "Kullanım: balkovan-lig leagues\n"
+       "Kullanım: balkovan-lig leagues [--check]\n"
        "Kayıtlı ligleri (BALKOVAN.DAT) her satıra bir lig olarak verir: numarası,\n"
-       "adı, dosya adı, takım sayısı ve türü.\n"},
+       "adı, dosya adı, takım sayısı ve türü.\n"
+       "  --check   bunun yerine klasörde hiçbir ligin kullanmadığı takım ve maç\n"
+       "            dosyalarını (bir çökmenin bırakabileceği) onları silen komutla\n"
+       "            verir; böyle dosya varsa çıkış durumu 1 olur\n"},
       {"teams",
        "Kullanım: balkovan-lig teams LİG\n"
        "Ligin takımlarını takım dosyasındaki sırayla verir: adı, iki forma rengi,\n"
@@ -89,8 +96,9 @@ const std::map<std::string, std::string>& CommandHelp() {
        "Bütün haftaların eşleşmelerini maç dosyasındaki sırayla verir; oynanmış\n"
        "maçların sonucunu, tahmin girilmiş maçların tahminini gösterir.\n"
        "--format csv (sütunlar hafta, ev, deplasman, ev_gol, dep_gol, ev_tahmin,\n"
-       "dep_tahmin) ve --format json (football.json biçimi) import'un okuduğu\n"
-       "sezon dosyalarıdır.\n"},
+       "dep_tahmin, ev_otomatik, dep_otomatik) ve --format json (football.json\n"
+       "biçimi) import'un okuduğu sezon dosyalarıdır; tahminler ve otomatik skorlar\n"
+       "da geri okunur. Oynanmış bir maçın 0-0 kayıtlı tahmini yok sayılır.\n"},
       {"week",
        "Kullanım: balkovan-lig week LİG N\n"
        "N. haftanın eşleşmelerini, sonuçlarını ve tahminlerini verir.\n"},
@@ -123,29 +131,38 @@ const std::map<std::string, std::string>& CommandHelp() {
        "                kalan takımlar yerlerini kurayla paylaşır\n"},
       {"import",
        "Kullanım: balkovan-lig import DOSYA [--title AD] [--file AD.DAT]\n"
+       "                           [--encoding utf-8|cp1254]\n"
        "Bir sezon dosyasından yeni bir lig kaydeder ve takım ve maç dosyalarını\n"
        "yazar; ligin kayıt numarasını, takım, hafta ve oynanmış maç sayısını verir.\n"
        "DOSYA openfootball football.json ya da başlık satırlı CSV'dir (sütunlar\n"
        "round/week/hafta, home/team1/ev, away/team2/deplasman, home_goals/ev_gol,\n"
-       "away_goals/dep_gol; virgül ya da noktalı virgül); biçim içeriğe bakılarak\n"
-       "anlaşılır. Takımlar Türk alfabesi sırasıyla numaralanır; renkleri seçilmemiş,\n"
+       "away_goals/dep_gol; tahminler ev_tahmin/dep_tahmin, otomatik skorlar\n"
+       "ev_otomatik/dep_otomatik; virgül ya da noktalı virgül); biçim içeriğe\n"
+       "bakılarak anlaşılır. Dosya UTF-8'dir, bayt sırası işaretiyle UTF-16 ya da\n"
+       "--encoding cp1254 ile Türkçe Windows kodlaması; DOSYA - ise standart girdi\n"
+       "okunur (CSV için --title gerekir). Ayrı yazılmış harf işaretleri harfleriyle\n"
+       "birleştirilir. Takımlar Türk alfabesi sırasıyla numaralanır; renkleri seçilmemiş,\n"
        "güçleri yeni bir takımınki gibidir. 1254 kod sayfasında olmayan harfler\n"
        "temel harflerine döner (ř → r) ve her değişiklik bir uyarı satırıdır.\n"
        "  --title AD      ligin adı (öntanımlı dosyadaki ad ya da dosyanın adı)\n"
        "  --file AD.DAT   ligin dosya adı (öntanımlı addan türetilen, kullanılmayan\n"
        "                  bir ad)\n"
+       "  --encoding E    utf-8 (öntanımlı) ya da cp1254\n"
        "Lig kurulamıyorsa (tek sayıda takım, bir ya da iki devreli olmayan turlar,\n"
        "iki adla yazılmış bir kulüp, sığmayan bir ad, var olan bir dosya, bozuk\n"
        "dosya) hiçbir şey yazılmaz.\n"},
       {"update",
-       "Kullanım: balkovan-lig update LİG DOSYA [--force]\n"
+       "Kullanım: balkovan-lig update LİG DOSYA [--force] [--encoding utf-8|cp1254]\n"
        "Sezon dosyasının daha yeni bir kopyasındaki sonuçları lige yazar: maç,\n"
        "haftası ve iki takımıyla bulunur; ligde oynanmamış bir maçın sonucu yazılır\n"
        "(durumu haftası olur); ligdekinden farklı bir sonuç çakışma olarak\n"
-       "listelenir ve ligdeki kalır.\n"
-       "  --force   çakışan sonuçların yerine dosyadakileri yazar\n"
+       "listelenir ve ligdeki kalır. Dosyada iki kez geçen bir maçın ilk satırı\n"
+       "kullanılır, ikincisi listelenir.\n"
+       "  --force      çakışan sonuçların yerine dosyadakileri yazar\n"
+       "  --encoding E dosyanın kodlaması: utf-8 (öntanımlı) ya da cp1254\n"
        "Eşleşmeler, tahminler ve takım dosyası hiç değişmez. Çıkış durumu: her şey\n"
-       "uygulandıysa 0, çakışma ya da ligde bulunmayan maç kaldıysa 1, hata 2.\n"},
+       "uygulandıysa 0, çakışma, ligde bulunmayan ya da iki kez geçen maç kaldıysa\n"
+       "1, hata 2.\n"},
       {"odds",
        "Kullanım: balkovan-lig odds LİG [--week N] [--model results|strengths]\n"
        "Oynanmamış her maçın (yalnızca tahmini girilmiş maç da oynanmamıştır) ev\n"
@@ -167,7 +184,7 @@ const std::map<std::string, std::string>& CommandHelp() {
 // The options each command takes, and whether each needs a value.
 const std::map<std::string, std::map<std::string, bool>>& CommandOptions() {
   static const std::map<std::string, std::map<std::string, bool>> options = {
-      {"leagues", {}},
+      {"leagues", {{"--check", false}}},
       {"teams", {}},
       {"table", {{"--week", true}, {"--predictions", false}, {"--tiebreak", true}}},
       {"fixture", {}},
@@ -182,8 +199,8 @@ const std::map<std::string, std::map<std::string, bool>>& CommandOptions() {
         {"--promoted", true},
         {"--relegated", true}}},
       {"odds", {{"--week", true}, {"--model", true}}},
-      {"import", {{"--title", true}, {"--file", true}}},
-      {"update", {{"--force", false}}},
+      {"import", {{"--title", true}, {"--file", true}, {"--encoding", true}}},
+      {"update", {{"--force", false}, {"--encoding", true}}},
   };
   return options;
 }
@@ -321,8 +338,6 @@ std::optional<std::string> OptionOf(const CommandLine& line, const char* name) {
   return found->second;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 // The working directory's full name, for a message.
 std::string CurrentFolder() {
   std::vector<char> name(4096);
@@ -362,6 +377,12 @@ Outcome ExecuteInFolder(const CommandLine& line, const std::optional<Season>& se
 
   const std::vector<LeagueRecord> registry = ReadRegistry();
   if (line.command == "leagues") {
+    if (OptionOf(line, "--check")) {
+      const Report orphans = OrphanFilesReport(registry, CurrentFolder());
+      outcome.out = Render(orphans, line.format);
+      outcome.status = orphans.rows.empty() ? 0 : 1;
+      return outcome;
+    }
     outcome.out = Render(LeaguesReport(registry), line.format);
     return outcome;
   }
@@ -388,7 +409,7 @@ Outcome ExecuteInFolder(const CommandLine& line, const std::optional<Season>& se
   } else if (line.command == "table") {
     report = TableReport(league, OptionOf(line, "--predictions").has_value(), week, forecast.rule);
   } else if (fixture) {
-    report = FixtureReport(league, week);
+    report = FixtureReport(league, week, line.format == Format::Html);
   } else if (line.command == "odds") {
     report = OddsReport(league, week, forecast.model);
   } else {
@@ -439,8 +460,18 @@ Outcome Execute(const CommandLine& line, const char* dataFolder, const char* hom
   // A season file is named as the user sees it from where the tool was
   // started, so it is read before the data folder becomes the working one.
   const bool import = line.command == "import";
+  SeasonEncoding encoding = SeasonEncoding::Utf8;
+  if (const auto text = OptionOf(line, "--encoding")) {
+    if (*text == "cp1254") {
+      encoding = SeasonEncoding::Cp1254;
+    } else if (*text != "utf-8") {
+      throw ToolError("--encoding utf-8 ya da cp1254 olmalı: " + Quoted(*text));
+    }
+  }
   std::optional<Season> season;
-  if (import || line.command == "update") season = ReadSeason(line.arguments[import ? 0 : 1]);
+  if (import || line.command == "update") {
+    season = ReadSeason(line.arguments[import ? 0 : 1], encoding);
+  }
 
   // The folder of the files: --dir, else BALKOVAN_DATA as the launcher takes
   // it (set and not empty), else the working directory when it holds a

@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <functional>
 #include <numeric>
+#include <set>
 
 #include "core/kit_colors.h"
 #include "core/number_text.h"
-#include "core/shared_state.h"
+#include "core/league.h"
 #include "core/standings.h"
 #include "data/rest_team.h"
 #include "data/standings_records.h"
 #include "tool/forecast.h"
+#include "tool/system_errors.h"
+#include "tool/team_names.h"
 
 namespace bz::lig {
 
@@ -69,7 +73,24 @@ void CheckWeek(const LeagueData& league, int week) {
 
 namespace {
 
-std::string Score(int home, int away) { return Plain(home) + "-" + Plain(away); }
+std::string Score(int home, int away) {
+  char buf[32];
+  char* end = std::to_chars(buf, buf + 12, home).ptr;
+  *end++ = '-';
+  end = std::to_chars(end, buf + sizeof buf, away).ptr;
+  return std::string(buf, end);
+}
+
+// What a record holds besides its result, by the fixture editor's rules: a
+// prediction (State 0, or a played match with predicted goals; a played
+// match whose prediction is 0-0 has none), an automatic score (State 0 or
+// above, and automatic goals).
+bool Guessed(const MatchRecord& m) {
+  return m.State == 0 || (m.State > 0 && (m.HomeGuess != 0 || m.AwayGuess != 0));
+}
+bool AutoScored(const MatchRecord& m) {
+  return m.State >= 0 && (m.HomeAuto != 0 || m.AwayAuto != 0);
+}
 
 // The records a fixture lists, in file order with their weeks: every one of
 // the week asked for (or of all weeks) but the empty slots, and the byes
@@ -89,6 +110,23 @@ std::vector<std::pair<int, const MatchRecord*>> FixtureRecords(const LeagueData&
     records.emplace_back(w, &m);
   }
   return records;
+}
+
+// Every team's label, once: a large fixture names each team hundreds of
+// times.
+std::vector<std::string> TeamLabels(const LeagueData& league) {
+  std::vector<std::string> labels;
+  labels.reserve(league.Teams.size());
+  for (std::size_t i = 0; i < league.Teams.size(); ++i)
+    labels.push_back(league.TeamLabel(static_cast<int>(i) + 1));
+  return labels;
+}
+
+// The label of a team number, from labels when the team file holds it.
+std::string LabelOf(const LeagueData& league, const std::vector<std::string>& labels, int teamNo) {
+  if (teamNo >= 1 && static_cast<std::size_t>(teamNo) <= labels.size())
+    return labels[static_cast<std::size_t>(teamNo) - 1];
+  return league.TeamLabel(teamNo);
 }
 
 }  // namespace
@@ -123,6 +161,49 @@ Report LeaguesReport(const std::vector<LeagueRecord>& registry) {
                                  : Plain(l.TypeCode);
     report.rows.push_back({static_cast<std::int64_t>(i + 1), Trim(l.Title), Trim(l.DataFileName),
                            std::int64_t{l.NumTeams}, type});
+  }
+  return report;
+}
+
+namespace {
+
+// A name as one word of the shell, in single quotes.
+std::string ShellWord(const std::string& text) {
+  std::string out = "'";
+  for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+}  // namespace
+
+Report OrphanFilesReport(const std::vector<LeagueRecord>& registry, const std::string& folder) {
+  std::set<std::string> used;
+  for (const LeagueRecord& l : registry) {
+    for (const char* extension : {"TAK", "MAC"}) {
+      if (const auto name = DeriveFileName(Trim(l.DataFileName), extension)) used.insert(*name);
+    }
+  }
+  Report report;
+  report.league = kProgramTitle;
+  report.title = "Hiçbir ligin kullanmadığı takım ve maç dosyaları";
+  report.columns = {
+      {"Dosya", "file", false}, {"Tür", "kind", false}, {"Silmek İçin", "command", false}};
+  std::vector<std::pair<std::string, std::string>> orphans;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() < 5 || name[name.size() - 4] != '.' || used.count(name) != 0) continue;
+    const std::string extension = AsciiLower(name.substr(name.size() - 3));
+    if (extension != "tak" && extension != "mac") continue;
+    std::error_code notRegular;
+    if (!entry.is_regular_file(notRegular)) continue;
+    orphans.emplace_back(name, extension == "tak" ? "takım dosyası" : "maç dosyası");
+  }
+  if (error) throw ToolError("klasör okunamadı: " + SystemReason(error.value()));
+  std::sort(orphans.begin(), orphans.end());
+  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  for (const auto& [name, kind] : orphans) {
+    report.rows.push_back({name, kind, "rm -- " + ShellWord(prefix + name)});
   }
   return report;
 }
@@ -165,7 +246,12 @@ Report TableReport(const LeagueData& league, bool predictions, std::optional<int
   if (lastWeek) CheckWeek(league, *lastWeek);
   const StandingsBasis basis = predictions ? StandingsBasis::Predictions : StandingsBasis::Results;
   const std::vector<int> teamNos = TeamNos(league);
-  const auto fields = [&league](const MatchRecord& m) { return TableFields(m, league.RestTeam); };
+  // A played match without a prediction is no 0-0 prediction.
+  const auto fields = [&league, predictions](const MatchRecord& m) {
+    StandingsMatch match = TableFields(m, league.RestTeam);
+    if (predictions && !Guessed(m)) match.State = -1;
+    return match;
+  };
   const Standings standings =
       ComputeStandings(teamNos, league.Matches, fields, basis, lastWeek.value_or(0), rule);
 
@@ -204,9 +290,9 @@ Report TableReport(const LeagueData& league, bool predictions, std::optional<int
   return report;
 }
 
-Report FixtureReport(const LeagueData& league, std::optional<int> week) {
+Report FixtureReport(const LeagueData& league, std::optional<int> week, bool kits) {
   // A person sees where a club rests: its bye, with no score.
-  const auto records = FixtureRecords(league, week, true);
+  auto records = FixtureRecords(league, week, true);
   Report report = ReportFor(league, week ? Plain(*week) + ". Hafta Maçları" : "Fikstür");
   report.week = week;
   report.columns = {{"Hafta", "week", true},
@@ -215,62 +301,127 @@ Report FixtureReport(const LeagueData& league, std::optional<int> week) {
                     {"Sonuç", "result", false},
                     {"Tahmin", "prediction", false}};
   report.groupColumn = 0;
-  for (const auto& [w, m] : records) {
-    const bool bye = league.IsBye(*m);
-    report.rows.push_back(
-        {std::int64_t{w}, league.TeamLabel(m->HomeTeam), league.TeamLabel(m->AwayTeam),
-         m->State > 0 && !bye ? Cell{Score(m->HomeGoals, m->AwayGoals)} : Cell{},
-         m->State >= 0 && !bye ? Cell{Score(m->HomeGuess, m->AwayGuess)} : Cell{}});
-    report.kits[1].push_back(KitOfTeam(league, m->HomeTeam));
-    report.kits[2].push_back(KitOfTeam(league, m->AwayTeam));
+  if (kits) {
+    auto& homeKits = report.kits[1];
+    auto& awayKits = report.kits[2];
+    homeKits.reserve(records.size());
+    awayKits.reserve(records.size());
+    for (const auto& [w, m] : records) {
+      homeKits.push_back(KitOfTeam(league, m->HomeTeam));
+      awayKits.push_back(KitOfTeam(league, m->AwayTeam));
+    }
   }
+  // The rows are made as they are printed: the fixture of the largest league
+  // has 9,604, whose cells would take more memory than their text.
+  report.rowCount = records.size();
+  report.makeRow = [&league, records = std::move(records), labels = TeamLabels(league)](
+                       std::size_t r, std::vector<Cell>& cells) {
+    const auto& [w, m] = records[r];
+    const bool bye = league.IsBye(*m);
+    cells.emplace_back(std::int64_t{w});
+    cells.emplace_back(LabelOf(league, labels, m->HomeTeam));
+    cells.emplace_back(LabelOf(league, labels, m->AwayTeam));
+    cells.push_back(m->State > 0 && !bye ? Cell{Score(m->HomeGoals, m->AwayGoals)} : Cell{});
+    cells.push_back(Guessed(*m) && !bye ? Cell{Score(m->HomeGuess, m->AwayGuess)} : Cell{});
+  };
   return report;
 }
 
 // The season file forms leave the byes out: imported back, the rest team
 // and its byes come again from the odd number of clubs.
 std::string FixtureCsv(const LeagueData& league, std::optional<int> week) {
-  const auto records = FixtureRecords(league, week, false);
+  auto records = FixtureRecords(league, week, false);
   Report report = ReportFor(league, "Fikstür");
-  report.columns = {{"hafta", "week", true},          {"ev", "home", false},
-                    {"deplasman", "away", false},     {"ev_gol", "homeGoals", true},
-                    {"dep_gol", "awayGoals", true},   {"ev_tahmin", "homeGuess", true},
-                    {"dep_tahmin", "awayGuess", true}};
-  const auto number = [](bool shown, int value) {
-    return shown ? Cell{std::int64_t{value}} : Cell{};
+  report.columns = {{"hafta", "week", true},           {"ev", "home", false},
+                    {"deplasman", "away", false},      {"ev_gol", "homeGoals", true},
+                    {"dep_gol", "awayGoals", true},    {"ev_tahmin", "homeGuess", true},
+                    {"dep_tahmin", "awayGuess", true}, {"ev_otomatik", "homeAuto", true},
+                    {"dep_otomatik", "awayAuto", true}};
+  report.rowCount = records.size();
+  report.makeRow = [&league, records = std::move(records), labels = TeamLabels(league)](
+                       std::size_t r, std::vector<Cell>& cells) {
+    const auto number = [](bool shown, int value) {
+      return shown ? Cell{std::int64_t{value}} : Cell{};
+    };
+    const auto& [w, m] = records[r];
+    cells.emplace_back(std::int64_t{w});
+    cells.emplace_back(LabelOf(league, labels, m->HomeTeam));
+    cells.emplace_back(LabelOf(league, labels, m->AwayTeam));
+    cells.push_back(number(m->State > 0, m->HomeGoals));
+    cells.push_back(number(m->State > 0, m->AwayGoals));
+    cells.push_back(number(Guessed(*m), m->HomeGuess));
+    cells.push_back(number(Guessed(*m), m->AwayGuess));
+    cells.push_back(number(AutoScored(*m), m->HomeAuto));
+    cells.push_back(number(AutoScored(*m), m->AwayAuto));
   };
-  for (const auto& [w, m] : records) {
-    report.rows.push_back({std::int64_t{w}, league.TeamLabel(m->HomeTeam),
-                           league.TeamLabel(m->AwayTeam), number(m->State > 0, m->HomeGoals),
-                           number(m->State > 0, m->AwayGoals), number(m->State >= 0, m->HomeGuess),
-                           number(m->State >= 0, m->AwayGuess)});
-  }
   return Render(report, Format::Csv);
 }
 
 std::string FixtureJson(const LeagueData& league, std::optional<int> week) {
   const auto records = FixtureRecords(league, week, false);
-  // A goal count, null where there is none.
-  const auto goals = [](bool given, int n) { return given ? Plain(n) : std::string("null"); };
+  // Each team's name as a JSON string, once.
+  std::vector<std::string> names;
+  for (const std::string& label : TeamLabels(league)) names.push_back(JsonString(label));
+  const auto name = [&](int teamNo) {
+    return teamNo >= 1 && static_cast<std::size_t>(teamNo) <= names.size()
+               ? names[static_cast<std::size_t>(teamNo) - 1]
+               : JsonString(league.TeamLabel(teamNo));
+  };
   std::string out = "{\n  \"version\": " + Plain(kJsonVersion) +
                     ",\n  \"name\": " + JsonString(league.Name) + ",\n  \"matches\": [";
+  out.reserve(out.size() + records.size() * 256);
+  const auto number = [&out](int n) {
+    char buf[12];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+  };
+  // A goal count, null where there is none.
+  const auto goals = [&](bool given, int n) {
+    if (given) {
+      number(n);
+    } else {
+      out += "null";
+    }
+  };
   for (std::size_t i = 0; i < records.size(); ++i) {
     const auto& [w, m] = records[i];
-    const bool played = m->State > 0, guessed = m->State >= 0;
+    const bool played = m->State > 0, guessed = Guessed(*m), automatic = AutoScored(*m);
     out += i == 0 ? "\n    {" : ",\n    {";
     // What import reads first: the round, the two names and the full-time
     // score; then the same as numbers, with the teams' record numbers and the
-    // prediction, which import passes over.
-    out += "\"round\": " + JsonString(Plain(w) + ". Hafta") +
-           ", \"team1\": " + JsonString(league.TeamLabel(m->HomeTeam)) +
-           ", \"team2\": " + JsonString(league.TeamLabel(m->AwayTeam)) + ", \"score\": {";
-    if (played) out += "\"ft\": [" + Plain(m->HomeGoals) + ", " + Plain(m->AwayGoals) + "]";
-    out += "}, \"week\": " + Plain(w) + ", \"homeNo\": " + Plain(m->HomeTeam) +
-           ", \"awayNo\": " + Plain(m->AwayTeam) +
-           ", \"homeGoals\": " + goals(played, m->HomeGoals) +
-           ", \"awayGoals\": " + goals(played, m->AwayGoals) +
-           ", \"homeGuess\": " + goals(guessed, m->HomeGuess) +
-           ", \"awayGuess\": " + goals(guessed, m->AwayGuess) + "}";
+    // prediction and the automatic score, which import reads back.
+    out += "\"round\": \"";
+    number(w);
+    out += ". Hafta\", \"team1\": ";
+    out += name(m->HomeTeam);
+    out += ", \"team2\": ";
+    out += name(m->AwayTeam);
+    out += ", \"score\": {";
+    if (played) {
+      out += "\"ft\": [";
+      number(m->HomeGoals);
+      out += ", ";
+      number(m->AwayGoals);
+      out += ']';
+    }
+    out += "}, \"week\": ";
+    number(w);
+    out += ", \"homeNo\": ";
+    number(m->HomeTeam);
+    out += ", \"awayNo\": ";
+    number(m->AwayTeam);
+    out += ", \"homeGoals\": ";
+    goals(played, m->HomeGoals);
+    out += ", \"awayGoals\": ";
+    goals(played, m->AwayGoals);
+    out += ", \"homeGuess\": ";
+    goals(guessed, m->HomeGuess);
+    out += ", \"awayGuess\": ";
+    goals(guessed, m->AwayGuess);
+    out += ", \"homeAuto\": ";
+    goals(automatic, m->HomeAuto);
+    out += ", \"awayAuto\": ";
+    goals(automatic, m->AwayAuto);
+    out += '}';
   }
   out += records.empty() ? "]\n}\n" : "\n  ]\n}\n";
   return out;

@@ -25,6 +25,11 @@ int WeekOf(const LeagueData& league, const std::string& given);
 void CheckWeek(const LeagueData& league, int week);
 
 Report LeaguesReport(const std::vector<LeagueRecord>& registry);
+
+// The team and match files of the working directory that no league of the
+// registry names (what a crash between an import's steps can leave), each
+// with the command that deletes it from `folder` (the directory's full name).
+Report OrphanFilesReport(const std::vector<LeagueRecord>& registry, const std::string& folder);
 Report TeamsReport(const LeagueData& league);
 
 // How a title names a tie-break rule ("eşitlikte genel averaj") and how the
@@ -39,8 +44,9 @@ std::string TieBreakName(TieBreak rule);
 Report TableReport(const LeagueData& league, bool predictions, std::optional<int> lastWeek,
                    TieBreak rule = TieBreak::Goals);
 
-// Every week's pairings and scores, or only those of one week.
-Report FixtureReport(const LeagueData& league, std::optional<int> week);
+// Every week's pairings and scores, or only those of one week; with the
+// teams' kit colours, which the HTML form alone draws, unless kits is false.
+Report FixtureReport(const LeagueData& league, std::optional<int> week, bool kits = true);
 
 // The same as the season files that `import` reads: CSV with the columns
 // hafta, ev, deplasman, ev_gol, dep_gol (and the prediction in ev_tahmin,

@@ -19,8 +19,6 @@ namespace bz::lig {
 
 namespace {
 
-std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
-
 // Closes a descriptor on every way out.
 class Descriptor {
  public:

@@ -14,169 +14,321 @@ namespace bz::lig {
 
 namespace {
 
-// The code point that starts at text[i], and its length; a stray byte is
-// taken as itself.
-char32_t CodePointAt(const std::string& text, std::size_t i, std::size_t& length) {
-  const auto c = static_cast<unsigned char>(text[i]);
-  length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-  if (i + length > text.size()) length = 1;
-  if (length == 1) return c;
-  char32_t value = c & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-  }
-  return value;
-}
-
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
-std::string FractionText(const Fraction& f) {
-  if (!std::isfinite(f.value)) return "";
+// The appending forms of Printable and JsonString, which the renderers use
+// to build their output in one string.
+// True when every character of text prints: no control character and no
+// stray byte.
+bool AllPrintable(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      ++i;
+      continue;
+    }
+    const Utf8Char c = Utf8CharAt(text, i);
+    if (!c.wellFormed || IsControl(c.code)) return false;
+    i += c.length;
+  }
+  return true;
+}
+
+void AppendPrintable(std::string& out, std::string_view text) {
+  if (AllPrintable(text)) {
+    out.append(text);
+    return;
+  }
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Char c = Utf8CharAt(text, i);
+    if (!c.wellFormed || IsControl(c.code)) {
+      out += '?';
+    } else {
+      out.append(text.substr(i, c.length));
+    }
+    i += c.length;
+  }
+}
+
+void AppendJsonString(std::string& out, const std::string& text) {
+  out += '"';
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Char c = Utf8CharAt(text, i);
+    if (c.code == '"' || c.code == '\\') {
+      out += '\\';
+      out += static_cast<char>(c.code);
+    } else if (c.code == '\n') {
+      out += "\\n";
+    } else if (!c.wellFormed || IsControl(c.code)) {
+      // Controls, and a stray byte (which no record decodes to) as U+FFFD.
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x",
+                    c.wellFormed ? static_cast<unsigned>(c.code) : 0xFFFDu);
+      out += buf;
+    } else {
+      out.append(text, i, c.length);
+    }
+    i += c.length;
+  }
+  out += '"';
+}
+
+template <class Number>
+void AppendNumber(std::string& out, Number value) {
+  char buf[64];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+}
+
+void AppendFraction(std::string& out, const Fraction& f) {
+  if (!std::isfinite(f.value)) return;
   char buf[64];
   const auto result =
       std::to_chars(buf, buf + sizeof buf, f.value, std::chars_format::fixed, f.decimals);
-  return std::string(buf, result.ptr);
+  out.append(buf, result.ptr);
 }
 
 // A cell as text, the same in every form but JSON.
-std::string CellText(const Cell& cell) {
-  if (const auto* text = std::get_if<std::string>(&cell)) return Printable(*text);
-  if (const auto* number = std::get_if<std::int64_t>(&cell)) return Plain(*number);
-  if (const auto* fraction = std::get_if<Fraction>(&cell)) return FractionText(*fraction);
-  if (const auto* number = std::get_if<Unsigned>(&cell)) return std::to_string(number->value);
-  if (const auto* chance = std::get_if<Chance>(&cell)) {
-    if (chance->shown <= 0.0 && chance->exact > 0.0) return "<0.1";
-    if (chance->shown >= 100.0 && chance->exact < 100.0) return ">99.9";
-    return FractionText({chance->shown, 1});
+void AppendCellText(std::string& out, const Cell& cell) {
+  if (const auto* text = std::get_if<std::string>(&cell)) {
+    AppendPrintable(out, *text);
+  } else if (const auto* number = std::get_if<std::int64_t>(&cell)) {
+    AppendNumber(out, *number);
+  } else if (const auto* fraction = std::get_if<Fraction>(&cell)) {
+    AppendFraction(out, *fraction);
+  } else if (const auto* number = std::get_if<Unsigned>(&cell)) {
+    AppendNumber(out, number->value);
+  } else if (const auto* chance = std::get_if<Chance>(&cell)) {
+    if (chance->shown <= 0.0 && chance->exact > 0.0) {
+      out += "<0.1";
+    } else if (chance->shown >= 100.0 && chance->exact < 100.0) {
+      out += ">99.9";
+    } else {
+      AppendFraction(out, {chance->shown, 1});
+    }
   }
-  return "";
 }
 
-std::string RenderText(const Report& report) {
-  const std::size_t n = report.columns.size();
-  std::vector<std::vector<std::string>> cells;
-  std::vector<std::size_t> widths(n, 0);
-  for (std::size_t c = 0; c < n; ++c) widths[c] = CharCount(Printable(report.columns[c].title));
-  for (const auto& row : report.rows) {
-    auto& texts = cells.emplace_back();
-    for (std::size_t c = 0; c < n; ++c) {
-      texts.push_back(c < row.size() ? CellText(row[c]) : "");
-      widths[c] = std::max(widths[c], CharCount(texts.back()));
+void AppendJsonValue(std::string& out, const Cell& cell) {
+  if (const auto* text = std::get_if<std::string>(&cell)) {
+    AppendJsonString(out, *text);
+  } else if (const auto* fraction = std::get_if<Fraction>(&cell)) {
+    const std::size_t before = out.size();
+    AppendFraction(out, *fraction);
+    if (out.size() == before) out += "null";
+  } else if (const auto* chance = std::get_if<Chance>(&cell)) {
+    if (std::isfinite(chance->exact)) {
+      AppendNumber(out, chance->exact);
+    } else {
+      out += "null";
+    }
+  } else if (std::holds_alternative<std::monostate>(cell)) {
+    out += "null";
+  } else {
+    AppendCellText(out, cell);
+  }
+}
+
+// The columns of a report that one form prints (the JSON form's, or the
+// others'), read in place: the renderers go through the report's own rows.
+struct ShownColumns {
+  ShownColumns(const Report& report, bool json) : report(report) {
+    const Shown left = json ? Shown::NotInJson : Shown::JsonOnly;
+    for (std::size_t c = 0; c < report.columns.size(); ++c) {
+      if (report.columns[c].shown == left) continue;
+      if (report.groupColumn == c) group = columns.size();
+      columns.push_back(c);
     }
   }
-  auto line = [&](const std::vector<std::string>& texts) {
-    std::string out;
-    for (std::size_t c = 0; c < n; ++c) {
-      const std::size_t pad = widths[c] - CharCount(texts[c]);
-      const bool last = c + 1 == n;
-      if (c > 0) out += "  ";
-      if (report.columns[c].numeric) {
-        out += std::string(pad, ' ') + texts[c];
-      } else {
-        out += texts[c];
-        if (!last) out += std::string(pad, ' ');
-      }
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out + "\n";
+  std::size_t Count() const { return columns.size(); }
+  const Column& Title(std::size_t k) const { return report.columns[columns[k]]; }
+  // The cells of row r, kept or made; valid until the next call.
+  const std::vector<Cell>& Row(std::size_t r) const {
+    if (!report.makeRow) return report.rows[r];
+    made_.clear();
+    report.makeRow(r, made_);
+    return made_;
+  }
+  // The cell of a row in shown column k; nothing where the row is short.
+  const Cell& At(const std::vector<Cell>& row, std::size_t k) const {
+    static const Cell kNothing;
+    return columns[k] < row.size() ? row[columns[k]] : kNothing;
+  }
+  // The kits drawn in front of row r's cell of shown column k, when any.
+  const KitColors* Kits(std::size_t r, std::size_t k) const {
+    const auto kits = report.kits.find(columns[k]);
+    if (kits == report.kits.end() || r >= kits->second.size() || !kits->second[r]) return nullptr;
+    return &*kits->second[r];
+  }
+  const Report& report;
+  std::vector<std::size_t> columns;  // the report's column numbers, in order
+  std::optional<std::size_t> group;  // the grouping column among them
+
+ private:
+  mutable std::vector<Cell> made_;
+};
+
+std::string RenderText(const ShownColumns& shown) {
+  const Report& report = shown.report;
+  const std::size_t n = shown.Count();
+  // Every cell's text is made once, into one string, each ended by a line
+  // feed (which no printable text holds), with its length and width in
+  // characters when they are short (as nearly every cell's is); the lines are
+  // then laid out from there.
+  constexpr std::size_t kLong = 255;  // a length or width to find again
+  struct Size {
+    std::uint8_t bytes, chars;
   };
-  std::string out = Printable(report.league) + "\n" + Printable(report.title) + "\n\n";
-  std::vector<std::string> titles;
-  std::size_t total = 0;
+  std::string texts;
+  texts.reserve((report.RowCount() + 1) * n * 8);
+  std::vector<Size> sizes;
+  sizes.reserve((report.RowCount() + 1) * n);
+  std::vector<std::size_t> widths(n, 0);
+  const auto measure = [&](std::size_t c, std::size_t begin) {
+    const std::size_t bytes = texts.size() - begin;
+    const std::size_t chars = CharCount(std::string_view(texts).substr(begin));
+    widths[c] = std::max(widths[c], chars);
+    sizes.push_back({static_cast<std::uint8_t>(std::min(bytes, kLong)),
+                     static_cast<std::uint8_t>(std::min(chars, kLong))});
+    texts += '\n';
+  };
   for (std::size_t c = 0; c < n; ++c) {
-    titles.push_back(Printable(report.columns[c].title));
-    total += widths[c] + (c > 0 ? 2 : 0);
+    const std::size_t begin = texts.size();
+    AppendPrintable(texts, shown.Title(c).title);
+    measure(c, begin);
   }
-  out += line(titles);
-  out += std::string(total, '-') + "\n";
-  for (const auto& texts : cells) out += line(texts);
+  for (std::size_t r = 0; r < report.RowCount(); ++r) {
+    const auto& row = shown.Row(r);
+    for (std::size_t c = 0; c < n; ++c) {
+      const std::size_t begin = texts.size();
+      AppendCellText(texts, shown.At(row, c));
+      measure(c, begin);
+    }
+  }
+
+  std::size_t total = 0;
+  for (std::size_t c = 0; c < n; ++c) total += widths[c] + (c > 0 ? 2 : 0);
+  std::string out;
+  out.reserve(report.league.size() + report.title.size() + 4 +
+              (total + 1) * (report.RowCount() + 2));
+  std::size_t next = 0;  // where the next cell's text starts
+  const Size* size = sizes.data();
+  const auto line = [&] {
+    const std::size_t start = out.size();
+    for (std::size_t c = 0; c < n; ++c, ++size) {
+      const std::size_t bytes =
+          size->bytes < kLong ? size->bytes : texts.find('\n', next + kLong) - next;
+      const std::string_view text = std::string_view(texts).substr(next, bytes);
+      next += bytes + 1;
+      const std::size_t pad = widths[c] - (size->chars < kLong ? size->chars : CharCount(text));
+      const bool numeric = shown.Title(c).numeric;
+      if (c > 0) out.append(2, ' ');
+      if (numeric) out.append(pad, ' ');
+      out.append(text);
+      if (!numeric && c + 1 != n) out.append(pad, ' ');
+    }
+    while (out.size() > start && out.back() == ' ') out.pop_back();
+    out += '\n';
+  };
+  AppendPrintable(out, report.league);
+  out += '\n';
+  AppendPrintable(out, report.title);
+  out += "\n\n";
+  line();
+  out.append(total, '-');
+  out += '\n';
+  for (std::size_t r = 0; r < report.RowCount(); ++r) line();
   return out;
 }
 
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
-  std::string out = "\"";
+void AppendCsvField(std::string& out, std::string_view text) {
+  if (text.find_first_of(",\"\n\r") == std::string_view::npos) {
+    out.append(text);
+    return;
+  }
+  out += '"';
   for (const char c : text) {
     if (c == '"') out += '"';
     out += c;
   }
-  return out + "\"";
+  out += '"';
 }
 
 // A text a spreadsheet would take for a formula (a team name from a file
 // written by anyone: "=HYPERLINK(...)") is given a leading apostrophe, which
 // spreadsheets read as "this is text". Numbers are cells of their own kind
 // and keep their minus sign.
-std::string CsvText(const Cell& cell) {
-  std::string text = CellText(cell);
-  if (std::holds_alternative<std::string>(cell) && !text.empty() &&
-      std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
-    text.insert(text.begin(), '\'');
-  return text;
+void AppendCsvText(std::string& out, std::string& scratch, const Cell& cell) {
+  scratch.clear();
+  AppendCellText(scratch, cell);
+  if (std::holds_alternative<std::string>(cell) && !scratch.empty() &&
+      std::string_view("=+-@\t\r").find(scratch.front()) != std::string_view::npos)
+    scratch.insert(scratch.begin(), '\'');
+  AppendCsvField(out, scratch);
 }
 
-std::string RenderCsv(const Report& report) {
-  std::string out;
-  auto line = [&](const std::vector<std::string>& fields) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (i > 0) out += ',';
-      out += CsvField(fields[i]);
+std::string RenderCsv(const ShownColumns& shown) {
+  const Report& report = shown.report;
+  std::string out, scratch;
+  for (std::size_t c = 0; c < shown.Count(); ++c) {
+    if (c > 0) out += ',';
+    scratch.clear();
+    AppendPrintable(scratch, shown.Title(c).title);
+    AppendCsvField(out, scratch);
+  }
+  out += '\n';
+  for (std::size_t r = 0; r < report.RowCount(); ++r) {
+    const auto& row = shown.Row(r);
+    for (std::size_t c = 0; c < shown.Count(); ++c) {
+      if (c > 0) out += ',';
+      AppendCsvText(out, scratch, shown.At(row, c));
     }
-    out += "\n";
-  };
-  std::vector<std::string> titles;
-  for (const Column& column : report.columns) titles.push_back(Printable(column.title));
-  line(titles);
-  for (const auto& row : report.rows) {
-    std::vector<std::string> fields;
-    for (const Cell& cell : row) fields.push_back(CsvText(cell));
-    line(fields);
+    out += '\n';
   }
   return out;
 }
 
-std::string JsonValue(const Cell& cell) {
-  if (const auto* text = std::get_if<std::string>(&cell)) return JsonString(*text);
-  if (const auto* number = std::get_if<std::int64_t>(&cell)) return Plain(*number);
-  if (const auto* fraction = std::get_if<Fraction>(&cell)) {
-    const std::string text = FractionText(*fraction);
-    return text.empty() ? "null" : text;
+std::string RenderJson(const ShownColumns& shown) {
+  const Report& report = shown.report;
+  std::string out = "{\n  \"version\": ";
+  AppendNumber(out, kJsonVersion);
+  out += ",\n  \"league\": ";
+  AppendJsonString(out, report.league);
+  out += ",\n  \"title\": ";
+  AppendJsonString(out, report.title);
+  out += ",\n  \"week\": ";
+  if (report.week) {
+    AppendNumber(out, *report.week);
+  } else {
+    out += "null";
   }
-  if (const auto* number = std::get_if<Unsigned>(&cell)) return std::to_string(number->value);
-  if (const auto* chance = std::get_if<Chance>(&cell)) {
-    if (!std::isfinite(chance->exact)) return "null";
-    char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf, chance->exact);
-    return std::string(buf, result.ptr);
-  }
-  return "null";
-}
-
-std::string RenderJson(const Report& report) {
-  std::string out = "{\n  \"version\": " + Plain(kJsonVersion) +
-                    ",\n  \"league\": " + JsonString(report.league) +
-                    ",\n  \"title\": " + JsonString(report.title) +
-                    ",\n  \"week\": " + (report.week ? Plain(*report.week) : "null") + ",\n";
+  out += ",\n";
   for (const auto& [name, value] : report.extra) {
-    out += "  " + JsonString(name) + ": " + JsonValue(value) + ",\n";
+    out += "  ";
+    AppendJsonString(out, name);
+    out += ": ";
+    AppendJsonValue(out, value);
+    out += ",\n";
   }
   out += "  \"rows\": [";
-  for (std::size_t r = 0; r < report.rows.size(); ++r) {
+  for (std::size_t r = 0; r < report.RowCount(); ++r) {
+    const auto& row = shown.Row(r);
     out += r == 0 ? "\n    {" : ",\n    {";
-    const auto& row = report.rows[r];
-    for (std::size_t c = 0; c < report.columns.size(); ++c) {
+    for (std::size_t c = 0; c < shown.Count(); ++c) {
       if (c > 0) out += ", ";
-      out += JsonString(report.columns[c].key) + ": " + JsonValue(c < row.size() ? row[c] : Cell{});
+      AppendJsonString(out, shown.Title(c).key);
+      out += ": ";
+      AppendJsonValue(out, shown.At(row, c));
     }
-    out += "}";
+    out += '}';
   }
-  out += report.rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  out += report.RowCount() == 0 ? "]\n}\n" : "\n  ]\n}\n";
   return out;
 }
 
-std::string Html(const std::string& text) {
-  std::string out;
-  for (const char c : Printable(text)) {
+void AppendHtml(std::string& out, std::string& scratch, std::string_view text) {
+  scratch.clear();
+  AppendPrintable(scratch, text);
+  for (const char c : scratch) {
     switch (c) {
       case '&':
         out += "&amp;";
@@ -197,15 +349,14 @@ std::string Html(const std::string& text) {
         out += c;
     }
   }
-  return out;
 }
 
 // 0xBBGGRR as a CSS colour.
-std::string CssColor(std::uint32_t code) {
+void AppendCssColor(std::string& out, std::uint32_t code) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "#%02x%02x%02x", code & 0xFF, (code >> 8) & 0xFF,
                 (code >> 16) & 0xFF);
-  return buf;
+  out += buf;
 }
 
 constexpr const char* kStyle =
@@ -228,145 +379,97 @@ td { border-bottom: 1px solid #ccc; }
 }
 )";
 
-std::string RenderHtml(const Report& report) {
-  std::string out = "<!DOCTYPE html>\n<html lang=\"tr\">\n<head>\n<meta charset=\"utf-8\">\n";
-  out += "<title>" + Html(report.league) + " - " + Html(report.title) + "</title>\n";
-  out += "<style>\n" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
-  out += "<h1>" + Html(report.league) + "</h1>\n<h2>" + Html(report.title) + "</h2>\n";
-  out += "<table>\n<thead><tr>";
-  for (std::size_t c = 0; c < report.columns.size(); ++c) {
-    if (report.groupColumn == c) continue;
-    out += report.columns[c].numeric ? "<th class=\"n\">" : "<th>";
-    out += Html(report.columns[c].title) + "</th>";
+std::string RenderHtml(const ShownColumns& shown) {
+  const Report& report = shown.report;
+  std::string out, scratch;
+  out.reserve(2048 + report.RowCount() * 64 * std::max<std::size_t>(shown.Count(), 1));
+  out += "<!DOCTYPE html>\n<html lang=\"tr\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
+  AppendHtml(out, scratch, report.league);
+  out += " - ";
+  AppendHtml(out, scratch, report.title);
+  out += "</title>\n<style>\n";
+  out += kStyle;
+  out += "</style>\n</head>\n<body>\n<h1>";
+  AppendHtml(out, scratch, report.league);
+  out += "</h1>\n<h2>";
+  AppendHtml(out, scratch, report.title);
+  out += "</h2>\n<table>\n<thead><tr>";
+  for (std::size_t c = 0; c < shown.Count(); ++c) {
+    if (shown.group == c) continue;
+    out += shown.Title(c).numeric ? "<th class=\"n\">" : "<th>";
+    AppendHtml(out, scratch, shown.Title(c).title);
+    out += "</th>";
   }
   out += "</tr></thead>\n";
-  if (!report.groupColumn) out += "<tbody>\n";
+  if (!shown.group) out += "<tbody>\n";
   std::optional<std::string> group;  // the value of the run of rows being printed
-  for (std::size_t r = 0; r < report.rows.size(); ++r) {
-    const auto& row = report.rows[r];
-    const auto text = [&](std::size_t c) { return c < row.size() ? CellText(row[c]) : ""; };
-    if (report.groupColumn && text(*report.groupColumn) != group) {
-      if (group) out += "</tbody>\n";
-      group = text(*report.groupColumn);
-      out += "<tbody>\n<tr class=\"group\"><th colspan=\"" +
-             Plain(static_cast<std::int64_t>(report.columns.size()) - 1) + "\">" +
-             Html(*group + ". " + report.columns[*report.groupColumn].title) + "</th></tr>\n";
+  std::string text;
+  for (std::size_t r = 0; r < report.RowCount(); ++r) {
+    const auto& row = shown.Row(r);
+    if (shown.group) {
+      text.clear();
+      AppendCellText(text, shown.At(row, *shown.group));
+      if (text != group) {
+        if (group) out += "</tbody>\n";
+        group = text;
+        out += "<tbody>\n<tr class=\"group\"><th colspan=\"";
+        AppendNumber(out, static_cast<std::int64_t>(shown.Count()) - 1);
+        out += "\">";
+        AppendHtml(out, scratch, text + ". " + shown.Title(*shown.group).title);
+        out += "</th></tr>\n";
+      }
     }
     out += "<tr>";
-    for (std::size_t c = 0; c < report.columns.size(); ++c) {
-      if (report.groupColumn == c) continue;
-      out += report.columns[c].numeric ? "<td class=\"n\">" : "<td>";
-      if (const auto kits = report.kits.find(c);
-          kits != report.kits.end() && r < kits->second.size() && kits->second[r]) {
-        for (const std::uint32_t code : {kits->second[r]->first, kits->second[r]->second}) {
-          out += "<span class=\"kit\" style=\"background:" + CssColor(code) + "\"></span>";
+    for (std::size_t c = 0; c < shown.Count(); ++c) {
+      if (shown.group == c) continue;
+      out += shown.Title(c).numeric ? "<td class=\"n\">" : "<td>";
+      if (const KitColors* kits = shown.Kits(r, c)) {
+        for (const std::uint32_t code : {kits->first, kits->second}) {
+          out += "<span class=\"kit\" style=\"background:";
+          AppendCssColor(out, code);
+          out += "\"></span>";
         }
       }
-      out += Html(text(c)) + "</td>";
+      text.clear();
+      AppendCellText(text, shown.At(row, c));
+      AppendHtml(out, scratch, text);
+      out += "</td>";
     }
     out += "</tr>\n";
   }
-  if (!report.groupColumn || group) out += "</tbody>\n";
+  if (!shown.group || group) out += "</tbody>\n";
   out += "</table>\n</body>\n</html>\n";
-  return out;
-}
-
-// The report with the columns one form prints: the JSON form's, or the
-// others'.
-Report ShownIn(const Report& report, bool json) {
-  const Shown left = json ? Shown::NotInJson : Shown::JsonOnly;
-  Report out = report;
-  out.columns.clear();
-  out.rows.assign(report.rows.size(), {});
-  out.kits.clear();
-  out.groupColumn.reset();
-  for (std::size_t c = 0; c < report.columns.size(); ++c) {
-    if (report.columns[c].shown == left) continue;
-    const std::size_t to = out.columns.size();
-    out.columns.push_back(report.columns[c]);
-    for (std::size_t r = 0; r < report.rows.size(); ++r) {
-      out.rows[r].push_back(c < report.rows[r].size() ? report.rows[r][c] : Cell{});
-    }
-    if (const auto kits = report.kits.find(c); kits != report.kits.end())
-      out.kits[to] = kits->second;
-    if (report.groupColumn == c) out.groupColumn = to;
-  }
   return out;
 }
 
 }  // namespace
 
-std::string TextOf(const Cell& cell) { return CellText(cell); }
+std::string TextOf(const Cell& cell) {
+  std::string text;
+  AppendCellText(text, cell);
+  return text;
+}
 
 std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t length = 1;
-    const char32_t c = CodePointAt(text, i, length);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (IsControl(c) || (length == 1 && c >= 0x80)) {
-      // Controls, and a stray byte (which no record decodes to) as U+FFFD.
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x",
-                    length == 1 && c >= 0x80 ? 0xFFFDu : static_cast<unsigned>(c));
-      out += buf;
-    } else {
-      out.append(text, i, length);
-    }
-    i += length;
-  }
-  return out + "\"";
+  std::string out;
+  AppendJsonString(out, text);
+  return out;
 }
 
 std::string Printable(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t length = 1;
-    const char32_t c = CodePointAt(text, i, length);
-    if (IsControl(c) || (length == 1 && c >= 0x80)) {
-      out += '?';
-    } else {
-      out.append(text, i, length);
-    }
-    i += length;
-  }
+  AppendPrintable(out, text);
   return out;
 }
 
 namespace {
 
-// The length of the well-formed UTF-8 character at text[i] (shortest form, no
-// surrogate, at most U+10FFFF), 0 when none starts there.
-std::size_t WellFormedLength(const std::string& text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-  const unsigned char c = byte(0);
-  if (c < 0x80) return 1;
-  std::size_t length;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (c >= 0xC2 && c <= 0xDF) {
-    length = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    length = 3;
-    if (c == 0xE0) low = 0xA0;
-    if (c == 0xED) high = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    length = 4;
-    if (c == 0xF0) low = 0x90;
-    if (c == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size()) return 0;
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
-  }
-  return length;
+// Characters that change how a terminal lays out what follows them: the line
+// and paragraph separators, and the marks, embeddings, overrides and
+// isolates of bidirectional text (U+202E turns the rest of a line around).
+bool MovesTheLine(char32_t c) {
+  return c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 }  // namespace
@@ -376,26 +479,26 @@ std::string Escaped(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    std::size_t length = WellFormedLength(text, i);
-    std::size_t ignored = 0;
-    if (length != 0 && !IsControl(CodePointAt(text, i, ignored))) {
-      out.append(text, i, length);
+    const Utf8Char c = Utf8CharAt(text, i);
+    if (c.code == '\\') {
+      out += "\\\\";  // so that every \xHH reads back as the byte it stands for
+    } else if (c.wellFormed && !IsControl(c.code) && !MovesTheLine(c.code)) {
+      out.append(text, i, c.length);
     } else {
-      if (length == 0) length = 1;
-      for (std::size_t k = 0; k < length; ++k) {
-        const auto c = static_cast<unsigned char>(text[i + k]);
+      for (std::size_t k = 0; k < c.length; ++k) {
+        const auto b = static_cast<unsigned char>(text[i + k]);
         out += "\\x";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
+        out += kHex[b >> 4];
+        out += kHex[b & 0xF];
       }
     }
-    i += length;
+    i += c.length;
   }
   return out;
 }
 
 std::string Render(const Report& report, Format format) {
-  const Report shown = ShownIn(report, format == Format::Json);
+  const ShownColumns shown(report, format == Format::Json);
   switch (format) {
     case Format::Csv:
       return RenderCsv(shown);

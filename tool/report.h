@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -60,6 +61,14 @@ struct Report {
   std::optional<int> week;  // the week the table stands at, when it has one
   std::vector<Column> columns;
   std::vector<std::vector<Cell>> rows;
+  // A report too large to keep whole (the fixture of the largest league has
+  // 9,604 rows) makes its rows as they are printed instead: rowCount rows,
+  // makeRow(r, cells) putting row r's cells into the empty vector given, and
+  // rows stays empty. The maker may refer to what the report was made from,
+  // which then outlives the report.
+  std::size_t rowCount = 0;
+  std::function<void(std::size_t, std::vector<Cell>&)> makeRow;
+  std::size_t RowCount() const { return makeRow ? rowCount : rows.size(); }
   // HTML draws kit colours in front of the cells of these columns:
   // kits[c][r] in front of row r's cell of column c, none where it is empty.
   std::map<std::size_t, std::vector<std::optional<KitColors>>> kits;

@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <span>
 
 #include "core/number_text.h"
+#include "platform/text/text.h"
 #include "tool/league_data.h"
 #include "tool/system_errors.h"
 #include "tool/team_names.h"
@@ -25,60 +27,18 @@ constexpr std::size_t kMaxSeasonBytes = 64u << 20;
 // Goals a match record can hold.
 constexpr int kMaxGoals = 32767;
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 // Every complaint about a season file: the file, the line, the reason.
 [[noreturn]] void Malformed(const std::string& fileName, int line, const std::string& reason) {
   throw ToolError(Quoted(fileName) + " dosyası bozuk: " + Plain(line) + ". satır: " + reason);
 }
 
 // The line of the first byte that is no UTF-8, or 0 when the text is UTF-8
-// throughout (no overlong forms, no surrogates, nothing beyond U+10FFFF).
+// throughout.
 int FirstLineThatIsNoUtf8(std::string_view text) {
-  const auto lineAt = [&](std::size_t i) {
-    return 1 + static_cast<int>(
-                   std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(i), '\n'));
-  };
-  for (std::size_t i = 0; i < text.size();) {
-    // Eight bytes of ASCII at a time.
-    std::uint64_t word;
-    if (i + sizeof word <= text.size()) {
-      std::memcpy(&word, text.data() + i, sizeof word);
-      if ((word & 0x8080808080808080ull) == 0) {
-        i += sizeof word;
-        continue;
-      }
-    }
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t length = 0;
-    char32_t min = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-      min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      min = 0x10000;
-    } else {
-      return lineAt(i);
-    }
-    if (i + length > text.size()) return lineAt(i);
-    char32_t value = c & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return lineAt(i);
-      value = (value << 6) | (next & 0x3F);
-    }
-    if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return lineAt(i);
-    i += length;
-  }
-  return 0;
+  const std::size_t at = FirstNonUtf8(text);
+  if (at == std::string_view::npos) return 0;
+  return 1 + static_cast<int>(
+                 std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
 // ---- JSON ----------------------------------------------------------------------
@@ -234,10 +194,8 @@ class JsonReader {
   // The character at the reading position, for a message.
   std::string Shown() const {
     if (at_ >= text_.size()) return "dosya sonu";
-    const auto c = static_cast<unsigned char>(text_[at_]);
-    if (c < 0x20) return "denetim karakteri";
-    std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    return "\"" + std::string(text_.substr(at_, length)) + "\"";
+    if (static_cast<unsigned char>(text_[at_]) < 0x20) return "denetim karakteri";
+    return Quoted(text_.substr(at_, Utf8CharAt(text_, at_).length));
   }
 
   void SkipSpace() {
@@ -384,9 +342,69 @@ void ReadFullTime(JsonReader& reader, int depth, SeasonMatch& match) {
   match.AwayGoals = *goals[1];
 }
 
+// A round that names its week by a number with a minus in front ("-1",
+// "Matchday -3"): no week of a league, and no number to leave aside either.
+// A dash after a letter or a digit joins words ("U-19", "2019-20").
+bool NamesANegativeWeek(std::string_view round) {
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto joins = [&](char c) {
+    return isDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           static_cast<unsigned char>(c) >= 0x80;
+  };
+  for (std::size_t i = 1; i < round.size(); ++i) {
+    if (round[i - 1] == '-' && isDigit(round[i]) && (i < 2 || !joins(round[i - 2]))) return true;
+  }
+  return false;
+}
+
+// The week of a match's round, which must not be a negative number.
+void SetWeek(SeasonMatch& match, const std::string& fileName) {
+  if (NamesANegativeWeek(match.Round)) {
+    Malformed(
+        fileName, match.Line,
+        "tur " + Quoted(match.Round) + " eksi bir hafta numarası taşıyor; haftalar 1'den başlar");
+  }
+  match.Week = WeekOfRound(match.Round);
+}
+
+// A second goal count beside a first, as the fixture's predictions and
+// automatic scores come: both numbers, or both null or missing.
+struct GoalPair {
+  std::optional<int> home, away;
+  bool homeGiven = false, awayGiven = false;  // a number (not null) was written
+};
+
+// The member of a match that holds one of a pair's goal counts.
+void ReadPairGoals(JsonReader& reader, int depth, const char* key, std::optional<int>& goals,
+                   bool& given) {
+  if (reader.Peek() == JsonKind::Null) {
+    reader.Skip(depth);
+    return;
+  }
+  if (reader.Peek() == JsonKind::Number) goals = GoalsOf(reader.Number());
+  if (!goals) {
+    reader.Fail(std::string("\"") + key + "\" bir gol sayısı (0 ile " + Plain(kMaxGoals) +
+                " arası) ya da null olmalı");
+  }
+  given = true;
+}
+
+// Both goals of a pair, or neither.
+bool PairGiven(JsonReader& reader, int line, const GoalPair& pair, const char* what, int& home,
+               int& away) {
+  if (pair.homeGiven != pair.awayGiven) {
+    reader.FailAt(line, std::string(what) + " iki gol sayısı ya da ikisi de null olmalı");
+  }
+  if (!pair.homeGiven) return false;
+  home = *pair.home;
+  away = *pair.away;
+  return true;
+}
+
 SeasonMatch ReadMatch(JsonReader& reader, int depth) {
   SeasonMatch match;
   match.Line = reader.Line();
+  GoalPair guess, automatic;
   if (reader.Peek() != JsonKind::Object) reader.Fail("maç bir nesne değil");
   std::optional<std::string> round, home, away;
   const auto text = [&](const char* key, bool number) {
@@ -402,6 +420,14 @@ SeasonMatch ReadMatch(JsonReader& reader, int depth) {
       home = text("team1", false);
     } else if (key == "team2") {
       away = text("team2", false);
+    } else if (key == "homeGuess") {
+      ReadPairGoals(reader, depth + 1, "homeGuess", guess.home, guess.homeGiven);
+    } else if (key == "awayGuess") {
+      ReadPairGoals(reader, depth + 1, "awayGuess", guess.away, guess.awayGiven);
+    } else if (key == "homeAuto") {
+      ReadPairGoals(reader, depth + 1, "homeAuto", automatic.home, automatic.homeGiven);
+    } else if (key == "awayAuto") {
+      ReadPairGoals(reader, depth + 1, "awayAuto", automatic.away, automatic.awayGiven);
     } else if (key == "score") {
       // A score missing, empty or without "ft" (the full-time result) is a
       // match not played yet.
@@ -432,8 +458,22 @@ SeasonMatch ReadMatch(JsonReader& reader, int depth) {
   match.Home = *home;
   match.Away = *away;
   if (match.Home.empty() || match.Away.empty()) reader.FailAt(match.Line, "takım adı boş");
-  match.Week = WeekOfRound(match.Round);
+  match.Guessed = PairGiven(reader, match.Line, guess, "tahmin", match.HomeGuess, match.AwayGuess);
+  match.Auto =
+      PairGiven(reader, match.Line, automatic, "otomatik skor", match.HomeAuto, match.AwayAuto);
   return match;
+}
+
+// Another match for the season, refused past the most a league holds.
+void AddMatch(Season& season, SeasonMatch match, const std::string& fileName) {
+  if (season.Matches.size() >= kMaxSeasonMatches) {
+    Malformed(fileName, match.Line,
+              "dosyada en çok " + Plain(static_cast<std::int64_t>(kMaxSeasonMatches)) +
+                  " maç olabilir (98 takımlı iki devreli bir ligin maçları); bu satırdaki " +
+                  Plain(static_cast<std::int64_t>(kMaxSeasonMatches + 1)) + ". maç");
+  }
+  SetWeek(match, fileName);
+  season.Matches.push_back(std::move(match));
 }
 
 Season ParseJson(std::string_view text, const std::string& fileName) {
@@ -450,7 +490,7 @@ Season ParseJson(std::string_view text, const std::string& fileName) {
       if (reader.Peek() != JsonKind::Array) reader.Fail("\"matches\" bir dizi değil");
       matches = true;
       season.Matches.clear();
-      reader.Array(1, [&] { season.Matches.push_back(ReadMatch(reader, 2)); });
+      reader.Array(1, [&] { AddMatch(season, ReadMatch(reader, 2), fileName); });
     } else {
       reader.Skip(1);
     }
@@ -468,64 +508,86 @@ struct CsvRecord {
   int line = 0;
 };
 
-// Splits CSV text (RFC 4180: fields in double quotes may hold the separator,
-// line breaks and doubled quotes) into records; blank lines are skipped.
-std::vector<CsvRecord> CsvRecords(std::string_view text, char separator,
-                                  const std::string& fileName) {
-  std::vector<CsvRecord> records;
-  int line = 1;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    CsvRecord record;
-    record.line = line;
-    std::string field;
-    bool quoted = false;     // inside a quoted field
-    bool wasQuoted = false;  // the field began with a quote
+// Reads CSV text (RFC 4180: fields in double quotes may hold the separator,
+// line breaks and doubled quotes) one record at a time, so that the records
+// of a file are never all in memory at once; blank lines are skipped. A
+// quote inside a field that did not begin with one is a character of the
+// field, as spreadsheets read it.
+class CsvReader {
+ public:
+  CsvReader(std::string_view text, char separator, const std::string& fileName)
+      : text_(text), separator_(separator), fileName_(fileName) {}
+
+  // The next record into record (its fields reused); false at the end.
+  bool Next(CsvRecord& record) {
+    while (at_ < text_.size()) {
+      ReadRecord(record);
+      const bool blank = record.fields.size() == 1 && !wasQuoted_ &&
+                         record.fields[0].find_first_not_of(" \t") == std::string::npos;
+      if (!blank) return true;
+    }
+    return false;
+  }
+
+ private:
+  void ReadRecord(CsvRecord& record) {
+    record.line = line_;
+    std::size_t count = 0;
+    const auto field = [&]() -> std::string& {
+      if (count == record.fields.size()) record.fields.emplace_back();
+      return record.fields[count];
+    };
+    field().clear();
+    bool quoted = false;  // inside a quoted field
+    wasQuoted_ = false;   // the field began with a quote
     for (;;) {
-      if (at >= text.size()) {
-        if (quoted) Malformed(fileName, record.line, "kapanmamış tırnak");
+      if (at_ >= text_.size()) {
+        if (quoted) Malformed(fileName_, record.line, "kapanmamış tırnak");
         break;
       }
-      const char c = text[at++];
+      const char c = text_[at_++];
       if (quoted) {
         if (c == '"') {
-          if (at < text.size() && text[at] == '"') {
-            field += '"';
-            ++at;
+          if (at_ < text_.size() && text_[at_] == '"') {
+            field() += '"';
+            ++at_;
           } else {
             quoted = false;
           }
         } else {
-          if (c == '\n') ++line;
-          field += c;
+          if (c == '\n') ++line_;
+          field() += c;
         }
         continue;
       }
-      if (c == '"' && !wasQuoted && Trim(field).empty()) {
-        field.clear();
-        quoted = wasQuoted = true;
-      } else if (c == separator) {
-        record.fields.push_back(std::move(field));
-        field.clear();
-        wasQuoted = false;
+      if (c == '"' && !wasQuoted_ && Trim(field()).empty()) {
+        field().clear();
+        quoted = wasQuoted_ = true;
+      } else if (c == separator_) {
+        ++count;
+        field().clear();
+        wasQuoted_ = false;
       } else if (c == '\n') {
-        ++line;
+        ++line_;
         break;
-      } else if (c == '\r' && (at >= text.size() || text[at] == '\n')) {
+      } else if (c == '\r' && (at_ >= text_.size() || text_[at_] == '\n')) {
         // CRLF: the line feed ends the record.
-      } else if (wasQuoted && c != ' ') {
-        Malformed(fileName, line, "kapanan tırnaktan sonra " + std::string(1, c));
-      } else if (!wasQuoted) {
-        field += c;
+      } else if (wasQuoted_ && c != ' ') {
+        Malformed(fileName_, line_, "kapanan tırnaktan sonra " + std::string(1, c));
+      } else if (!wasQuoted_) {
+        field() += c;
       }
     }
-    record.fields.push_back(std::move(field));
-    const bool blank = record.fields.size() == 1 && !wasQuoted &&
-                       record.fields[0].find_first_not_of(" \t") == std::string::npos;
-    if (!blank) records.push_back(std::move(record));
+    record.fields.resize(count + 1);
   }
-  return records;
-}
+
+  std::string_view text_;
+  char separator_;
+  const std::string& fileName_;
+  std::size_t at_ = 0;
+  int line_ = 1;
+  bool wasQuoted_ = false;
+};
 
 // The separator of a header line: ';' when it holds more of them than commas.
 char SeparatorOf(std::string_view text) {
@@ -535,7 +597,7 @@ char SeparatorOf(std::string_view text) {
   return semicolons > commas ? ';' : ',';
 }
 
-// The columns a season needs, each with the names it goes by.
+// The columns a season reads, each with the names it goes by.
 struct CsvColumn {
   const char* what;                       // for a message
   std::array<std::string_view, 3> names;  // "" for none
@@ -553,15 +615,67 @@ std::optional<int> CsvGoals(const std::string& text) {
   return goals;
 }
 
+// The columns of a CSV season, in the order of kCsvColumns.
+enum CsvColumnIndex {
+  kRound,
+  kHome,
+  kAway,
+  kHomeGoals,
+  kAwayGoals,
+  kHomeGuess,
+  kAwayGuess,
+  kHomeAuto,
+  kAwayAuto,
+  kColumnCount
+};
+
+// Two goal columns of a record (goals, predictions or automatic scores):
+// false when both are empty; a ToolError when one is, or either is no goal
+// count.
+bool CsvPair(const CsvRecord& record, const std::array<CsvColumn, kColumnCount>& columns,
+             std::size_t first, const char* what, int& home, int& away,
+             const std::string& fileName) {
+  if (!columns[first].index) return false;
+  const std::string& h = record.fields[*columns[first].index];
+  const std::string& a = record.fields[*columns[first + 1].index];
+  if (Trim(h).empty() && Trim(a).empty()) return false;
+  const auto homeGoals = CsvGoals(h);
+  const auto awayGoals = CsvGoals(a);
+  if (!homeGoals || !awayGoals) {
+    Malformed(fileName, record.line,
+              std::string(what) + " iki sayı (0 ile " + Plain(kMaxGoals) +
+                  " arası) ya da ikisi de boş olmalı: " + Quoted(Trim(h)) + ", " + Quoted(Trim(a)));
+  }
+  home = *homeGoals;
+  away = *awayGoals;
+  return true;
+}
+
 Season ParseCsv(std::string_view text, const std::string& fileName) {
-  const std::vector<CsvRecord> records = CsvRecords(text, SeparatorOf(text), fileName);
-  if (records.empty()) Malformed(fileName, 1, "başlık satırı yok");
-  std::array<CsvColumn, 5> columns = {{{"hafta", {"round", "week", "hafta"}},
-                                       {"ev sahibi", {"home", "team1", "ev"}},
-                                       {"deplasman", {"away", "team2", "deplasman"}},
-                                       {"ev sahibinin golleri", {"home_goals", "ev_gol", ""}},
-                                       {"deplasmanın golleri", {"away_goals", "dep_gol", ""}}}};
-  const CsvRecord& header = records.front();
+  // Line ends of CR alone (as old Mac programs save) make the whole file one
+  // line, whose header would then hold every match.
+  if (text.find('\n') == std::string_view::npos) {
+    const std::size_t cr = text.find('\r');
+    if (cr != std::string_view::npos &&
+        text.find_first_not_of("\r \t", cr) != std::string_view::npos) {
+      Malformed(fileName, 1,
+                "satırlar yalnızca CR ile bitiyor (eski Mac biçimi); dosyayı Windows (CRLF) ya da "
+                "Unix (LF) satır sonlarıyla kaydedin");
+    }
+  }
+  CsvReader reader(text, SeparatorOf(text), fileName);
+  CsvRecord header;
+  if (!reader.Next(header)) Malformed(fileName, 1, "başlık satırı yok");
+  std::array<CsvColumn, kColumnCount> columns = {
+      {{"hafta", {"round", "week", "hafta"}},
+       {"ev sahibi", {"home", "team1", "ev"}},
+       {"deplasman", {"away", "team2", "deplasman"}},
+       {"ev sahibinin golleri", {"home_goals", "ev_gol", ""}},
+       {"deplasmanın golleri", {"away_goals", "dep_gol", ""}},
+       {"ev sahibinin tahmini", {"home_guess", "ev_tahmin", ""}},
+       {"deplasmanın tahmini", {"away_guess", "dep_tahmin", ""}},
+       {"ev sahibinin otomatik skoru", {"home_auto", "ev_otomatik", ""}},
+       {"deplasmanın otomatik skoru", {"away_auto", "dep_otomatik", ""}}}};
   for (std::size_t i = 0; i < header.fields.size(); ++i) {
     const std::string name = AsciiLower(Trim(header.fields[i]));
     if (name.empty()) continue;
@@ -575,7 +689,7 @@ Season ParseCsv(std::string_view text, const std::string& fileName) {
       column.index = i;
     }
   }
-  for (std::size_t c = 0; c < 3; ++c) {
+  for (std::size_t c = kRound; c <= kAway; ++c) {
     if (!columns[c].index) {
       Malformed(fileName, header.line,
                 std::string("başlık satırında ") + columns[c].what + " sütunu yok (" +
@@ -583,11 +697,13 @@ Season ParseCsv(std::string_view text, const std::string& fileName) {
                     " ya da " + std::string(columns[c].names[2]) + ")");
     }
   }
-  const bool goals = columns[3].index.has_value() || columns[4].index.has_value();
-  if (goals && !(columns[3].index && columns[4].index)) {
-    Malformed(fileName, header.line,
-              std::string("başlık satırında ") + (columns[3].index ? columns[4] : columns[3]).what +
-                  " sütunu yok");
+  // Goal columns come in pairs: the home side's and the away side's.
+  for (std::size_t c = kHomeGoals; c < kColumnCount; c += 2) {
+    if (columns[c].index.has_value() != columns[c + 1].index.has_value()) {
+      Malformed(fileName, header.line,
+                std::string("başlık satırında ") +
+                    (columns[c].index ? columns[c + 1] : columns[c]).what + " sütunu yok");
+    }
   }
   std::size_t needed = 0;
   for (const CsvColumn& column : columns) {
@@ -595,8 +711,8 @@ Season ParseCsv(std::string_view text, const std::string& fileName) {
   }
 
   Season season;
-  for (std::size_t r = 1; r < records.size(); ++r) {
-    const CsvRecord& record = records[r];
+  CsvRecord record;
+  while (reader.Next(record)) {
     if (record.fields.size() < needed) {
       Malformed(fileName, record.line,
                 Plain(static_cast<std::int64_t>(record.fields.size())) + " alan var, en az " +
@@ -604,33 +720,53 @@ Season ParseCsv(std::string_view text, const std::string& fileName) {
     }
     SeasonMatch match;
     match.Line = record.line;
-    match.Round = Trim(record.fields[*columns[0].index]);
-    match.Home = Trim(record.fields[*columns[1].index]);
-    match.Away = Trim(record.fields[*columns[2].index]);
+    match.Round = Trim(record.fields[*columns[kRound].index]);
+    match.Home = Trim(record.fields[*columns[kHome].index]);
+    match.Away = Trim(record.fields[*columns[kAway].index]);
     if (match.Home.empty() || match.Away.empty()) {
       Malformed(fileName, record.line, "takım adı boş");
     }
-    match.Week = WeekOfRound(match.Round);
-    if (goals) {
-      const std::string& home = record.fields[*columns[3].index];
-      const std::string& away = record.fields[*columns[4].index];
-      if (!Trim(home).empty() || !Trim(away).empty()) {
-        const auto h = CsvGoals(home);
-        const auto a = CsvGoals(away);
-        if (!h || !a) {
-          Malformed(fileName, record.line,
-                    "goller iki sayı (0 ile " + Plain(kMaxGoals) +
-                        " arası) ya da ikisi de boş olmalı: \"" + Trim(home) + "\", \"" +
-                        Trim(away) + "\"");
-        }
-        match.Played = true;
-        match.HomeGoals = *h;
-        match.AwayGoals = *a;
-      }
-    }
-    season.Matches.push_back(std::move(match));
+    match.Played =
+        CsvPair(record, columns, kHomeGoals, "goller", match.HomeGoals, match.AwayGoals, fileName);
+    match.Guessed = CsvPair(record, columns, kHomeGuess, "tahmin golleri", match.HomeGuess,
+                            match.AwayGuess, fileName);
+    match.Auto = CsvPair(record, columns, kHomeAuto, "otomatik skorun golleri", match.HomeAuto,
+                         match.AwayAuto, fileName);
+    AddMatch(season, std::move(match), fileName);
   }
   return season;
+}
+
+// ---- Encodings -------------------------------------------------------------------
+
+// UTF-16 text (after its byte-order mark) as UTF-8; a lone surrogate is
+// refused with its line.
+std::string FromUtf16(std::string_view bytes, bool bigEndian, const std::string& fileName) {
+  if (bytes.size() % 2 != 0) {
+    Malformed(fileName, 1,
+              "UTF-16 dosyasının uzunluğu tek sayıda bayt; dosya yarım kalmış olabilir");
+  }
+  std::string out;
+  out.reserve(bytes.size());
+  int line = 1;
+  const auto unit = [&](std::size_t i) {
+    const auto a = static_cast<unsigned char>(bytes[i]);
+    const auto b = static_cast<unsigned char>(bytes[i + 1]);
+    return static_cast<char32_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
+  };
+  for (std::size_t i = 0; i < bytes.size(); i += 2) {
+    char32_t c = unit(i);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 &&
+        unit(i + 2) <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+      i += 2;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      Malformed(fileName, line, "UTF-16 metninde yarım kalmış bir karakter çifti var");
+    }
+    if (c == '\n') ++line;
+    out += Utf8Of(c);
+  }
+  return out;
 }
 
 }  // namespace
@@ -654,43 +790,74 @@ std::optional<int> WeekOfRound(std::string_view round) {
   return week;
 }
 
-Season ParseSeason(std::string_view bytes, const std::string& fileName) {
+Season ParseSeason(std::string_view bytes, const std::string& fileName, SeasonEncoding encoding) {
+  std::string converted;
   std::string_view text = bytes;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+    text.remove_prefix(3);
+  } else if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF") {
+    converted = FromUtf16(text.substr(2), text[0] == '\xFE', fileName);
+    text = converted;
+  } else if (encoding == SeasonEncoding::Cp1254) {
+    converted = FromCp1254(std::as_bytes(std::span(text.data(), text.size())));
+    text = converted;
+  }
   if (const int line = FirstLineThatIsNoUtf8(text)) {
-    Malformed(fileName, line, "UTF-8 olmayan bayt");
+    Malformed(fileName, line,
+              "metin UTF-8 değil. Dosya Türkçe Windows kodlamasıyla kaydedildiyse --encoding "
+              "cp1254 ile okuyun; ya da dosyayı UTF-8 olarak yeniden kaydedin (Excel'de "
+              "\"Farklı Kaydet\" ve \"CSV UTF-8\", LibreOffice'te karakter kümesi \"Unicode "
+              "(UTF-8)\")");
   }
   const std::size_t first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) Malformed(fileName, 1, "dosya boş");
+  if (text[first] == '[') {
+    Malformed(fileName,
+              1 + static_cast<int>(std::count(
+                      text.begin(), text.begin() + static_cast<std::ptrdiff_t>(first), '\n')),
+              "JSON dosyasının en dışında bir dizi var; sezon dosyası {\"name\": ..., \"matches\": "
+              "[...]} biçiminde bir nesnedir (maçlar \"matches\" dizisinde)");
+  }
   return text[first] == '{' ? ParseJson(text, fileName) : ParseCsv(text, fileName);
 }
 
-Season ReadSeason(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+Season ReadSeason(const std::string& path, SeasonEncoding encoding) {
+  const bool standardInput = path == "-";
+  const int fd = standardInput ? STDIN_FILENO
+                               : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) throw ToolError(Quoted(path) + " dosyası açılamadı: " + SystemReason(errno));
   std::string bytes;
   const auto fail = [&](const std::string& reason) {
-    ::close(fd);
+    if (!standardInput) ::close(fd);
     throw ToolError(Quoted(path) + " dosyası okunamadı: " + reason);
   };
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) fail(SystemReason(errno));
-  if (!S_ISREG(st.st_mode)) fail("bir dosya değil");
-  if (static_cast<std::uint64_t>(st.st_size) > kMaxSeasonBytes) {
-    fail("dosya " + Plain(kMaxSeasonBytes >> 20) + " MiB'tan büyük");
+  const std::string tooLarge = "dosya " + Plain(kMaxSeasonBytes >> 20) + " MiB'tan büyük";
+  if (!standardInput) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) fail(SystemReason(errno));
+    if (!S_ISREG(st.st_mode)) fail("bir dosya değil");
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxSeasonBytes) fail(tooLarge);
+    bytes.resize(static_cast<std::size_t>(st.st_size));
   }
-  bytes.resize(static_cast<std::size_t>(st.st_size));
+  // A file is read to the length it had; standard input to its end, a piece
+  // at a time, up to the same limit.
   std::size_t done = 0;
-  while (done < bytes.size()) {
+  for (;;) {
+    if (standardInput && done == bytes.size()) {
+      if (bytes.size() > kMaxSeasonBytes) fail(tooLarge);
+      bytes.resize(std::max<std::size_t>(65536, bytes.size() * 2));
+    }
+    if (done == bytes.size()) break;
     const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) fail(SystemReason(errno));
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
   }
-  ::close(fd);
+  if (!standardInput) ::close(fd);
   bytes.resize(done);
-  return ParseSeason(bytes, path);
+  if (bytes.size() > kMaxSeasonBytes) fail(tooLarge);
+  return ParseSeason(bytes, path, encoding);
 }
 
 }  // namespace bz::lig

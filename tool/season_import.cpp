@@ -1,5 +1,6 @@
 #include "tool/season_import.h"
 
+#include <algorithm>
 #include <map>
 
 #include "core/league.h"
@@ -8,6 +9,7 @@
 #include "data/replace.h"
 #include "data/rest_team.h"
 #include "platform/files/folder_lock.h"
+#include "platform/text/text.h"
 #include "tool/league_data.h"
 #include "tool/season_league.h"
 #include "tool/system_errors.h"
@@ -22,8 +24,6 @@ constexpr std::size_t kDataFileNameWidth = 20;
 // Letters of a derived data file name before its ".DAT", as the program's
 // own names go (BVLIG1.DAT).
 constexpr std::size_t kDerivedStemLength = 8;
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // A message of the file layer on one line.
 std::string OneLine(std::string text) {
@@ -84,6 +84,8 @@ std::string TitleOf(const Season& season, const std::string& seasonPath,
     title = Trim(*options.title);
   } else if (!season.Name.empty()) {
     title = season.Name;
+  } else if (seasonPath == "-") {
+    throw ToolError("standart girdiden okunan sezonun adı yok: ligin adını --title ile verin");
   } else {
     title = seasonPath.substr(seasonPath.rfind('/') + 1);
     if (const auto dot = title.rfind('.'); dot != std::string::npos && dot > 0) title.erase(dot);
@@ -105,6 +107,23 @@ std::string TitleOf(const Season& season, const std::string& seasonPath,
 // A data file name given with --file: one that the registry stores as it is
 // and that names a file of this folder.
 void CheckGivenFileName(const std::string& name) {
+  // The names the program's own files go by: the registry, and the
+  // temporary names of its writers.
+  const std::string lower = AsciiLower(name);
+  if (lower == AsciiLower(kRegistryFileName) || lower == AsciiLower(kTempFileName) ||
+      (lower.starts_with("balkovan-") && lower.ends_with(".tmp"))) {
+    throw ToolError("--file " + Quoted(name) +
+                    " kullanılamaz: programın kendi dosyalarından birinin adı");
+  }
+  if (name.starts_with("-")) {
+    throw ToolError("--file " + Quoted(name) +
+                    ": dosya adı \"-\" ile başlayamaz (komutlar onu bir seçenek sanır)");
+  }
+  if (const auto dot = name.rfind('.');
+      dot != std::string::npos && Trim(name.substr(0, dot)).empty()) {
+    throw ToolError("--file " + Quoted(name) + ": noktadan önce bir ad olmalı (örneğin LIG" +
+                    name.substr(dot) + ")");
+  }
   if (!IsSafeDataFileName(name)) {
     throw ToolError("--file " + Quoted(name) + " bu klasörde bir dosya adı değil");
   }
@@ -333,103 +352,129 @@ Cell TeamNoCell(int team) { return team > 0 ? Cell{std::int64_t{team}} : Cell{};
 
 }  // namespace
 
+UpdateOutcome ApplySeason(LeagueData& league, const Season& season, bool force, bool& changed) {
+  changed = false;
+  // Team record numbers by name, as the team file holds names.
+  std::map<std::string, int> teamOf;
+  for (std::size_t t = league.Teams.size(); t-- > 0;) {
+    teamOf[TurkishFolded(Trim(league.Teams[t].TeamName))] = static_cast<int>(t) + 1;
+  }
+  const auto team = [&](const std::string& name) {
+    const std::string stored = StoredTeamName(name);
+    const auto it = stored.empty() ? teamOf.end() : teamOf.find(TurkishFolded(stored));
+    return it == teamOf.end() ? 0 : it->second;
+  };
+
+  UpdateOutcome outcome;
+  Report& report = outcome.report;
+  report.league = league.Name;
+  // A person reads the week (or the file's round when it names none) and
+  // the scores as "2-1"; a program gets numbers, null where there is none,
+  // and the teams' record numbers in the league.
+  const auto json = [](std::string key) {
+    return Column{"", std::move(key), true, Shown::JsonOnly};
+  };
+  report.columns = {{"Hafta", "", true, Shown::NotInJson},
+                    json("week"),
+                    {"", "round", false, Shown::JsonOnly},
+                    json("homeNo"),
+                    {"Ev Sahibi", "home", false},
+                    json("awayNo"),
+                    {"Konuk", "away", false},
+                    {"Dosyada", "", false, Shown::NotInJson},
+                    {"Ligde", "", false, Shown::NotInJson},
+                    json("fileHomeGoals"),
+                    json("fileAwayGoals"),
+                    json("leagueHomeGoals"),
+                    json("leagueAwayGoals"),
+                    {"Durum", "status", false}};
+  const auto row = [&](const SeasonMatch& m, int home, int away, const MatchRecord* r,
+                       const std::string& status) {
+    const ScoreCells file = ScoreOf(m.Played, m.HomeGoals, m.AwayGoals);
+    const ScoreCells held = r ? ScoreOf(r->State > 0, r->HomeGoals, r->AwayGoals) : ScoreCells{};
+    std::vector<Cell> cells = {
+        Cell{},    Cell{},    m.Round,   TeamNoCell(home), m.Home,    TeamNoCell(away), m.Away,
+        file.text, held.text, file.home, file.away,        held.home, held.away,        status};
+    if (m.Week) {
+      cells[0] = cells[1] = std::int64_t{*m.Week};
+    } else {
+      cells[0] = m.Round;
+    }
+    report.rows.push_back(std::move(cells));
+  };
+  int added = 0, conflicts = 0, forced = 0, unknown = 0, duplicates = 0;
+  const auto perWeek = static_cast<std::size_t>(std::max(league.Params.MatchesPerWeek, 0));
+  // The line of the file that each match of the league was found on.
+  std::vector<int> seenOn(league.Matches.size(), 0);
+  for (const SeasonMatch& m : season.Matches) {
+    const int home = team(m.Home), away = team(m.Away);
+    std::optional<std::size_t> found;
+    if (m.Week && *m.Week >= 1 && *m.Week <= league.WeekTotal() && home > 0 && away > 0) {
+      // The week's records, as far as the file holds them: the last week of
+      // a knockout league's file may be cut short.
+      const std::size_t first = static_cast<std::size_t>(*m.Week - 1) * perWeek;
+      const std::size_t end = std::min(first + perWeek, league.Matches.size());
+      for (std::size_t i = first; i < end; ++i) {
+        const MatchRecord& r = league.Matches[i];
+        if (r.HomeTeam == home && r.AwayTeam == away) {
+          found = i;
+          break;
+        }
+      }
+    }
+    if (!found) {
+      ++unknown;
+      row(m, home, away, nullptr, "ligde yok");
+      continue;
+    }
+    MatchRecord& r = league.Matches[*found];
+    if (seenOn[*found] != 0) {
+      // The first line is the one applied; a second is listed, never written.
+      ++duplicates;
+      row(m, home, away, &r,
+          "dosyada iki kez: " + Plain(seenOn[*found]) + ". satırdaki kullanıldı");
+      continue;
+    }
+    seenOn[*found] = m.Line > 0 ? m.Line : 1;
+    if (!m.Played || (r.State > 0 && r.HomeGoals == m.HomeGoals && r.AwayGoals == m.AwayGoals)) {
+      continue;
+    }
+    const std::string status = r.State <= 0 ? "yazıldı"
+                               : force      ? "çakışma: dosyadaki yazıldı"
+                                            : "çakışma: ligdeki kaldı";
+    row(m, home, away, &r, status);
+    if (r.State > 0 && !force) {
+      ++conflicts;
+      continue;
+    }
+    ++(r.State > 0 ? forced : added);
+    // A result as the fixture editor stores one: State is its week; the
+    // pairing and the prediction stay.
+    r.State = static_cast<std::int16_t>(*m.Week);
+    r.HomeGoals = static_cast<std::int16_t>(m.HomeGoals);
+    r.AwayGoals = static_cast<std::int16_t>(m.AwayGoals);
+    changed = true;
+  }
+  report.title = "Güncelleme: " + Plain(added + forced) + " sonuç yazıldı, " + Plain(conflicts) +
+                 " çakışma kaldı, " + Plain(unknown) + " maç ligde bulunamadı";
+  // A duplicate is rare: named only when the file has one.
+  if (duplicates > 0) report.title += ", " + Plain(duplicates) + " maç dosyada iki kez";
+  report.extra = {{"written", std::int64_t{added + forced}},
+                  {"conflicts", std::int64_t{conflicts}},
+                  {"unknown", std::int64_t{unknown}},
+                  {"duplicates", std::int64_t{duplicates}}};
+  outcome.allApplied = conflicts == 0 && unknown == 0 && duplicates == 0;
+  return outcome;
+}
+
 UpdateOutcome UpdateFromSeason(const std::string& leagueName, const Season& season, bool force,
                                bool write) {
   try {
     FolderWriteLock lock;
     const std::vector<LeagueRecord> registry = ReadRegistry();
     LeagueData league = LoadLeague(registry, FindLeague(registry, leagueName));
-    // Team record numbers by name, as the team file holds names.
-    std::map<std::string, int> teamOf;
-    for (std::size_t t = league.Teams.size(); t-- > 0;) {
-      teamOf[TurkishFolded(Trim(league.Teams[t].TeamName))] = static_cast<int>(t) + 1;
-    }
-    const auto team = [&](const std::string& name) {
-      const std::string stored = StoredTeamName(name);
-      const auto it = stored.empty() ? teamOf.end() : teamOf.find(TurkishFolded(stored));
-      return it == teamOf.end() ? 0 : it->second;
-    };
-
-    UpdateOutcome outcome;
-    Report& report = outcome.report;
-    report.league = league.Name;
-    // A person reads the week (or the file's round when it names none) and
-    // the scores as "2-1"; a program gets numbers, null where there is none,
-    // and the teams' record numbers in the league.
-    const auto json = [](std::string key) {
-      return Column{"", std::move(key), true, Shown::JsonOnly};
-    };
-    report.columns = {{"Hafta", "", true, Shown::NotInJson},
-                      json("week"),
-                      {"", "round", false, Shown::JsonOnly},
-                      json("homeNo"),
-                      {"Ev Sahibi", "home", false},
-                      json("awayNo"),
-                      {"Konuk", "away", false},
-                      {"Dosyada", "", false, Shown::NotInJson},
-                      {"Ligde", "", false, Shown::NotInJson},
-                      json("fileHomeGoals"),
-                      json("fileAwayGoals"),
-                      json("leagueHomeGoals"),
-                      json("leagueAwayGoals"),
-                      {"Durum", "status", false}};
-    const auto row = [&](const SeasonMatch& m, int home, int away, const MatchRecord* r,
-                         const std::string& status) {
-      const ScoreCells file = ScoreOf(m.Played, m.HomeGoals, m.AwayGoals);
-      const ScoreCells held = r ? ScoreOf(r->State > 0, r->HomeGoals, r->AwayGoals) : ScoreCells{};
-      std::vector<Cell> cells = {
-          Cell{},    Cell{},    m.Round,   TeamNoCell(home), m.Home,    TeamNoCell(away), m.Away,
-          file.text, held.text, file.home, file.away,        held.home, held.away,        status};
-      if (m.Week) {
-        cells[0] = cells[1] = std::int64_t{*m.Week};
-      } else {
-        cells[0] = m.Round;
-      }
-      report.rows.push_back(std::move(cells));
-    };
-    int added = 0, conflicts = 0, forced = 0, unknown = 0;
-    const int perWeek = league.Params.MatchesPerWeek;
-    std::vector<bool> seen(league.Matches.size(), false);
     bool changed = false;
-    for (const SeasonMatch& m : season.Matches) {
-      const int home = team(m.Home), away = team(m.Away);
-      std::optional<std::size_t> found;
-      if (m.Week && *m.Week >= 1 && *m.Week <= league.WeekTotal() && home > 0 && away > 0) {
-        const std::size_t first = static_cast<std::size_t>(*m.Week - 1) * perWeek;
-        for (std::size_t i = first; i < first + static_cast<std::size_t>(perWeek); ++i) {
-          const MatchRecord& r = league.Matches[i];
-          if (r.HomeTeam == home && r.AwayTeam == away && !seen[i]) {
-            found = i;
-            break;
-          }
-        }
-      }
-      if (!found) {
-        ++unknown;
-        row(m, home, away, nullptr, "ligde yok");
-        continue;
-      }
-      seen[*found] = true;
-      MatchRecord& r = league.Matches[*found];
-      if (!m.Played || (r.State > 0 && r.HomeGoals == m.HomeGoals && r.AwayGoals == m.AwayGoals)) {
-        continue;
-      }
-      const std::string status = r.State <= 0 ? "yazıldı"
-                                 : force      ? "çakışma: dosyadaki yazıldı"
-                                              : "çakışma: ligdeki kaldı";
-      row(m, home, away, &r, status);
-      if (r.State > 0 && !force) {
-        ++conflicts;
-        continue;
-      }
-      ++(r.State > 0 ? forced : added);
-      // A result as the fixture editor stores one: State is its week; the
-      // pairing and the prediction stay.
-      r.State = static_cast<std::int16_t>(*m.Week);
-      r.HomeGoals = static_cast<std::int16_t>(m.HomeGoals);
-      r.AwayGoals = static_cast<std::int16_t>(m.AwayGoals);
-      changed = true;
-    }
+    UpdateOutcome outcome = ApplySeason(league, season, force, changed);
     if (changed && write) {
       // A match file that may only be read (or a link) is not replaced either.
       RequireReplaceable(league.MatchFileName);
@@ -444,12 +489,6 @@ UpdateOutcome UpdateFromSeason(const std::string& leagueName, const Season& seas
         outcome.warnings.push_back("uyarı: " + OneLine(error.Message()));
       }
     }
-    report.title = "Güncelleme: " + Plain(added + forced) + " sonuç yazıldı, " + Plain(conflicts) +
-                   " çakışma kaldı, " + Plain(unknown) + " maç ligde bulunamadı";
-    report.extra = {{"written", std::int64_t{added + forced}},
-                    {"conflicts", std::int64_t{conflicts}},
-                    {"unknown", std::int64_t{unknown}}};
-    outcome.allApplied = conflicts == 0 && unknown == 0;
     return outcome;
   } catch (const FileError& error) {
     throw FileFailure(error);

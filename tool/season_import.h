@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/league_data.h"
 #include "tool/report.h"
 #include "tool/season.h"
 #include "tool/season_league.h"
@@ -62,5 +63,11 @@ struct UpdateOutcome {
 // would write and keep (a window shows it before it asks).
 UpdateOutcome UpdateFromSeason(const std::string& league, const Season& season, bool force,
                                bool write = true);
+
+// The same over a league already read, in memory: the season's results go
+// into league.Matches, and changed tells whether any record changed. A match
+// the file lists twice is applied once, from its first line; the second is
+// listed as a duplicate.
+UpdateOutcome ApplySeason(LeagueData& league, const Season& season, bool force, bool& changed);
 
 }  // namespace bz::lig

@@ -8,6 +8,7 @@
 
 #include "core/number_text.h"
 #include "data/rest_team.h"
+#include "platform/text/text.h"
 #include "tool/league_data.h"
 #include "tool/team_names.h"
 
@@ -19,7 +20,6 @@ constexpr std::size_t kTeamNameWidth = 32;
 // The most teams the league editor gives a league.
 constexpr int kMaxTeams = 99;
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 std::string LineText(int line) { return Plain(line) + ". satır"; }
 
 // One round of the season: the matches that share a week number, or, for a
@@ -123,11 +123,14 @@ class SeasonChecks {
     for (const Round& round : rounds_) {
       if (!round.Week) continue;
       if (round.Matches.size() > half) {
-        throw ToolError(Quoted(round.Name) + " turunda " +
+        // The round of the line named: a split season numbers its second
+        // part's rounds anew ("Relegation, Matchday 1").
+        const SeasonMatch& beyond = season_.Matches[round.Matches[half]];
+        throw ToolError(Quoted(beyond.Round) + " turunda " +
                         Plain(static_cast<std::int64_t>(round.Matches.size())) + " maç var; " +
                         Plain(TeamCount()) + " takımın bir turda en çok " +
                         Plain(static_cast<std::int64_t>(half)) + " maçı olur (" +
-                        LineText(season_.Matches[round.Matches[half]].Line) + ")");
+                        LineText(beyond.Line) + ")");
       }
       std::fill(seenAt.begin(), seenAt.end(), SIZE_MAX);
       for (const std::size_t i : round.Matches) {
@@ -138,7 +141,7 @@ class SeasonChecks {
           if (seen != SIZE_MAX) {
             const int first = season_.Matches[seen].Line;
             throw ToolError(
-                Quoted(*name) + " takımı " + Quoted(round.Name) + " turunda iki kez oynuyor (" +
+                Quoted(*name) + " takımı " + Quoted(m.Round) + " turunda iki kez oynuyor (" +
                 (first == m.Line ? LineText(m.Line) : Plain(first) + ". ve " + LineText(m.Line)) +
                 ")");
           }
@@ -296,12 +299,23 @@ class SeasonChecks {
         record.Week = static_cast<std::int16_t>(w);
         record.HomeTeam = static_cast<std::int16_t>(recordOf[teams_[i].first]);
         record.AwayTeam = static_cast<std::int16_t>(recordOf[teams_[i].second]);
-        // A result as the fixture editor stores one: State is its week.
-        record.State = m.Played ? record.Week : std::int16_t{-1};
+        // A result as the fixture editor stores one: State is its week; a
+        // prediction or an automatic score alone makes it 0.
+        record.State = m.Played              ? record.Week
+                       : m.Guessed || m.Auto ? std::int16_t{0}
+                                             : std::int16_t{-1};
         if (m.Played) {
           record.HomeGoals = static_cast<std::int16_t>(m.HomeGoals);
           record.AwayGoals = static_cast<std::int16_t>(m.AwayGoals);
           ++league.Played;
+        }
+        if (m.Guessed) {
+          record.HomeGuess = static_cast<std::int16_t>(m.HomeGuess);
+          record.AwayGuess = static_cast<std::int16_t>(m.AwayGuess);
+        }
+        if (m.Auto) {
+          record.HomeAuto = static_cast<std::int16_t>(m.HomeAuto);
+          record.AwayAuto = static_cast<std::int16_t>(m.AwayAuto);
         }
         league.Matches.push_back(record);
       }

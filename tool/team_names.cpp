@@ -7,6 +7,7 @@
 
 #include "core/number_text.h"
 #include "platform/text/text.h"
+#include "tool/latin_compositions.h"
 
 namespace bz::lig {
 
@@ -38,18 +39,22 @@ char BaseLetter(char32_t c) {
 
 bool IsCombiningMark(char32_t c) { return c >= 0x300 && c <= 0x36F; }
 
-// The code point starting at text[i]; i moves past it. The texts are UTF-8
-// already checked; a stray byte is taken as itself.
+// The letter a base and a combining mark make together, 0 for none.
+char32_t Composed(char32_t base, char32_t mark) {
+  const auto it =
+      std::lower_bound(kLatinCompositions.begin(), kLatinCompositions.end(), std::pair{base, mark},
+                       [](const LatinComposition& c, const std::pair<char32_t, char32_t>& key) {
+                         return std::pair{c.base, c.mark} < key;
+                       });
+  return it != kLatinCompositions.end() && it->base == base && it->mark == mark ? it->composed : 0;
+}
+
+// The code point starting at text[i]; i moves past it. A stray byte is
+// taken as itself.
 char32_t NextCodePoint(std::string_view text, std::size_t& i) {
-  const auto c = static_cast<unsigned char>(text[i]);
-  std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-  if (i + length > text.size() || c < 0xC0) length = 1;
-  char32_t value = length == 1 ? c : c & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-  }
-  i += length;
-  return value;
+  const Utf8Char c = Utf8CharAt(text, i);
+  i += c.length;
+  return c.code;
 }
 
 // The printable characters of code page 1254, in code point order: what the
@@ -169,12 +174,40 @@ std::vector<char32_t> CodePoints(std::string_view text) {
 
 }  // namespace
 
-RecordText ToRecordText(std::string_view utf8, std::size_t width) {
-  RecordText result;
+// The text with each letter written apart from its accents (decomposed, as
+// macOS saves names) made one letter again where Unicode has one: "Bes" +
+// U+0327 + "iktas" + U+0327 is "Beşiktaş". Marks that make no letter with
+// what stands before them stay.
+std::string ComposedText(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t last = std::string::npos;  // where the last character of out starts
+  char32_t lastCode = 0;
   for (std::size_t i = 0; i < utf8.size();) {
     const std::size_t start = i;
     const char32_t c = NextCodePoint(utf8, i);
-    const std::string original(utf8.substr(start, i - start));
+    if (IsCombiningMark(c) && last != std::string::npos) {
+      if (const char32_t letter = Composed(lastCode, c)) {
+        out.resize(last);
+        out += Utf8Of(letter);
+        lastCode = letter;
+        continue;
+      }
+    }
+    last = out.size();
+    lastCode = c;
+    out.append(utf8.substr(start, i - start));
+  }
+  return out;
+}
+
+RecordText ToRecordText(std::string_view given, std::size_t width) {
+  RecordText result;
+  const std::string utf8 = ComposedText(given);
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t start = i;
+    const char32_t c = NextCodePoint(utf8, i);
+    const std::string original = utf8.substr(start, i - start);
     if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
       result.Refusal = "denetim karakteri var";
     } else if (InCodePage(c)) {
@@ -203,12 +236,17 @@ RecordText ToRecordText(std::string_view utf8, std::size_t width) {
 }
 
 std::string ChangesText(const RecordText& text) {
-  std::string out;
+  std::vector<std::string> said;
   for (const auto& [from, to] : text.Changes) {
-    if (!out.empty()) out += ", ";
-    // A combining accent is shown on a dotted circle, as type books show it.
-    out += (to.empty() ? "\u25CC" + from + " silindi" : from + " → " + to);
+    // An accent that stood apart and fits no letter is left out: said in
+    // words, since alone it shows on no letter.
+    std::string change =
+        to.empty() ? std::string("ayrı yazılmış bir harf işareti atıldı") : from + " → " + to;
+    if (std::find(said.begin(), said.end(), change) == said.end())
+      said.push_back(std::move(change));
   }
+  std::string out;
+  for (const std::string& change : said) out += (out.empty() ? "" : ", ") + change;
   return out;
 }
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/shared_state.h"
+#include "windows/shared_state.h"
 #include "data/records.h"
 #include "platform/forms/forms.h"
 #include "windows/fixture/fixture_editor.h"
@@ -30,7 +30,17 @@ inline constexpr const char* kNoLeagueFileText =
 
 // Told by the windows that store goals when a goal text cannot be stored.
 inline constexpr const char* kBadGoalsText = "Gol sayısı hatalı girildiği için kayıt yapılamadı!";
+// The same, naming the goal box: whose goals, and what was typed.
+inline std::string BadGoalsText(const std::string& team, const std::string& typed) {
+  return std::string(kBadGoalsText) + "\r\r'" + team + "' golü olarak \"" + typed +
+         "\" yazılmış; gol sayısı yalnız rakamlarla yazılır.";
+}
 inline constexpr const char* kNotSavedTitle = "! KAYIT YAPILAMADI !";
+
+// Told by the windows that store results when a pairing is a bye.
+inline constexpr const char* kByeNoResultText =
+    "BAY bir kulüp değil, her hafta bay geçen takımın yeridir: bu eşleşme bir maç değildir ve "
+    "sonucu olmaz.";
 
 // Told by the same windows when the selected league's data file name could
 // name a file outside the working folder (IsSafeDataFileName refuses it);

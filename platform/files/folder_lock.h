@@ -7,15 +7,24 @@
 // moment.
 
 #include <chrono>
+#include <string>
 
 #include "platform/files/record_file.h"
 
 namespace bz {
 
+// The temporary name of the writers of process `pid`: "BALKOVAN-<pid>.TMP".
+// Only that process writes under it, and only under the lock.
+std::string ProcessTempFileName(long pid);
+
 // Holds the working directory's write lock while it lives. Nested locks of one
 // process share the one lock (the outermost releases it). When another process
 // holds the lock, the constructor waits up to Wait() for it and then throws
-// FolderBusy.
+// FolderBusy. Having taken it, the outermost lock removes what writers that no
+// longer run left under their temporary names (ProcessTempFileName of a
+// process number that no process has): a crash between a write's first and
+// last step leaves such a file, which no later process would otherwise ever
+// clear. What cannot be removed stays; the lock is held all the same.
 class FolderWriteLock {
  public:
   FolderWriteLock();

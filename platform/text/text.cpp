@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -179,6 +180,64 @@ std::string Utf8Of(char32_t c) {
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
+  return out;
+}
+
+Utf8Char Utf8CharAt(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
+  const unsigned char c = byte(0);
+  const Utf8Char stray{c, 1, c < 0x80};
+  if (c < 0x80) return stray;
+  std::size_t length = 0;
+  // The range of the second byte, narrower after the leads whose full range
+  // would allow an overlong form, a surrogate or a code point past U+10FFFF.
+  unsigned char low = 0x80, high = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
+    return stray;
+  }
+  if (at + length > text.size() || byte(1) < low || byte(1) > high) return stray;
+  char32_t code = c & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    if (!IsContinuation(byte(k))) return stray;
+    code = (code << 6) | (byte(k) & 0x3F);
+  }
+  return {code, length, true};
+}
+
+std::size_t FirstNonUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    // Eight bytes of ASCII at a time: most of a season file is.
+    std::uint64_t word;
+    if (i + sizeof word <= text.size()) {
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += sizeof word;
+        continue;
+      }
+    }
+    const Utf8Char c = Utf8CharAt(text, i);
+    if (!c.wellFormed) return i;
+    i += c.length;
+  }
+  return std::string_view::npos;
+}
+
+std::string Quoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  out += text;
+  out += '"';
   return out;
 }
 

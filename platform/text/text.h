@@ -23,6 +23,25 @@ void ToCp1254(std::string_view utf8, std::span<std::byte> field);
 
 // The UTF-8 bytes of one code point.
 std::string Utf8Of(char32_t c);
+
+// One character of a UTF-8 text: its code point and its length in bytes. A
+// byte that starts no well-formed character (no shortest form, a surrogate,
+// beyond U+10FFFF, cut short) is a character of its own, one byte long, whose
+// code point is the byte and which is not wellFormed.
+struct Utf8Char {
+  char32_t code = 0;
+  std::size_t length = 1;
+  bool wellFormed = true;
+};
+// The character that starts at text[at] (at < text.size()): the one reader of
+// UTF-8 that the program's texts go through.
+Utf8Char Utf8CharAt(std::string_view text, std::size_t at);
+// Where the first byte that starts no well-formed character is; npos when the
+// text is UTF-8 throughout.
+std::size_t FirstNonUtf8(std::string_view text);
+
+// A name in double quotes, as every message quotes a name or a value.
+std::string Quoted(std::string_view text);
 // Number of characters (code points) of a UTF-8 text.
 std::size_t CharCount(std::string_view utf8);
 // The first n characters of a UTF-8 text.

@@ -26,10 +26,7 @@ class LeagueParametersTest : public ::testing::TestWithParam<ParametersCase> {};
 
 TEST_P(LeagueParametersTest, DerivesFromTypeAndTeamCount) {
   const ParametersCase& c = GetParam();
-  SharedState state;
-  state.LeagueType = c.type;
-  state.TeamCount = c.teams;
-  DeriveLeagueParameters(state);
+  const LeagueParameters state = LeagueParametersFor(c.type, c.teams);
   EXPECT_EQ(state.RoundCount, c.rounds);
   EXPECT_EQ(state.WeekCount, c.weeks);
   EXPECT_EQ(state.MatchesPerWeek, c.perWeek);
@@ -58,9 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParametersCase{0, -32768, 2, -32769, -16384, false, 1073774592}));
 
 TEST(MatchRecordNo, CountsWeeksOfBothLegsInOrder) {
-  SharedState state;
-  state.TeamCount = 18;
-  DeriveLeagueParameters(state);
+  const LeagueParameters state = LeagueParametersFor(0, 18);
   EXPECT_EQ(MatchRecordNo(state, 1, 1), 1);
   EXPECT_EQ(MatchRecordNo(state, 1, 9), 9);
   EXPECT_EQ(MatchRecordNo(state, 18, 4), 157);  // first week of the second leg

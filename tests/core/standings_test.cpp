@@ -209,6 +209,48 @@ TEST(Standings, HeadToHeadSeparatesAThreeWayTieAndTheTwoWayTieInsideIt) {
       (std::vector<int>{3, 2, 1, 4, 5}));
 }
 
+// Teams level on points ranked by the matches among them, each case with the
+// order that goal difference over all matches would give instead.
+struct HeadToHeadCase {
+  const char* name;
+  std::vector<StandingsMatch> matches;
+  std::vector<int> headToHead;
+  std::vector<int> goals;
+};
+
+TEST(Standings, HeadToHeadRanksByTheGroupsOwnTablesFirst) {
+  const std::vector<HeadToHeadCase> cases = {
+      // A (1), B (2) and C (3) level on 6 points, D (4) beaten by B once and
+      // by C twice. Among the three A has the most points (6: 1-0 and 1-0)
+      // but B the best goal difference (+8: 9-0 against C): points decide.
+      {"PointsAmongThemBeforeTheirGoals",
+       {Played(1, 1, 1, 2, 0), Played(2, 1, 1, 3, 0), Played(3, 2, 9, 3, 0), Played(4, 2, 1, 4, 0),
+        Played(5, 3, 1, 4, 0), Played(6, 3, 1, 4, 0)},
+       {1, 2, 3, 4},
+       {2, 1, 3, 4}},
+      // A, B and C level on 9 points. Among the three A is first (9 points)
+      // and B and C are level on everything (4 points, -1, 1 goal); in the
+      // table of their own two matches B is ahead (1-0, 0-0), though over all
+      // matches C is (5-0 against D).
+      {"ASmallerGroupStillLevelByItsOwnMatchesOnly",
+       {Played(1, 1, 1, 2, 0), Played(2, 2, 0, 1, 1), Played(3, 3, 1, 1, 0), Played(4, 1, 1, 3, 0),
+        Played(5, 2, 1, 3, 0), Played(6, 3, 0, 2, 0), Played(7, 2, 1, 4, 0), Played(8, 2, 0, 4, 0),
+        Played(9, 4, 0, 2, 0), Played(7, 3, 5, 4, 0), Played(8, 3, 0, 4, 0), Played(9, 4, 0, 3, 0)},
+       {1, 2, 3, 4},
+       {3, 1, 2, 4}},
+  };
+  const std::vector<int> teamNos = {1, 1, 1, 1};
+  for (const HeadToHeadCase& c : cases) {
+    const Standings h2h =
+        ComputeStandings(teamNos, c.matches, StandingsBasis::Results, 0, TieBreak::HeadToHead);
+    EXPECT_EQ(h2h.Rank.Order, c.headToHead) << c.name;
+    EXPECT_EQ(ComputeStandings(teamNos, c.matches, StandingsBasis::Results).Rank.Order, c.goals)
+        << c.name;
+    EXPECT_EQ(h2h.Totals[0].Points, h2h.Totals[1].Points) << c.name;
+    EXPECT_EQ(h2h.Totals[1].Points, h2h.Totals[2].Points) << c.name;
+  }
+}
+
 TEST(Standings, TeamsLevelOnEverythingKeepRecordOrderAndAreMarkedLevel) {
   // Teams 1 and 2 draw and both beat team 3 1-0; team 4 is never saved and
   // its matches count for the others' totals only.

@@ -1,9 +1,11 @@
 // The match file: creation, size check and record access.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "core/league.h"
@@ -16,13 +18,10 @@ namespace {
 
 constexpr const char* kMatches = "BVLIG1.MAC";
 
-SharedState League(int type, int teams) {
-  SharedState state;
-  state.LeagueType = type;
-  state.TeamCount = teams;
-  DeriveLeagueParameters(state);
-  return state;
-}
+// The creation's temporary name, spelled out: this process's number.
+std::string OwnTemp() { return "BALKOVAN-" + std::to_string(::getpid()) + ".TMP"; }
+
+LeagueParameters League(int type, int teams) { return LeagueParametersFor(type, teams); }
 
 class MatchFileTest : public ::testing::Test {
  protected:
@@ -114,13 +113,13 @@ class CreateStepTest : public MatchFileTest,
 
 TEST_P(CreateStepTest, LeavesNoFileOrTheWholeOne) {
   const CreateStepCase& c = GetParam();
-  testing::FailStep(c.step, c.file != nullptr ? c.file : OwnTempFileName());
+  testing::FailStep(c.step, c.file != nullptr ? c.file : OwnTemp());
   EXPECT_THROW(CreateMatchFile(kMatches, League(0, 18), buf_), FileError);
   EXPECT_EQ(FileExists(kMatches), c.whole);
   if (c.whole) {
     EXPECT_EQ(std::filesystem::file_size(kMatches), 6120u);
   }
-  EXPECT_FALSE(FileExists(OwnTempFileName()));
+  EXPECT_FALSE(FileExists(OwnTemp()));
   // Once the disk works again, the creation is done from the start.
   testing::ClearFailures();
   ASSERT_TRUE(CreateMatchFile(kMatches, League(0, 18), buf_));
@@ -138,8 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, CreateStepTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MatchFileTest, ATemporaryFileThatCannotBeRemovedIsToldAndLeavesNoMatchFile) {
-  testing::FailStep("shortwrite", OwnTempFileName());
-  testing::FailStep("delete", OwnTempFileName());
+  testing::FailStep("shortwrite", OwnTemp());
+  testing::FailStep("delete", OwnTemp());
   try {
     CreateMatchFile(kMatches, League(0, 18), buf_);
     FAIL() << "the creation succeeded";

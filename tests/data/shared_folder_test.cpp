@@ -3,6 +3,8 @@
 
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/league.h"
@@ -24,6 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// The temporary name of the process that asks: spelled out here, not taken
+// from the writers' own function, so that a wrong name fails.
+std::string OwnTemp() { return "BALKOVAN-" + std::to_string(::getpid()) + ".TMP"; }
 
 constexpr const char* kTeams = "LIG.TAK";
 constexpr const char* kMatches = "LIG.MAC";
@@ -64,10 +71,33 @@ pid_t StartWriter(const std::function<void()>& writer) {
   return pid;
 }
 
+// A writer that holds on past this has hung (a lock that is never given
+// back): the test fails then rather than hang the suite.
+constexpr auto kHung = 30s;
+
+// The writer's exit status; -1 when it did not exit, -2 when it was still
+// running at the deadline (it is killed).
 int ExitOf(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + kHung;
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      ADD_FAILURE() << "writer " << pid << " still running after " << kHung.count() << " s";
+      return -2;
+    }
+    std::this_thread::sleep_for(5ms);
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Reads the one byte a child sends when it got so far, or fails at the
+// deadline.
+bool ByteBefore(int fd, std::chrono::milliseconds wait) {
+  pollfd p{fd, POLLIN, 0};
+  char byte = 0;
+  return ::poll(&p, 1, static_cast<int>(wait.count())) == 1 && ::read(fd, &byte, 1) == 1;
 }
 
 struct TwoWritersCase {
@@ -75,6 +105,7 @@ struct TwoWritersCase {
   std::chrono::milliseconds secondWaits;  // how long the second writer waits for the lock
   int secondExit;
 };
+void PrintTo(const TwoWritersCase& c, std::ostream* os) { *os << c.name; }
 
 class TwoWritersTest : public ::testing::TestWithParam<TwoWritersCase> {
  protected:
@@ -92,7 +123,7 @@ TEST_P(TwoWritersTest, NeverMixFilesAndEachIsToldTheTruth) {
   ASSERT_EQ(::pipe(started), 0);
 
   const pid_t a = StartWriter([&] {
-    testing::DelaySyncs(OwnTempFileName(), 400ms);
+    testing::DelaySyncs(OwnTemp(), 400ms);
     bool renamed = false;
     ReplaceThroughTemp(
         kMatches, MatchRecord::kSize,
@@ -103,8 +134,11 @@ TEST_P(TwoWritersTest, NeverMixFilesAndEachIsToldTheTruth) {
         },
         renamed);
   });
-  char go = 0;
-  ASSERT_EQ(::read(started[0], &go, 1), 1);
+  if (!ByteBefore(started[0], kHung)) {
+    ::kill(a, SIGKILL);
+    ExitOf(a);
+    FAIL() << "writer A did not start its write";
+  }
   const pid_t b = StartWriter([&] {
     testing::SetLockWait(c.secondWaits);
     TeamFile teams(kTeams);
@@ -123,6 +157,27 @@ TEST_P(TwoWritersTest, NeverMixFilesAndEachIsToldTheTruth) {
   for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{kMatches, kTeams}));
+}
+
+// Two copies at once never share a temporary name: each writes under its own
+// process's number.
+TEST(TemporaryNameTest, EachProcessWritesUnderANameOfItsOwn) {
+  TempWorkDir dir;
+  WriteBytes(kMatches, Repeated(12, MatchRecord::kSize, 0x11));
+  const std::string parents = OwnTemp();
+  const pid_t child = StartWriter([&] {
+    const std::string own = OwnTemp();
+    bool renamed = false;
+    ReplaceThroughTemp(
+        kMatches, MatchRecord::kSize,
+        [&](RecordFile& temp) {
+          temp.WriteRange(1, std::vector<std::byte>(12 * MatchRecord::kSize, std::byte{0x44}));
+          if (own == parents || !fs::exists(own) || fs::exists(parents)) ::_exit(kOtherError);
+        },
+        renamed);
+  });
+  EXPECT_EQ(ExitOf(child), kSaved);
+  EXPECT_EQ(ReadBytes(kMatches), Repeated(12, MatchRecord::kSize, 0x44));
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, TwoWritersTest,
@@ -190,13 +245,7 @@ TEST_P(LinkTest, NothingIsWrittenOrCreatedThroughALink) {
   }
 }
 
-SharedState League4() {
-  SharedState s;
-  s.TeamCount = 4;
-  s.LeagueType = 0;
-  DeriveLeagueParameters(s);
-  return s;
-}
+LeagueParameters League4() { return LeagueParametersFor(0, 4); }
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, LinkTest,
@@ -239,10 +288,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A leftover temporary name that is a link is removed, not followed.
         LinkCase{"OwnTemporaryName", "BALKOVAN-LINK", true, false,
                  [] {
-                   fs::rename("BALKOVAN-LINK", OwnTempFileName());
+                   fs::rename("BALKOVAN-LINK", OwnTemp());
                    ReplaceMatches(12, 0x33);
                    EXPECT_EQ(ReadBytes(kMatches), Repeated(12, MatchRecord::kSize, 0x33));
-                   EXPECT_FALSE(fs::is_symlink(OwnTempFileName()));
+                   EXPECT_FALSE(fs::is_symlink(OwnTemp()));
                  }},
         LinkCase{"SharedTemporaryName", kTempFileName, false, false,
                  [] {
@@ -256,10 +305,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TemporaryNameTest, ADirectoryOfThatNameStopsTheReplaceBeforeAnyChange) {
   TempWorkDir dir;
   WriteBytes(kMatches, Repeated(12, MatchRecord::kSize, 0x11));
-  fs::create_directory(OwnTempFileName());
+  fs::create_directory(OwnTemp());
   EXPECT_THROW(ReplaceMatches(12, 0x33), FileError);
   EXPECT_EQ(ReadBytes(kMatches), Repeated(12, MatchRecord::kSize, 0x11));
-  EXPECT_TRUE(fs::is_directory(OwnTempFileName()));
+  EXPECT_TRUE(fs::is_directory(OwnTemp()));
 }
 
 // ---- Mode and group -----------------------------------------------------------
@@ -342,13 +391,13 @@ TEST(NotDurableTest, AReplaceWhoseFolderFlushFailsIsInPlaceAndToldSo) {
   }
   testing::ClearFailures();
   EXPECT_EQ(ReadBytes(kMatches), Repeated(12, MatchRecord::kSize, 0x33));
-  EXPECT_FALSE(fs::exists(OwnTempFileName()));
+  EXPECT_FALSE(fs::exists(OwnTemp()));
 }
 
 TEST(NotDurableTest, ANewFileWhoseTemporaryNameStaysIsInPlaceAndToldSo) {
   TempWorkDir dir;
   MatchRecord buf;
-  testing::FailStep("delete", OwnTempFileName());
+  testing::FailStep("delete", OwnTemp());
   EXPECT_THROW(CreateMatchFile(kMatches, League4(), buf), ChangeNotDurable);
   testing::ClearFailures();
   EXPECT_EQ(fs::file_size(kMatches), std::uintmax_t{12} * MatchRecord::kSize);

@@ -16,6 +16,7 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/files/folder_lock.h"
 #include "platform/files/record_file.h"
 #include "tests/support/work_dir.h"
 
@@ -468,6 +469,25 @@ TEST_F(RecordFileTest, AFileWithoutWritePermissionOpensForReading) {
   EXPECT_EQ(ReadBytes("F.DAT"), (std::vector<unsigned char>{1, 1}));
 }
 
+// A folder that takes no changes, holding a file that does: the file is
+// written in place, but nothing may be replaced, made or deleted there.
+TEST_F(RecordFileTest, AWritableFileInAReadOnlyFolder) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  WriteBytes("F.DAT", {1, 1});
+  ASSERT_EQ(chmod(".", 0555), 0);
+  {
+    RecordFile file("F.DAT", 2);
+    EXPECT_FALSE(file.ReadOnly());
+    file.Write(1, Bytes({2, 2}));
+  }
+  EXPECT_THROW(RequireReplaceable("F.DAT"), FileError);
+  EXPECT_THROW(DeleteFile("F.DAT"), FileError);
+  EXPECT_THROW(RecordFile("NEW.DAT", 2), FileError);
+  ASSERT_EQ(chmod(".", 0755), 0);  // so that the folder can be removed
+  EXPECT_EQ(ReadBytes("F.DAT"), (std::vector<unsigned char>{2, 2}));
+  EXPECT_FALSE(std::filesystem::exists("NEW.DAT"));
+}
+
 TEST_F(RecordFileTest, AnErrorOfTheCloseIsReported) {
   RecordFile file("F.DAT", 2);
   testing::FailStep("close", "F.DAT");
@@ -616,6 +636,55 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(InjectedCase{"open", "A.DAT"}, InjectedCase{"write", "A.DAT"},
                       InjectedCase{"sync", "A.DAT"}, InjectedCase{"delete", "A.DAT"},
                       InjectedCase{"rename", "A.DAT"}, InjectedCase{"syncdir", "A.DAT"}));
+
+// ---- Leftovers of writers that no longer run ---------------------------------
+
+// The number of a process that has ended: a child that exited and was reaped.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+std::string TempOf(long pid) { return "BALKOVAN-" + std::to_string(pid) + ".TMP"; }
+
+TEST_F(RecordFileTest, TheLockClearsWhatEndedWritersLeftUnderTheirNames) {
+  const pid_t ended = EndedProcess();
+  // Kept: this process's own name (its own writer clears it), a live
+  // process's (the parent of the test), names that only look alike, and the
+  // shared name of the deletes.
+  const std::vector<std::string> kept = {TempOf(::getpid()),
+                                         TempOf(::getppid()),
+                                         "BALKOVAN-" + std::to_string(ended) + ".tmp",
+                                         "BALKOVAN-0" + std::to_string(ended) + ".TMP",
+                                         "BALKOVAN-.TMP",
+                                         "BALKOVAN.TMP",
+                                         "XBALKOVAN-" + std::to_string(ended) + ".TMP"};
+  for (const std::string& name : kept) WriteBytes(name, {1});
+  WriteBytes(TempOf(ended), {1});
+  // A dangling link under an ended writer's name goes too, not what it
+  // pointed to.
+  const pid_t alsoEnded = EndedProcess();
+  std::filesystem::create_symlink("nowhere", TempOf(alsoEnded));
+  { FolderWriteLock lock; }
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(TempOf(ended))));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(TempOf(alsoEnded))));
+  for (const std::string& name : kept) EXPECT_TRUE(FileExists(name)) << name;
+}
+
+TEST_F(RecordFileTest, ALeftoverThatCannotBeRemovedStaysAndTheLockIsHeld) {
+  const std::string leftover = TempOf(EndedProcess());
+  WriteBytes(leftover, {1});
+  testing::FailStep("delete", leftover);
+  EXPECT_NO_THROW({ FolderWriteLock lock; });
+  testing::ClearFailures();
+  EXPECT_TRUE(FileExists(leftover));
+  // The next writer clears it.
+  { FolderWriteLock lock; }
+  EXPECT_FALSE(FileExists(leftover));
+}
 
 }  // namespace
 }  // namespace bz

@@ -132,6 +132,44 @@ TEST(Utf8, CountsAndCutsWholeCharacters) {
   EXPECT_EQ(LeftChars("ab", 5), "ab");
 }
 
+// Each text's first character: its code point, length and whether it is
+// well formed; a byte that starts none stands for itself, one byte long.
+TEST(Utf8, ReadsWellFormedCharactersAndNothingElse) {
+  struct Case {
+    std::string_view text;
+    char32_t code;
+    std::size_t length;
+    bool wellFormed;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"a", U'a', 1, true},
+           {"ş!", U'ş', 2, true},
+           {"\xE2\x82\xAC", U'€', 3, true},
+           {"\xF0\x9F\x98\x80", 0x1F600, 4, true},
+           {"\xF4\x8F\xBF\xBF", 0x10FFFF, 4, true},
+           {"\xC0\xAF", 0xC0, 1, false},          // "/" overlong in two bytes
+           {"\xC1\xBF", 0xC1, 1, false},          // U+007F overlong
+           {"\xE0\x80\xAF", 0xE0, 1, false},      // "/" in three
+           {"\xF0\x80\x80\xAF", 0xF0, 1, false},  // "/" in four
+           {"\xED\xA0\x80", 0xED, 1, false},      // a surrogate, U+D800
+           {"\xF4\x90\x80\x80", 0xF4, 1, false},  // U+110000
+           {"\xF5\x80\x80\x80", 0xF5, 1, false},  // no lead byte
+           {"\x80", 0x80, 1, false},              // a lone continuation
+           {"\xE2\x82", 0xE2, 1, false},          // cut short
+           {"\xE2\x82z", 0xE2, 1, false},         // broken by ASCII
+       }) {
+    const Utf8Char got = Utf8CharAt(c.text, 0);
+    EXPECT_EQ(got.code, c.code) << c.text;
+    EXPECT_EQ(got.length, c.length) << c.text;
+    EXPECT_EQ(got.wellFormed, c.wellFormed) << c.text;
+  }
+  // The first byte of no character, past runs of eight ASCII bytes at once.
+  EXPECT_EQ(FirstNonUtf8("Beşiktaş"), std::string_view::npos);
+  EXPECT_EQ(FirstNonUtf8(""), std::string_view::npos);
+  EXPECT_EQ(FirstNonUtf8("abcdefgh\xC3\xA7ijklmnop\xC0\x80"), 18u);
+  EXPECT_EQ(FirstNonUtf8("abcdefg\xFF"), 7u);
+}
+
 struct UpperCase {
   const char* text;
   const char* upper;

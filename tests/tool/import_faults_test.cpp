@@ -4,6 +4,7 @@
 // works again the same command does what it would have done.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <ostream>
 
@@ -14,6 +15,9 @@
 
 namespace bz {
 namespace {
+
+// The writers' temporary name, spelled out: this process's number.
+const std::string kTemp = "BALKOVAN-" + std::to_string(::getpid()) + ".TMP";
 
 // What the folder holds after the failure.
 enum class After {
@@ -86,7 +90,7 @@ TEST_P(FaultTest, TellsTheUserAndLeavesNoPartOfAFile) {
       // A temporary name of this process's own is no part of any file: the
       // next writer of the process clears it.
       if (c.after == After::TempLeft) {
-        EXPECT_EQ(now.erase(OwnTempFileName()), 1u);
+        EXPECT_EQ(now.erase(kTemp), 1u);
       }
       EXPECT_EQ(now, before);
       break;
@@ -120,8 +124,6 @@ TEST_P(FaultTest, TellsTheUserAndLeavesNoPartOfAFile) {
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(FolderNow(), done);
 }
-
-const std::string kTemp = OwnTempFileName();
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, FaultTest,
@@ -181,7 +183,7 @@ TEST(UpdateFaultTest, AFolderFlushFailingAfterTheRenameIsToldAsWritten) {
             "yazıldığı doğrulanamadı (injected failure (syncdir)). Bir elektrik kesintisinde bu "
             "değişiklik kaybolabilir.\n");
   EXPECT_EQ(ReadBytes("LIG.MAC"), ReadBytes("YENI.MAC"));
-  EXPECT_FALSE(FileExists(OwnTempFileName()));
+  EXPECT_FALSE(FileExists(kTemp));
 }
 
 }  // namespace

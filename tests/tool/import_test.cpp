@@ -229,16 +229,18 @@ TEST_F(ImportTest, TeamsAreNumberedInTurkishAlphabeticalOrder) {
 }
 
 TEST_F(ImportTest, LettersOutsideTheCodePageBecomeTheirBaseLetterWithAWarningEach) {
-  // "Brno" with its o written apart from its accent, as U+0308.
-  WriteText("cz.csv", RoundRobinCsv({"Třinec", "Łódź", "Bro\xCC\x88no", "Zlín"}, 1, 3));
+  // "Třinec" with its r written apart from its caron (U+030C), and an
+  // accent that makes no letter with its x.
+  WriteText("cz.csv", RoundRobinCsv({"Tr\xCC\x8Cinec", "Łódź", "Bq\xCC\x88no", "Zlín"}, 1, 3));
   const ToolRun run = RunTool({"import", "cz.csv"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err,
-            "balkovan-lig: uyarı: \"Třinec\" takım adı \"Trinec\" olarak yazılacak (ř → r)\n"
-            "balkovan-lig: uyarı: \"Bro\xCC\x88no\" takım adı \"Brono\" olarak yazılacak "
-            "(\u25CC\xCC\x88 silindi)\n"
+            "balkovan-lig: uyarı: \"Tr\xCC\x8Cinec\" takım adı \"Trinec\" olarak yazılacak "
+            "(ř → r)\n"
+            "balkovan-lig: uyarı: \"Bq\xCC\x88no\" takım adı \"Bqno\" olarak yazılacak "
+            "(ayrı yazılmış bir harf işareti atıldı)\n"
             "balkovan-lig: uyarı: \"Łódź\" takım adı \"Lódz\" olarak yazılacak (Ł → L, ź → z)\n");
-  EXPECT_EQ(TeamNames("CZ.TAK"), (std::vector<std::string>{"Brono", "Lódz", "Trinec", "Zlín"}));
+  EXPECT_EQ(TeamNames("CZ.TAK"), (std::vector<std::string>{"Bqno", "Lódz", "Trinec", "Zlín"}));
   // update finds the file's names under the names they became.
   const ToolRun update = RunTool({"update", "1", "cz.csv"});
   EXPECT_EQ(update.status, 0) << update.out;
@@ -252,6 +254,12 @@ TEST_F(ImportTest, ADerivedFileNameNamesNoFileAndNoLeague) {
   }
   EXPECT_NE(Ok({"import", "sezon.csv", "--file", "başka"}).find("başka"), std::string::npos);
   EXPECT_TRUE(FileExists("başka.TAK") && FileExists("başka.MAC"));
+  // A title of eight letters and more: the number takes the place of the
+  // last letters, the stem stays within eight.
+  for (const char* file : {"SUPERLIG.DAT", "SUPERLI2.DAT", "SUPERLI3.DAT"}) {
+    EXPECT_NE(Ok({"import", "sezon.csv", "--title", "Süper Lig"}).find(file), std::string::npos)
+        << file;
+  }
 }
 
 // ---- Refusals --------------------------------------------------------------------
@@ -262,6 +270,7 @@ struct RefusalCase {
   std::vector<std::string> args;
   std::function<void()> setUp;  // files there before the run
   std::string says;             // the line on stderr, after "balkovan-lig: "
+  std::string input = {};       // standard input, when the run reads it
 };
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
@@ -272,7 +281,7 @@ TEST_P(RefusalTest, OneLineStatusTwoNothingWritten) {
   if (!c.season.empty()) WriteText("sezon.csv", c.season);
   if (c.setUp) c.setUp();
   const FolderFiles before = FolderNow();
-  const ToolRun run = RunTool(c.args);
+  const ToolRun run = c.input.empty() ? RunTool(c.args) : RunToolWithInput(c.args, c.input);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "balkovan-lig: " + c.says + "\n");
@@ -491,12 +500,260 @@ INSTANTIATE_TEST_SUITE_P(
                     {"table", "1", "--tiebreak", "coin"},
                     {},
                     "--tiebreak goals ya da head-to-head olmalı: \"coin\""},
+        // The program's own files are no league's.
+        RefusalCase{"FileNamedAsTheRegistry",
+                    RoundRobinCsv({"A", "B"}, 1, 0),
+                    {"import", "sezon.csv", "--file", "balkovan.dat"},
+                    {},
+                    "--file \"balkovan.dat\" kullanılamaz: programın kendi dosyalarından birinin "
+                    "adı"},
+        RefusalCase{"FileNamedAsTheSharedTemporaryFile",
+                    RoundRobinCsv({"A", "B"}, 1, 0),
+                    {"import", "sezon.csv", "--file", "BALKOVAN.TMP"},
+                    {},
+                    "--file \"BALKOVAN.TMP\" kullanılamaz: programın kendi dosyalarından birinin "
+                    "adı"},
+        RefusalCase{"FileNamedAsAWritersTemporaryFile",
+                    RoundRobinCsv({"A", "B"}, 1, 0),
+                    {"import", "sezon.csv", "--file", "BALKOVAN-12.TMP"},
+                    {},
+                    "--file \"BALKOVAN-12.TMP\" kullanılamaz: programın kendi dosyalarından "
+                    "birinin adı"},
+        RefusalCase{"FileOfAnExtensionAlone",
+                    RoundRobinCsv({"A", "B"}, 1, 0),
+                    {"import", "sezon.csv", "--file", ".DAT"},
+                    {},
+                    "--file \".DAT\": noktadan önce bir ad olmalı (örneğin LIG.DAT)"},
+        RefusalCase{"FileLeadingWithADash",
+                    RoundRobinCsv({"A", "B"}, 1, 0),
+                    {"import", "sezon.csv", "--file", "-LIG.DAT"},
+                    {},
+                    "--file \"-LIG.DAT\": dosya adı \"-\" ile başlayamaz (komutlar onu bir "
+                    "seçenek sanır)"},
+        // A split season: the second part numbers its rounds anew, and the
+        // line past the week's matches is named with its own round.
+        RefusalCase{
+            "SplitSeasonNamesTheRoundOfTheLine",
+            kHeader + "Matchday 1,A,B,,\nMatchday 1,C,D,,\n\"Relegation, Matchday 1\",A,C,,\n",
+            kImport,
+            {},
+            "\"Relegation, Matchday 1\" turunda 3 maç var; 4 takımın bir turda en çok 2 "
+            "maçı olur (4. satır)"},
+        RefusalCase{
+            "SplitSeasonTeamTwiceInARound",
+            kHeader + "Matchday 1,A,B,,\n\"Relegation, Matchday 1\",A,C,,\nMatchday 2,C,D,,\n",
+            kImport,
+            {},
+            "\"A\" takımı \"Relegation, Matchday 1\" turunda iki kez oynuyor (2. ve 3. "
+            "satır)"},
+        RefusalCase{"RoundMinusOne",
+                    kHeader + "1,A,B,,\n-1,B,A,,\n",
+                    kImport,
+                    {},
+                    "\"sezon.csv\" dosyası bozuk: 3. satır: tur \"-1\" eksi bir hafta numarası "
+                    "taşıyor; haftalar 1'den başlar"},
+        RefusalCase{"NotUtf8ToldHowToSaveIt",
+                    kHeader + "1,Be\xFEikta\xFE,B,,\n",
+                    kImport,
+                    {},
+                    "\"sezon.csv\" dosyası bozuk: 2. satır: metin UTF-8 değil. Dosya Türkçe "
+                    "Windows kodlamasıyla kaydedildiyse --encoding cp1254 ile okuyun; ya da "
+                    "dosyayı UTF-8 olarak yeniden kaydedin (Excel'de \"Farklı Kaydet\" ve \"CSV "
+                    "UTF-8\", LibreOffice'te karakter kümesi \"Unicode (UTF-8)\")"},
+        RefusalCase{"CrOnlyLineEnds",
+                    "round,home,away\r1,A,B\r",
+                    kImport,
+                    {},
+                    "\"sezon.csv\" dosyası bozuk: 1. satır: satırlar yalnızca CR ile bitiyor (eski "
+                    "Mac biçimi); dosyayı Windows (CRLF) ya da Unix (LF) satır sonlarıyla "
+                    "kaydedin"},
+        RefusalCase{
+            "JsonTopLevelArray",
+            "[{\"round\": \"1\", \"team1\": \"A\", \"team2\": \"B\"}]",
+            kImport,
+            {},
+            "\"sezon.csv\" dosyası bozuk: 1. satır: JSON dosyasının en dışında bir dizi var; "
+            "sezon dosyası {\"name\": ..., \"matches\": [...]} biçiminde bir nesnedir "
+            "(maçlar \"matches\" dizisinde)"},
+        RefusalCase{"UnknownEncoding",
+                    RoundRobinCsv({"A", "B"}, 1, 0),
+                    {"import", "sezon.csv", "--encoding", "latin5"},
+                    {},
+                    "--encoding utf-8 ya da cp1254 olmalı: \"latin5\""},
+        RefusalCase{"StandardInputOfACsvWithoutATitle",
+                    "",
+                    {"import", "-"},
+                    {},
+                    "standart girdiden okunan sezonun adı yok: ligin adını --title ile verin",
+                    RoundRobinCsv({"A", "B"}, 1, 0)},
         RefusalCase{"ForceIsForUpdate",
                     RoundRobinCsv({"A", "B"}, 1, 0),
                     {"import", "sezon.csv", "--force"},
                     {},
                     "import komutunun böyle bir seçeneği yok: --force"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Seasons as real files come ----------------------------------------------------
+
+struct AcceptedImportCase {
+  const char* name;
+  std::string season;              // the bytes of "sezon.csv"
+  std::vector<std::string> args;   // after "import", "--file", "LIG.DAT"
+  std::vector<std::string> teams;  // the team file written
+  std::string warnings;            // on stderr
+  std::string input = {};          // standard input, when the run reads it
+};
+void PrintTo(const AcceptedImportCase& c, std::ostream* os) { *os << c.name; }
+
+class AcceptedImportTest : public ImportTest,
+                           public ::testing::WithParamInterface<AcceptedImportCase> {};
+
+TEST_P(AcceptedImportTest, WritesTheLeague) {
+  const AcceptedImportCase& c = GetParam();
+  if (!c.season.empty()) WriteText("sezon.csv", c.season);
+  std::vector<std::string> args = {"import", "--file", "LIG.DAT"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  const ToolRun run = c.input.empty() ? RunTool(args) : RunToolWithInput(args, c.input);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, c.warnings);
+  EXPECT_EQ(TeamNames("LIG.TAK"), c.teams) << "file written";
+  EXPECT_EQ(MatchFile("LIG.MAC").RecordCount(),
+            static_cast<std::int64_t>(c.teams.size() * (c.teams.size() - 1) / 2));
+}
+
+const std::vector<std::string> kTurkish = {"Beşiktaş", "Göztepe", "İstanbulspor",
+                                           "Çaykur Rizespor"};
+const std::vector<std::string> kTurkishInOrder = {"Beşiktaş", "Çaykur Rizespor", "Göztepe",
+                                                  "İstanbulspor"};
+// The same names in code page 1254.
+const std::string kTurkishCp1254 =
+    "round,home,away\n1,Be\xFEikta\xFE,G\xF6ztepe,\n1,\xDDstanbulspor,\xC7"
+    "aykur Rizespor\n"
+    "2,Be\xFEikta\xFE,\xDDstanbulspor\n2,G\xF6ztepe,\xC7"
+    "aykur Rizespor\n"
+    "3,Be\xFEikta\xFE,\xC7"
+    "aykur Rizespor\n3,G\xF6ztepe,\xDDstanbulspor\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Seasons, AcceptedImportTest,
+    ::testing::Values(
+        // As macOS saves them: each accent apart from its letter.
+        AcceptedImportCase{
+            "DecomposedNamesComposed",
+            RoundRobinCsv({"Bes\xCC\xA7iktas\xCC\xA7", "Go\xCC\x88ztepe", "I\xCC\x87stanbulspor",
+                           "C\xCC\xA7"
+                           "aykur Rizespor"},
+                          1, 1),
+            {"sezon.csv"},
+            kTurkishInOrder,
+            ""},
+        AcceptedImportCase{"Utf16LittleEndian",
+                           Utf16(RoundRobinCsv(kTurkish, 1, 1), false),
+                           {"sezon.csv"},
+                           kTurkishInOrder,
+                           ""},
+        AcceptedImportCase{"Utf16BigEndian",
+                           Utf16(RoundRobinCsv(kTurkish, 1, 1), true),
+                           {"sezon.csv"},
+                           kTurkishInOrder,
+                           ""},
+        AcceptedImportCase{"Cp1254AsAsked",
+                           kTurkishCp1254,
+                           {"sezon.csv", "--encoding", "cp1254"},
+                           kTurkishInOrder,
+                           ""},
+        AcceptedImportCase{"Utf8AsAsked",
+                           RoundRobinCsv(kTurkish, 1, 1),
+                           {"sezon.csv", "--encoding", "utf-8"},
+                           kTurkishInOrder,
+                           ""},
+        AcceptedImportCase{"StandardInput",
+                           "",
+                           {"-", "--title", "Süper Lig"},
+                           kTurkishInOrder,
+                           "",
+                           RoundRobinCsv(kTurkish, 1, 1)},
+        AcceptedImportCase{"StandardInputOfJsonNamesTheLeague",
+                           "",
+                           {"-"},
+                           {"A", "B"},
+                           "",
+                           "{\"name\": \"Lig\", \"matches\": [{\"round\": \"1\", \"team1\": "
+                           "\"A\", \"team2\": \"B\"}]}"},
+        AcceptedImportCase{"QuoteInsideAnUnquotedField",
+                           kHeader + "1,O\"Neil FC,B,1,0\n",
+                           {"sezon.csv"},
+                           {"B", "O\"Neil FC"},
+                           ""},
+        // 32 letters, of which 13 take two bytes of UTF-8: the width counts letters.
+        AcceptedImportCase{"NameOfExactlyTheFieldsWidth",
+                           kHeader + "1,Şşİığ Ğüöçş Spor Kulübü Derneği1,B,,\n",
+                           {"sezon.csv"},
+                           {"B", "Şşİığ Ğüöçş Spor Kulübü Derneği1"},
+                           ""},
+        AcceptedImportCase{"TheMostGoalsARecordHolds",
+                           kHeader + "1,A,B,32767,0\n",
+                           {"sezon.csv"},
+                           {"A", "B"},
+                           ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImportTest, LeaguesCheckListsTheFilesNoLeagueNamesWithTheCommandThatDeletesThem) {
+  WriteText("sezon.csv", RoundRobinCsv({"A", "B"}, 1, 0));
+  Ok({"import", "sezon.csv", "--file", "LIG.DAT"});
+  // What a crash between an import's steps leaves, and a match file whose
+  // name only another letter case gives the league's.
+  WriteText("YARIM.TAK", "");
+  WriteText("lig.mac", "");
+  WriteText("O'NUN.MAC", "");
+  WriteText("NOTLAR.TXT", "");
+  const ToolRun run = RunTool({"leagues", "--check", "--format", "csv"});
+  EXPECT_EQ(run.status, 1);
+  const std::string folder = std::filesystem::current_path().string();
+  EXPECT_EQ(run.out,
+            "Dosya,Tür,Silmek İçin\n"
+            "O'NUN.MAC,maç dosyası,rm -- '" +
+                folder +
+                "/O'\\''NUN.MAC'\n"
+                "YARIM.TAK,takım dosyası,rm -- '" +
+                folder +
+                "/YARIM.TAK'\n"
+                "lig.mac,maç dosyası,rm -- '" +
+                folder + "/lig.mac'\n");
+  for (const char* file : {"YARIM.TAK", "lig.mac", "O'NUN.MAC"}) std::filesystem::remove(file);
+  const ToolRun clean = RunTool({"leagues", "--check"});
+  EXPECT_EQ(clean.status, 0) << clean.out;
+  EXPECT_EQ(clean.err, "");
+}
+
+// A match file as the windows write it, with predictions on played and
+// unplayed matches and automatic scores, printed as a season and imported
+// back: the same records.
+TEST_F(ImportTest, PredictionsAndAutomaticScoresComeBackFromTheFixture) {
+  ToolLeague league;
+  league.type = 1;
+  league.teams = ToolTeams(4);
+  league.matches = RoundRobin(4, 1);
+  Play(league.matches[0], 2, 1);
+  league.matches[0].HomeGuess = 1;  // played, predicted 1-1
+  league.matches[0].AwayGuess = 1;
+  Play(league.matches[1], 0, 0);  // played, no prediction
+  league.matches[2].State = 0;    // a prediction alone
+  league.matches[2].HomeGuess = 3;
+  league.matches[3].State = 0;  // an automatic score alone
+  league.matches[3].HomeAuto = 2;
+  league.matches[3].AwayAuto = 4;
+  league.matches[4].State = 0;  // both
+  league.matches[4].AwayGuess = 2;
+  league.matches[4].AwayAuto = 1;
+  league.Write();
+  WriteText("fikstur.csv", Ok({"fixture", "1", "--format", "csv"}));
+  WriteText("fikstur.json", Ok({"fixture", "1", "--format", "json"}));
+  Ok({"import", "fikstur.csv", "--file", "CSV.DAT"});
+  Ok({"import", "fikstur.json", "--file", "JSON.DAT"});
+  EXPECT_EQ(ReadBytes("CSV.MAC"), ReadBytes(league.MatchFileName()));
+  EXPECT_EQ(ReadBytes("JSON.MAC"), ReadBytes(league.MatchFileName()));
+}
 
 TEST_F(ImportTest, AnotherWriterInTheFolderIsWaitedForThenRefused) {
   WriteText("sezon.csv", RoundRobinCsv({"A", "B"}, 1, 1));
@@ -550,15 +807,17 @@ TEST_F(ImportTest, FixtureJsonIsAFootballJsonSeason) {
             "  \"matches\": [\n"
             "    {\"round\": \"1. Hafta\", \"team1\": \"A \\\"x\\\"\", \"team2\": \"B\", "
             "\"score\": {\"ft\": [2, 0]}, \"week\": 1, \"homeNo\": 1, \"awayNo\": 2, "
-            "\"homeGoals\": 2, \"awayGoals\": 0, \"homeGuess\": 0, \"awayGuess\": 0},\n"
+            "\"homeGoals\": 2, \"awayGoals\": 0, \"homeGuess\": null, \"awayGuess\": null, "
+            "\"homeAuto\": null, \"awayAuto\": null},\n"
             "    {\"round\": \"2. Hafta\", \"team1\": \"B\", \"team2\": \"A \\\"x\\\"\", "
             "\"score\": {}, \"week\": 2, \"homeNo\": 2, \"awayNo\": 1, \"homeGoals\": null, "
-            "\"awayGoals\": null, \"homeGuess\": null, \"awayGuess\": null}\n"
+            "\"awayGoals\": null, \"homeGuess\": null, \"awayGuess\": null, \"homeAuto\": null, "
+            "\"awayAuto\": null}\n"
             "  ]\n"
             "}\n");
   EXPECT_EQ(Ok({"week", "1", "2", "--format", "csv"}),
-            "hafta,ev,deplasman,ev_gol,dep_gol,ev_tahmin,dep_tahmin\n"
-            "2,B,\"A \"\"x\"\"\",,,,\n");
+            "hafta,ev,deplasman,ev_gol,dep_gol,ev_tahmin,dep_tahmin,ev_otomatik,dep_otomatik\n"
+            "2,B,\"A \"\"x\"\"\",,,,,,\n");
 }
 
 // ---- Update ----------------------------------------------------------------------------
@@ -670,6 +929,117 @@ TEST_F(ImportTest, UpdateKeepsAConflictUnlessForced) {
   EXPECT_EQ(after.HomeGoals, 9);
   EXPECT_EQ(after.AwayGoals, 9);
   EXPECT_EQ(after.HomeTeam, before.HomeTeam);
+}
+
+// The goals of CSV line `line` of a season made by RoundRobinCsv, as "h,a".
+std::string GoalsOn(const std::string& csv, int line) {
+  std::istringstream lines(csv);
+  std::string text;
+  for (int n = 1; n <= line; ++n) std::getline(lines, text);
+  return text.substr(text.rfind(',', text.rfind(',') - 1) + 1);
+}
+// Line `line` of a CSV text.
+std::string LineOf(const std::string& csv, int line) {
+  std::istringstream lines(csv);
+  std::string text;
+  for (int n = 1; n <= line; ++n) std::getline(lines, text);
+  return text;
+}
+
+// The league of each case: six teams, two legs, weeks 1 and 2 played.
+const std::string kTwoWeeks = RoundRobinCsv(kSix, 2, 2);
+const std::string kThreeWeeks = RoundRobinCsv(kSix, 2, 3);
+
+struct UpdateCase {
+  const char* name;
+  std::string newer;     // the season file given to update
+  std::string expected;  // the season the league then is ("": nothing written)
+  int status;
+  std::string counts;  // "written,conflicts,unknown,duplicates" of the JSON form
+};
+void PrintTo(const UpdateCase& c, std::ostream* os) { *os << c.name; }
+
+class UpdateTest : public ImportTest, public ::testing::WithParamInterface<UpdateCase> {};
+
+TEST_P(UpdateTest, WritesWhatTheLeagueHasNotGotAndListsTheRest) {
+  const UpdateCase& c = GetParam();
+  WriteText("lig.csv", kTwoWeeks);
+  Ok({"import", "lig.csv", "--file", "LIG.DAT"});
+  WriteText("yeni.csv", c.newer);
+  const FolderFiles before = FolderNow();
+  const ToolRun run = RunTool({"update", "1", "yeni.csv", "--format", "json"});
+  EXPECT_EQ(run.status, c.status) << run.err;
+  std::string counts;
+  for (const char* key : {"written", "conflicts", "unknown", "duplicates"}) {
+    const std::size_t at = run.out.find(std::string("\n  \"") + key + "\": ");
+    ASSERT_NE(at, std::string::npos) << key << run.out;
+    const std::size_t from = run.out.find(':', at) + 2;
+    counts += (counts.empty() ? "" : ",") + run.out.substr(from, run.out.find(',', from) - from);
+  }
+  EXPECT_EQ(counts, c.counts) << run.out;
+  if (c.expected.empty()) {
+    EXPECT_EQ(FolderNow(), before) << "nothing written";
+    return;
+  }
+  WriteText("beklenen.csv", c.expected);
+  Ok({"import", "beklenen.csv", "--file", "BEKLENEN.DAT"});
+  EXPECT_EQ(ReadBytes("LIG.MAC"), ReadBytes("BEKLENEN.MAC")) << "file written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seasons, UpdateTest,
+    ::testing::Values(
+        UpdateCase{"TheSameResultsWriteNothing", kTwoWeeks, "", 0, "0,0,0,0"},
+        UpdateCase{"ANewWeekIsWritten", kThreeWeeks, kThreeWeeks, 0, "3,0,0,0"},
+        // Week 3's first match twice, the second time with another score:
+        // the first line is applied, the second is a duplicate.
+        UpdateCase{"AMatchListedTwiceIsAppliedOnce",
+                   kThreeWeeks + LineOf(WithGoals(kThreeWeeks, 8, "7,7"), 8) + "\n", kThreeWeeks, 1,
+                   "3,0,0,1"},
+        UpdateCase{"AMatchListedTwiceWithItsOwnResult", kThreeWeeks + LineOf(kThreeWeeks, 8) + "\n",
+                   kThreeWeeks, 1, "3,0,0,1"},
+        // Week 2's first match (line 5) with one side's goals changed.
+        UpdateCase{
+            "OnlyTheAwayGoalsDiffer",
+            WithGoals(kTwoWeeks, 5,
+                      GoalsOn(kTwoWeeks, 5).substr(0, GoalsOn(kTwoWeeks, 5).find(',')) + ",9"),
+            "", 1, "0,1,0,0"},
+        UpdateCase{"OnlyTheHomeGoalsDiffer",
+                   WithGoals(kTwoWeeks, 5,
+                             "9" + GoalsOn(kTwoWeeks, 5).substr(GoalsOn(kTwoWeeks, 5).find(','))),
+                   "", 1, "0,1,0,0"},
+        UpdateCase{"AMatchOfATeamTheLeagueHasNot", kTwoWeeks + "3,Adana,Gebze,1,1\n", "", 1,
+                   "0,0,1,0"},
+        UpdateCase{"AMatchOfAnotherWeek", kTwoWeeks + "9,Adana,Bolu,1,1\n", "", 1, "0,0,1,0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImportTest, UpdateStaysWithinAKnockoutFileThatEndsInsideAWeek) {
+  // Five teams of a cup of one leg: four matches a week. The program saves
+  // a week's match 3 as records 1..3, and so leaves a file of three records.
+  ToolLeague cup;
+  cup.type = 4;
+  cup.dataFileName = "KUPA.DAT";
+  cup.teams = ToolTeams(5);
+  for (const auto& [home, away] : {std::pair{1, 2}, {3, 4}, {5, 1}}) {
+    MatchRecord match;
+    match.State = -1;
+    match.Week = 1;
+    match.HomeTeam = static_cast<std::int16_t>(home);
+    match.AwayTeam = static_cast<std::int16_t>(away);
+    cup.matches.push_back(match);
+  }
+  cup.Write();
+  // A pairing of week 1 that the file does not hold, and one that it does.
+  WriteText("kupa.csv", kHeader + "1,Takım 2,Takım 4,1,0\n1,Takım 3,Takım 4,2,2\n");
+  const ToolRun run = RunTool({"update", "1", "kupa.csv", "--format", "csv"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.out.find("1,Takım 2,Takım 4,1-0,,ligde yok\n"), std::string::npos) << run.out;
+  MatchFile file("KUPA.MAC");
+  ASSERT_EQ(file.RecordCount(), 3);
+  MatchRecord second;
+  file.Read(2, second);
+  EXPECT_EQ(second.State, 1);
+  EXPECT_EQ(second.HomeGoals, 2);
 }
 
 TEST_F(ImportTest, ForecastRanksByTheRuleItIsGiven) {

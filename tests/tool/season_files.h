@@ -3,12 +3,16 @@
 // the tests, small season files made in a test, the tool run on a command
 // line, and the working folder's files for "nothing written".
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/text/text.h"
 #include "tests/support/work_dir.h"
 #include "tool/cli.h"
 
@@ -40,6 +44,26 @@ inline FolderFiles FolderNow() {
   return files;
 }
 
+// UTF-16 of a UTF-8 text, with its byte-order mark.
+inline std::string Utf16(std::string_view utf8, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  const auto unit = [&](char32_t u) {
+    const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+    out += bigEndian ? std::string{high, low} : std::string{low, high};
+  };
+  for (std::size_t i = 0; i < utf8.size();) {
+    const Utf8Char c = Utf8CharAt(utf8, i);
+    i += c.length;
+    if (c.code < 0x10000) {
+      unit(c.code);
+    } else {
+      unit(0xD800 + ((c.code - 0x10000) >> 10));
+      unit(0xDC00 + ((c.code - 0x10000) & 0x3FF));
+    }
+  }
+  return out;
+}
+
 struct ToolRun {
   int status = 0;
   std::string out;
@@ -49,6 +73,24 @@ struct ToolRun {
 inline ToolRun RunTool(const std::vector<std::string>& args) {
   ToolRun run;
   run.status = lig::Run(args, run.out, run.err);
+  return run;
+}
+
+// The tool run with `input` on its standard input (a pipe, written whole
+// before the run: it is to be smaller than the pipe's buffer).
+inline ToolRun RunToolWithInput(const std::vector<std::string>& args, const std::string& input) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return {-1, "", "pipe failed"};
+  const bool written =
+      ::write(pipeEnds[1], input.data(), input.size()) == static_cast<ssize_t>(input.size());
+  ::close(pipeEnds[1]);
+  const int saved = ::dup(STDIN_FILENO);
+  ::dup2(pipeEnds[0], STDIN_FILENO);
+  ::close(pipeEnds[0]);
+  ToolRun run = RunTool(args);
+  ::dup2(saved, STDIN_FILENO);
+  ::close(saved);
+  if (!written) run.err = "the input did not fit the pipe";
   return run;
 }
 

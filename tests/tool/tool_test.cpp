@@ -27,6 +27,7 @@
 #include "tests/tool/tool_league.h"
 #include "tool/cli.h"
 #include "tool/commands.h"
+#include "tool/report.h"
 #include "tool/system_errors.h"
 
 namespace bz {
@@ -117,14 +118,21 @@ TEST_F(ToolTest, WeekOptionCountsOnlyTheWeeksUpToIt) {
   EXPECT_EQ(fullTable, Ok({"table", "1"}));
 }
 
-TEST_F(ToolTest, PredictionTableCountsEveryPairedMatchWithItsGuesses) {
-  SmallLeague().Write();
+TEST_F(ToolTest, PredictionTableCountsTheMatchesWithAPrediction) {
+  ToolLeague league = SmallLeague();
+  // Ankara - Bursa, played 2-0, was predicted 1-2.
+  league.matches[0].HomeGuess = 1;
+  league.matches[0].AwayGuess = 2;
+  league.Write();
   const std::string table = Ok({"table", "Süper Lig", "--predictions"});
-  // Played matches count with their guesses (0-0 here), the unplayed
-  // Ankara - Düzce with 2-2; Bursa - Çorum holds nothing and does not count.
+  // The unplayed Ankara - Düzce counts with 2-2 and Ankara - Bursa with its
+  // prediction; the other played matches have none (0-0 on file) and do not
+  // count as 0-0, nor does Bursa - Çorum, which holds nothing.
   EXPECT_NE(table.find("Puan Cetveli  [ Maç Tahminlerine Göre ] - 3. hafta sonu"),
             std::string::npos);
-  EXPECT_NE(table.find("Ankara    3  0  3  0  2  2   0  3"), std::string::npos) << table;
+  EXPECT_NE(table.find("Ankara    2  0  1  1  3  4  -1  1"), std::string::npos) << table;
+  EXPECT_NE(table.find("Bursa     1  1  0  0  2  1   1  3"), std::string::npos) << table;
+  EXPECT_NE(table.find("Çorum     0  0  0  0  0  0   0  0"), std::string::npos) << table;
 }
 
 TEST_F(ToolTest, PlaceholdersAreNotRanked) {
@@ -147,7 +155,8 @@ TEST_F(ToolTest, FixtureAndWeekListPairingsWithResultsAndPredictions) {
             "    3  Ankara     Düzce         2-2\n"
             "    3  Bursa      Çorum\n");
   const std::string fixture = Ok({"fixture", "1"});
-  EXPECT_NE(fixture.find("    1  Ankara     Bursa  2-0    0-0\n"), std::string::npos) << fixture;
+  // A played match without a prediction shows none (not 0-0).
+  EXPECT_NE(fixture.find("    1  Ankara     Bursa  2-0\n"), std::string::npos) << fixture;
   EXPECT_NE(fixture.find("    3  Bursa      Çorum\n"), std::string::npos) << fixture;
 }
 
@@ -214,7 +223,7 @@ TEST_F(ToolTest, HtmlFixtureIsGroupedByWeekWithBothTeamsKits) {
                       "<span class=\"kit\" style=\"background:#ffffff\"></span>Ankara</td>"
                       "<td><span class=\"kit\" style=\"background:#00b080\"></span>"
                       "<span class=\"kit\" style=\"background:#000000\"></span>Bursa</td>"
-                      "<td>2-0</td><td>0-0</td></tr>"),
+                      "<td>2-0</td><td></td></tr>"),
             std::string::npos)
       << page;
   EXPECT_EQ(Ok({"--format", "html", "week", "1", "2"}).find("1. Hafta"), std::string::npos);
@@ -247,6 +256,64 @@ TEST_F(ToolTest, CsvAndJsonKeepTurkishLettersAndEscapeWhatTheyMust) {
   EXPECT_NE(json.find("\"team\": \"Bu\\u0001rsa\""), std::string::npos) << json;
 }
 
+// A report that makes its rows as they are printed (the large fixtures) prints
+// as the same report kept whole, in every form: rows short of cells, columns
+// of one form only, a grouping column, kit colours, texts that must be
+// escaped or shown as "?", and a row made after a longer one.
+TEST(ToolReport, MadeRowsPrintAsKeptRows) {
+  lig::Report kept;
+  kept.league = "Süper Lig";
+  kept.title = "Fikstür";
+  kept.columns = {{"Hafta", "week", true},
+                  {"", "homeNo", true, lig::Shown::JsonOnly},
+                  {"Ev Sahibi", "home", false},
+                  {"Sonuç", "result", false, lig::Shown::NotInJson},
+                  {"Gol", "goals", true}};
+  kept.groupColumn = 0;
+  kept.rows = {{std::int64_t{1}, std::int64_t{7}, std::string("Şile, \"Gençler\""),
+                std::string("2-1"), lig::Fraction{1.25, 2}},
+               {std::int64_t{1}, std::int64_t{8}, std::string("Bu\x01rsa\xC3")},
+               {std::int64_t{2}, std::int64_t{9}, std::string("=HYPERLINK(\"x\")"), lig::Cell{},
+                std::int64_t{-3}},
+               {std::int64_t{2}}};
+  kept.kits[2] = {lig::KitColors{0x0000FF, 0xFFFFFF}, std::nullopt,
+                  lig::KitColors{0x00FF00, 0x000000}};
+  lig::Report made = kept;
+  made.rows.clear();
+  made.rowCount = kept.rows.size();
+  made.makeRow = [&kept](std::size_t r, std::vector<lig::Cell>& cells) {
+    EXPECT_TRUE(cells.empty());
+    cells = kept.rows[r];
+  };
+  for (const lig::Format format :
+       {lig::Format::Text, lig::Format::Csv, lig::Format::Json, lig::Format::Html}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    EXPECT_EQ(lig::Render(made, format), lig::Render(kept, format));
+  }
+  EXPECT_EQ(lig::Render(kept, lig::Format::Text),
+            "Süper Lig\nFikstür\n\n"
+            "Hafta  Ev Sahibi        Sonuç   Gol\n"
+            "-----------------------------------\n"
+            "    1  Şile, \"Gençler\"  2-1    1.25\n"
+            "    1  Bu?rsa?\n"
+            "    2  =HYPERLINK(\"x\")           -3\n"
+            "    2\n");
+}
+
+// A text of more than 255 characters (and bytes) is laid out as a short one.
+TEST(ToolReport, LongTextsKeepTheirColumns) {
+  std::string longName;
+  for (int i = 0; i < 300; ++i) longName += "ş";
+  lig::Report report;
+  report.league = "L";
+  report.title = "T";
+  report.columns = {{"Ad", "name", false}, {"Gol", "goals", true}};
+  report.rows = {{longName, std::int64_t{1}}, {std::string("x"), std::int64_t{22}}};
+  EXPECT_EQ(lig::Render(report, lig::Format::Text),
+            "L\nT\n\nAd" + std::string(298, ' ') + "  Gol\n" + std::string(305, '-') + "\n" +
+                longName + "    1\nx" + std::string(299, ' ') + "   22\n");
+}
+
 TEST_F(ToolTest, JsonGivesScoresAndTeamNumbersAsNumbers) {
   SmallLeague().Write();
   // The fixture's form is a season file that import reads back; the numbers
@@ -258,16 +325,20 @@ TEST_F(ToolTest, JsonGivesScoresAndTeamNumbersAsNumbers) {
             "  \"matches\": [\n"
             "    {\"round\": \"3. Hafta\", \"team1\": \"Ankara\", \"team2\": \"Düzce\", "
             "\"score\": {}, \"week\": 3, \"homeNo\": 1, \"awayNo\": 4, \"homeGoals\": null, "
-            "\"awayGoals\": null, \"homeGuess\": 2, \"awayGuess\": 2},\n"
+            "\"awayGoals\": null, \"homeGuess\": 2, \"awayGuess\": 2, \"homeAuto\": null, "
+            "\"awayAuto\": null},\n"
             "    {\"round\": \"3. Hafta\", \"team1\": \"Bursa\", \"team2\": \"Çorum\", "
             "\"score\": {}, \"week\": 3, \"homeNo\": 2, \"awayNo\": 3, \"homeGoals\": null, "
-            "\"awayGoals\": null, \"homeGuess\": null, \"awayGuess\": null}\n"
+            "\"awayGoals\": null, \"homeGuess\": null, \"awayGuess\": null, \"homeAuto\": null, "
+            "\"awayAuto\": null}\n"
             "  ]\n"
             "}\n");
-  EXPECT_NE(Ok({"fixture", "1", "--format", "json"})
-                .find("\"score\": {\"ft\": [2, 0]}, \"week\": 1, \"homeNo\": 1, \"awayNo\": 2, "
-                      "\"homeGoals\": 2, \"awayGoals\": 0, \"homeGuess\": 0, \"awayGuess\": 0}"),
-            std::string::npos);
+  EXPECT_NE(
+      Ok({"fixture", "1", "--format", "json"})
+          .find("\"score\": {\"ft\": [2, 0]}, \"week\": 1, \"homeNo\": 1, \"awayNo\": 2, "
+                "\"homeGoals\": 2, \"awayGoals\": 0, \"homeGuess\": null, \"awayGuess\": null, "
+                "\"homeAuto\": null, \"awayAuto\": null}"),
+      std::string::npos);
   const std::string table = Ok({"table", "1", "--format", "json"});
   EXPECT_EQ(table.substr(0, table.find("\n    {")),
             "{\n"
@@ -292,17 +363,28 @@ TEST_F(ToolTest, JsonGivesScoresAndTeamNumbersAsNumbers) {
 
 // The man page's JSON section names every key each command gives: those of a
 // command's rows and its own further keys in its paragraph, those of the
-// envelope in the section.
-TEST_F(ToolTest, ManPageDocumentsEveryKeyOfTheJsonForm) {
+// envelope in the section; in the Turkish page and in the English one.
+class ManPageTest : public ToolTest,
+                    public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+INSTANTIATE_TEST_SUITE_P(Languages, ManPageTest,
+                         ::testing::Values(std::pair{"balkovan-lig.1", "JSON BİÇİMİ"},
+                                           std::pair{"balkovan-lig.en.1", "JSON FORM"}),
+                         [](const auto& info) {
+                           return std::string(info.index == 0 ? "Turkish" : "English");
+                         });
+
+TEST_P(ManPageTest, DocumentsEveryKeyOfTheJsonForm) {
+  const auto& [pageName, sectionName] = GetParam();
   SmallLeague().Write();
   // A result for the league, one against it and a match it has not got.
   WriteText("sezon.csv",
             "round,home,away,home_goals,away_goals\n3,Ankara,Düzce,1,0\n1,Ankara,Bursa,0,0\n"
             "3,Bursa,Elazığ,2,2\n");
   WriteText("yeni.csv", RoundRobinCsv({"A", "B"}, 2, 1));
-  std::ifstream file(BZ_SOURCE_DIR "/tool/balkovan-lig.1");
+  std::ifstream file(std::string(BZ_SOURCE_DIR "/tool/") + pageName);
   const std::string page{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  const std::size_t sectionStart = page.find("\n.SH JSON BİÇİMİ\n");
+  const std::size_t sectionStart = page.find("\n.SH " + std::string(sectionName) + "\n");
   ASSERT_NE(sectionStart, std::string::npos);
   const std::string section = page.substr(sectionStart, page.find("\n.SH ", sectionStart + 1));
   const std::regex key("\"([A-Za-z]+)\": ");
@@ -883,6 +965,28 @@ INSTANTIATE_TEST_SUITE_P(
                 {"teams", "\xff\xfeLig \xc3"},
                 Keep,
                 "lig bulunamadı: \\xff\\xfeLig \\xc3"},
+        // Overlong forms, surrogates and code points past U+10FFFF decode to
+        // characters a check of the lead byte alone would pass ("/" and NUL
+        // among them): each byte is shown.
+        BadCase{"ArgumentWithOverlongForms",
+                {"teams", "\xc0\xaf\xe0\x80\xaf\xf0\x80\x80\x80|\xc1\xbf"},
+                Keep,
+                "lig bulunamadı: \\xc0\\xaf\\xe0\\x80\\xaf\\xf0\\x80\\x80\\x80|\\xc1\\xbf"},
+        BadCase{"ArgumentWithASurrogateAndPastTheLastCodePoint",
+                {"teams", "\xed\xa0\x80|\xf4\x90\x80\x80"},
+                Keep,
+                "lig bulunamadı: \\xed\\xa0\\x80|\\xf4\\x90\\x80\\x80"},
+        // A backslash of the text is doubled, so that "\\x41" the user typed
+        // is told from an escaped byte.
+        BadCase{
+            "ArgumentWithABackslash", {"teams", "a\\x41\\"}, Keep, "lig bulunamadı: a\\\\x41\\\\"},
+        // The line and paragraph separators break the line; the right-to-left
+        // override turns what follows it around on a terminal.
+        BadCase{
+            "ArgumentWithSeparatorsAndABidiOverride",
+            {"teams", "a\u2028b\u2029c\u202Ed\u2066e"},
+            Keep,
+            "lig bulunamadı: a\\xe2\\x80\\xa8b\\xe2\\x80\\xa9c\\xe2\\x80\\xaed\\xe2\\x81\\xa6e"},
 
         BadCase{"SeasonsZero", {"forecast", "1", "--seasons", "0"}, Keep, "--seasons 1 ile"},
         BadCase{"SeedTooLarge",

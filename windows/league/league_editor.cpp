@@ -21,14 +21,6 @@ namespace {
 constexpr int kTitleWidth = 40;
 constexpr int kFileNameWidth = 20;
 
-// A record text at its full field width, trailing blanks included.
-std::string FullWidth(const std::string& text, std::size_t width) {
-  std::string out = text;
-  const std::size_t chars = CharCount(out);
-  if (chars < width) out.append(width - chars, ' ');
-  return out;
-}
-
 // What the delete's confirmation adds about the league's files.
 std::string RemovedFilesText(const RemovedFiles& removed) {
   std::string text;
@@ -156,8 +148,10 @@ void LeagueEditor::ShowLeagueRecord() {
       // user fills it in, and then appends.
       buf = LeagueRecord{};
     }
-    Text1.SetText(FullWidth(buf.Title, kTitleWidth));
-    Text2.SetText(FullWidth(buf.DataFileName, kFileNameWidth));
+    // Without the blank padding of the record, so that End goes to the end
+    // of the text.
+    Text1.SetText(Trim(buf.Title));
+    Text2.SetText(Trim(buf.DataFileName));
     Text3.SetText(Plain(buf.NumTeams));
     // A code beyond the list (written by another program) keeps the
     // selection; a negative one chooses no type.
@@ -173,6 +167,15 @@ int LeagueEditor::FieldError() const {
   if (LeadingNumber(Text3.Text()) < 1 || !NumericReading(Text3.Text())) return 3;
   if (Combo1.ListIndex() < 0) return 4;
   return 0;
+}
+
+bool LeagueEditor::TeamCountPlayable() const {
+  // The round robin types play every team every week: an odd count leaves a
+  // team without a match each week, which the match file has no place for.
+  // (A single team plays nothing and needs no place.)
+  const int type = Combo1.ListIndex();
+  const int teams = *NumericReading(Text3.Text());
+  return type > 3 || teams % 2 == 0 || teams == 1;
 }
 
 // First record.
@@ -237,6 +240,16 @@ void LeagueEditor::Command5_Click() {
 void LeagueEditor::Command6_Click() {
   SharedState& s = program_.state;
   const int fault = FieldError();
+  if (fault == 0 && !TeamCountPlayable()) {
+    Beep();
+    MsgBox("Takım Sayısı: lig usulü oynanan bir ligde (" +
+               std::string(kLeagueTypeNames[Combo1.ListIndex()]) +
+               ") takım sayısı çift olmalıdır, her takım her hafta oynar.\rTek sayıda takımlı bir "
+               "sezonu ana penceredeki \"Sezon Al\" ile alın: bir takım her hafta bay geçer.",
+           MsgIcon::Warning, MsgButtons::Ok, kNotSavedTitle);
+    Text3.SetFocus();
+    return;
+  }
   if (fault > 0) {
     Beep();
     MsgBox("Görünen kayıtta eksik yada hatalı veri girişi var !\r\rDüzeltin.", MsgIcon::Warning,

@@ -48,6 +48,9 @@ class LeagueEditor : public Form {
   // The first faulty field in the order Text1, Text2, Text3, Combo1 (1..4),
   // or 0.
   int FieldError() const;
+  // The team count typed can be played by the league type chosen (fields
+  // without a fault).
+  bool TeamCountPlayable() const;
   void RecountAfterDelete();
   // Asks whether to delete the shown record; a registry that cannot be
   // replaced is refused (a FileError) before the question.

@@ -256,13 +256,14 @@ void MatchEditor::Form_Load() {
 
   // The team file stays open while the window is loaded: every redraw reads
   // the kit colours of both teams. The team lists hold every record in file
-  // order, names exactly as stored: list entry k is team record k + 1.
+  // order, names without their blank padding: list entry k is team record
+  // k + 1.
   // The file is read in one go and each list filled in one step.
   TeamFileNo_.Open(state.TeamFileName);
   const std::vector<TeamRecord> teams = TeamFileNo_.ReadRange(1, TeamFileNo_.RecordCount());
   std::vector<std::string> names;
   names.reserve(teams.size());
-  for (const TeamRecord& team : teams) names.push_back(team.TeamName);
+  for (const TeamRecord& team : teams) names.push_back(Trim(team.TeamName));
   if (!teams.empty()) program_.TeamBuf = teams.back();
   Combo1.AddItems(names);
   Combo2.AddItems(names);
@@ -371,6 +372,9 @@ void MatchEditor::ShowMatch(bool storedAuto) {
   SelectTeam(Combo2, match.AwayTeam);
 
   const ScoreMode mode = CurrentMode();
+  // An automatic score is drawn, never typed.
+  Combo3.SetEnabled(mode != ScoreMode::Automatic);
+  Combo4.SetEnabled(mode != ScoreMode::Automatic);
   switch (mode) {
     case ScoreMode::Result:
       Combo3.SetText(Plain(match.HomeGoals));

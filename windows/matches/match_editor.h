@@ -74,7 +74,7 @@ class MatchEditor : public Form {
   // that week), 4 the same for the away team, 5 a goal text that cannot be
   // stored, 6 an automatic score that cannot be stored, 7 the record changed
   // since it was shown, 8 a prediction or automatic score would give a played
-  // match other teams (MatchSaveError).
+  // match other teams (MatchSaveError), 9 a result for a bye.
   int SaveError = 0;
 
   // Redraws the window from record RecordNo of the match file; in
@@ -113,6 +113,8 @@ class MatchEditor : public Form {
   static void SettleGoalBox(ComboBox& box, Label& large);
   // Selects the team of a stored team number in a team list.
   static void SelectTeam(ComboBox& list, int teamNo);
+  // Team record team is the rest team of an odd league.
+  bool IsRestTeamNo(int team);
   // Draws an automatic score for a pairing; none when a team is not in the
   // team file.
   std::optional<AutoScore> DrawAutoScore(int home, int away);

@@ -11,11 +11,18 @@
 
 #include "core/league.h"
 #include "core/number_text.h"
+#include "data/rest_team.h"
 #include "data/saves.h"
 #include "windows/matches/match_editor.h"
 #include "windows/program.h"
 
 namespace bz {
+
+bool MatchEditor::IsRestTeamNo(int team) {
+  if (team < 1 || team > TeamFileNo_.RecordCount()) return false;
+  TeamFileNo_.Read(team, program_.TeamBuf);
+  return IsRestTeam(program_.TeamBuf);
+}
 
 void MatchEditor::SaveMatch() {
   const SharedState& state = program_.state;
@@ -43,6 +50,15 @@ void MatchEditor::SaveMatch() {
     Beep();
     MsgBox("Takım adları aynı olduğundan kayıt yapılamadı!", MsgIcon::Warning, MsgButtons::Ok,
            kNotSavedTitle);
+    return;
+  }
+
+  // A pairing with the rest team of an odd league is a bye: no match, so no
+  // result.
+  if (mode == ScoreMode::Result && (IsRestTeamNo(home) || IsRestTeamNo(away))) {
+    SaveError = 9;
+    Beep();
+    MsgBox(kByeNoResultText, MsgIcon::Warning, MsgButtons::Ok, kNotSavedTitle);
     return;
   }
 
@@ -104,9 +120,13 @@ void MatchEditor::SaveMatch() {
           MsgIcon::Warning, MsgButtons::Ok, "! HATA !");
       return;
     }
-    case MatchSaveError::BadGoals:
-      MsgBox(kBadGoalsText, MsgIcon::Warning, MsgButtons::Ok, kNotSavedTitle);
+    case MatchSaveError::BadGoals: {
+      const bool home = !request.homeGoals;
+      MsgBox(BadGoalsText(Trim((home ? Combo1 : Combo2).Text()), (home ? Combo3 : Combo4).Text()),
+             MsgIcon::Warning, MsgButtons::Ok, kNotSavedTitle);
+      (home ? Combo3 : Combo4).SetFocus();
       return;
+    }
     case MatchSaveError::BadAutoScore:
       MsgBox(
           "Takımların gol katsayılarından kayıtlanabilir bir otomatik skor çıkmadığı için kayıt "

@@ -50,13 +50,31 @@ void MatchListWindow::Form_Load() {
                                 static_cast<float>(MatchRecCount) / static_cast<float>(perWeek)))
                           : 0;
   ShownWeek = 1;
+  activated_ = false;
 }
 
-void MatchListWindow::Form_Resize() { DrawMatchList(); }
+// The page depends on the window's width alone: a new width draws it afresh,
+// a new height only fits the window to the page again (which is also what
+// the draw's own change of height raises, so that each page is drawn once).
+// The resize of the first showing draws nothing, since the activation that
+// follows draws the current week.
+void MatchListWindow::Form_Resize() {
+  if (!activated_) return;
+  if (ClientWidth() != drawnWidth_) {
+    DrawMatchList();
+  } else {
+    FitHeight();
+  }
+}
 
 void MatchListWindow::Form_Activate() {
+  activated_ = true;
   ShownWeek = program_.state.CurrentWeek;
   DrawMatchList();
+}
+
+void MatchListWindow::FitHeight() {
+  if (IsNormalState()) SetHeight(pageHeight_);
 }
 
 void MatchListWindow::Form_Click() {
@@ -157,6 +175,7 @@ void MatchListWindow::DrawMatchList() {
   };
 
   Cls();
+  drawnWidth_ = ClientWidth();
   const int half = Width() / 2;
   SetCurrentY(200);
   SetPrintColor(KitColorCode(2));
@@ -211,9 +230,8 @@ void MatchListWindow::DrawMatchList() {
     report::PrintAt(*this, half, kRestTeamName, true);
   }
 
-  // The new height raises Form_Resize, which draws the same page once more;
-  // then the height no longer changes.
-  if (IsNormalState()) SetHeight(CurrentY() + 1000);
+  pageHeight_ = CurrentY() + 1000;
+  FitHeight();
   SetCaption("Lig" + Padded(state.CurrentLeagueNo) + " - Hafta" + Padded(ShownWeek) +
              "   [ F10= Yardım ]");
 }

@@ -35,7 +35,14 @@ class MatchListWindow : public Form {
   void Form_Resize() override;
 
  private:
+  // The window's height for the page drawn last, when it is not minimised
+  // or maximised.
+  void FitHeight();
+
   Program& program_;
+  bool activated_ = false;  // activated since its load
+  int drawnWidth_ = -1;     // the client width the page was drawn at
+  int pageHeight_ = 0;      // the window's height for that page
   std::string matchFileName_;
   MatchFile MatchFileNo_;
 };

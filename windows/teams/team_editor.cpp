@@ -243,6 +243,17 @@ void TeamEditor::Command6_Click() {
     Text1.SetFocus();
     return;
   }
+  // A colour typed that is not in the list is no colour: refused, naming
+  // the list, rather than stored as none.
+  for (ComboBox* combo : {&Combo1, &Combo2}) {
+    if (combo->ListIndex() >= 0 || Combo1.ListIndex() == Combo2.ListIndex()) continue;
+    Beep();
+    MsgBox(std::string(combo == &Combo1 ? "1." : "2.") +
+               " forma rengi listedeki renklerden biri değil; listeden bir renk seçin!",
+           MsgIcon::Warning, MsgButtons::Ok, kNotSavedTitle);
+    combo->SetFocus();
+    return;
+  }
   if (Combo1.ListIndex() == Combo2.ListIndex()) {
     Beep();
     MsgBox("Forma renkleri hatalı seçilmiş!", MsgIcon::Warning, MsgButtons::Ok, kNotSavedTitle);

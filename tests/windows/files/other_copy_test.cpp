@@ -51,6 +51,15 @@ void AppendLeague(const std::string& title, const std::string& file, int teams) 
   SaveLeague(std::nullopt, league);
 }
 
+// What another copy's team editor does to record n's name.
+void RenameTeam(std::int64_t n, const std::string& name) {
+  TeamFile file(kTeamFile);
+  TeamRecord record;
+  file.Read(n, record);
+  record.TeamName = name;
+  file.Save(n, record);
+}
+
 // The registry's titles and the team file's names, trimmed, as the program
 // reads them.
 std::vector<std::string> Titles() {
@@ -187,13 +196,7 @@ TEST_F(OtherCopyTeamsTest, ATeamMovedMeanwhileIsNeitherRenamedRatedNorDeleted) {
   EXPECT_EQ(teams().Text1.Text(), "Konya");
 
   // Shown again, the delete of the team on show now goes through.
-  InOtherCopy([] {
-    TeamFile file(kTeamFile);
-    TeamRecord record;
-    file.Read(2, record);
-    record.TeamName = "Kanarya";
-    file.Save(2, record);
-  });
+  InOtherCopy([] { RenameTeam(2, "Kanarya"); });
   ui.answers.push_back(MsgResult::Yes);
   teams().Command7.Click();  // shows record 2 again first: "Kanarya"
   EXPECT_EQ(ui.TakeMessage().text, "Görünen kayıtı silmek istiyormusunuz?");
@@ -263,11 +266,9 @@ TEST_F(OtherCopyTest, TheStandingsNeverPutBackAnOldTeamFile) {
   program->Form5.Command7.Click();
   ASSERT_TRUE(program->Form8.IsLoaded());
   InOtherCopy([] {
+    RenameTeam(3, "Kanarya");
     TeamFile file(kTeamFile);
     TeamRecord record;
-    file.Read(3, record);
-    record.TeamName = "Kanarya";
-    file.Save(3, record);
     DeleteTeamReplace(file, 4, 4, record);
   });
   program->Form5.UserActivate();

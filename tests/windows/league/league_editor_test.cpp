@@ -26,8 +26,6 @@ using Bytes = std::vector<unsigned char>;
 
 const std::string kFaultText = "Görünen kayıtta eksik yada hatalı veri girişi var !\r\rDüzeltin.";
 
-std::string Blanks(std::size_t n) { return std::string(n, ' '); }
-
 Bytes RecordsWithout(const Bytes& registry, int k) {
   Bytes out;
   for (std::size_t i = 0; i * 64 < registry.size(); ++i)
@@ -111,10 +109,11 @@ TEST_F(LeagueEditorTest, FirstSaveCreatesTheRegistryWithOneRecord) {
   ASSERT_EQ(expected.size(), 64u);
   EXPECT_EQ(ReadBytes("BALKOVAN.DAT"), expected);
 
-  // The stored record is read back and shown at its full width.
+  // The stored record is read back and shown without its blank padding, so
+  // that End goes to the end of the text.
   EXPECT_EQ(editor().Caption(), "Lig Kayıt No= 1");
-  EXPECT_EQ(editor().Text1.Text(), "Lig 1" + Blanks(35));
-  EXPECT_EQ(editor().Text2.Text(), "BVLIG1.DAT" + Blanks(10));
+  EXPECT_EQ(editor().Text1.Text(), "Lig 1");
+  EXPECT_EQ(editor().Text2.Text(), "BVLIG1.DAT");
   EXPECT_EQ(editor().Text3.Text(), "1");
   EXPECT_FALSE(program->state.NewLeagueMode);
   EXPECT_EQ(program->state.LeagueCount, 1);
@@ -205,10 +204,12 @@ TEST_P(SaveTest, StoresTheTrimmedFieldsAndTheNumberAtTheStart) {
 INSTANTIATE_TEST_SUITE_P(
     Fields, SaveTest,
     ::testing::Values(
-        SaveCase{"NumberFollowedByLetters", "Lig", "A.DAT", "7a", 1, {"Lig", "A.DAT", 7, 1}},
-        SaveCase{"LeadingBlank", "Lig", "A.DAT", " 3", 2, {"Lig", "A.DAT", 3, 2}},
+        SaveCase{"NumberFollowedByLetters", "Lig", "A.DAT", "8a", 1, {"Lig", "A.DAT", 8, 1}},
+        SaveCase{"LeadingBlank", "Lig", "A.DAT", " 4", 2, {"Lig", "A.DAT", 4, 2}},
         SaveCase{"TrailingPoint", "Lig", "A.DAT", "1.", 6, {"Lig", "A.DAT", 1, 6}},
-        SaveCase{"TwoDigits", "Lig", "A.DAT", "99", 0, {"Lig", "A.DAT", 99, 0}},
+        SaveCase{"TwoDigits", "Lig", "A.DAT", "98", 0, {"Lig", "A.DAT", 98, 0}},
+        // The knockout and special types play no round robin: any count.
+        SaveCase{"OddForAKnockout", "Lig", "A.DAT", "99", 4, {"Lig", "A.DAT", 99, 4}},
         SaveCase{"TrimmedTexts", "  Lig X  ", " A.DAT ", "4", 3, {"Lig X", "A.DAT", 4, 3}},
         SaveCase{"DotsInsideAName", "Lig", "A..B", "4", 4, {"Lig", "A..B", 4, 4}},
         SaveCase{"FortyCharacters",
@@ -281,7 +282,7 @@ TEST_F(LeagueEditorTest, BrowseButtonsBeepAndStopAtTheirBounds) {
     EXPECT_EQ(e.Caption(), steps[i].caption) << "step " << i;
     EXPECT_EQ(Focused(), 1) << "step " << i;
   }
-  EXPECT_EQ(e.Text1.Text(), "Lig 2" + Blanks(35));
+  EXPECT_EQ(e.Text1.Text(), "Lig 2");
   EXPECT_EQ(e.Text3.Text(), "6");
 }
 
@@ -299,6 +300,67 @@ TEST_F(LeagueEditorTest, BrowseButtonsOnAnEmptyRegistryOnlyBeep) {
   EXPECT_EQ(editor().Text1.Text(), "Taslak");
   EXPECT_EQ(Focused(), 1);
   EXPECT_FALSE(FileExists("BALKOVAN.DAT"));
+}
+
+// A round robin league plays every team every week: an odd team count has
+// no place in its match file, and is refused naming the field and the type.
+TEST_F(LeagueEditorTest, AnOddTeamCountOfARoundRobinIsRefused) {
+  for (const int type : {0, 1, 2, 3}) {
+    SCOPED_TRACE(type);
+    Restart();
+    if (FileExists("BALKOVAN.DAT")) DeleteFile("BALKOVAN.DAT");
+    StartWithoutRegistry();
+    editor().Text3.Type("19");
+    editor().Combo1.Choose(type);
+    editor().Command6.Click();
+    const Message m = ui.TakeMessage();
+    EXPECT_EQ(m.title, "! KAYIT YAPILAMADI !");
+    EXPECT_EQ(m.text.rfind("Takım Sayısı: lig usulü oynanan bir ligde (" +
+                               std::string(kLeagueTypeNames[type]) + ") takım sayısı çift",
+                           0),
+              0u)
+        << m.text;
+    EXPECT_EQ(Focused(), 3);
+    EXPECT_FALSE(FileExists("BALKOVAN.DAT"));
+  }
+}
+
+// After the league, its team and match files are offered for deletion by
+// name (kept by default), and kept anyway while another record names them.
+TEST_F(LeagueEditorTest, ADeletedLeaguesFilesGoOnlyWhenAskedAndNamedByNoOtherLeague) {
+  struct Case {
+    const char* what;
+    const char* otherFile;  // the data file of the league that stays
+    MsgResult answer;
+    const char* done;
+    bool filesLeft;
+  };
+  const Case cases[] = {
+      {"kept by default", "BVLIG2.DAT", MsgResult::No, " 1. kayıt silindi.", true},
+      {"deleted when asked", "BVLIG2.DAT", MsgResult::Yes,
+       " 1. kayıt silindi.\r\"BVLIG1.TAK\" silindi.\r\"BVLIG1.MAC\" silindi.", false},
+      {"kept while another league names them", "BVLIG1.DAT", MsgResult::Yes,
+       " 1. kayıt silindi.\rLigin dosyaları başka bir lig kaydında da adı geçtiği için silinmedi.",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    WriteBytes("BVLIG1.TAK", std::vector<unsigned char>(128, 'T'));
+    WriteBytes("BVLIG1.MAC", std::vector<unsigned char>(20, 0));
+    OpenEditorOn(EncodeRegistry({{"Lig 1", "BVLIG1.DAT", 4, 1}, {"Lig 2", c.otherFile, 4, 1}}), 1);
+    ui.answers = {MsgResult::Yes, c.answer};
+    editor().Command7.Click();
+    EXPECT_EQ(ui.TakeMessage().text, "'Lig 1' ligini (1. kayıt) silmek istiyormusunuz?");
+    const Message files = ui.TakeMessage();
+    EXPECT_EQ(files.text,
+              "Ligin takım ve maç dosyaları (\"BVLIG1.TAK\", \"BVLIG1.MAC\") da silinsin mi?\r\r"
+              "Hayır: dosyalar klasörde kalır.");
+    EXPECT_EQ(files.buttons, MsgButtons::YesNoDefaultNo);
+    EXPECT_EQ(ui.TakeMessage().text, c.done);
+    EXPECT_EQ(FileExists("BVLIG1.TAK"), c.filesLeft);
+    EXPECT_EQ(FileExists("BVLIG1.MAC"), c.filesLeft);
+  }
 }
 
 struct DeleteCase {
@@ -446,8 +508,8 @@ TEST_F(LeagueEditorTest, TurkishLettersOfAnotherProgramSurviveAnUnchangedSave) {
   const std::string name = "İstanbul Kadıköy Şampiyonluğu";
   EXPECT_EQ(program->Form2.Label2.Caption(), name);
   EXPECT_EQ(program->state.LeagueFileName, "ŞİLE.DAT");
-  EXPECT_EQ(editor().Text1.Text(), name + Blanks(40 - 29));
-  EXPECT_EQ(editor().Text2.Text(), "ŞİLE.DAT" + Blanks(12));
+  EXPECT_EQ(editor().Text1.Text(), name);
+  EXPECT_EQ(editor().Text2.Text(), "ŞİLE.DAT");
   EXPECT_EQ(editor().Combo1.ListIndex(), 1);
 
   editor().Command6.Click();
@@ -462,8 +524,8 @@ TEST_F(LeagueEditorTest, ARegistryThatVanishedShowsAnEmptyRecordThatMustBeFilled
   editor().UserActivate();
 
   EXPECT_EQ(editor().Caption(), "Lig Kayıt No= 1");
-  EXPECT_EQ(editor().Text1.Text(), Blanks(40));
-  EXPECT_EQ(editor().Text2.Text(), Blanks(20));
+  EXPECT_EQ(editor().Text1.Text(), "");
+  EXPECT_EQ(editor().Text2.Text(), "");
   EXPECT_EQ(editor().Text3.Text(), "0");
   editor().Command6.Click();
   EXPECT_EQ(ui.TakeMessage().text, kFaultText);

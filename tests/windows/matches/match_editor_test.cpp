@@ -23,11 +23,12 @@ TEST_F(MatchEditorTest, LoadingCreatesTheMatchFileAndFillsTheLists) {
   EXPECT_EQ(ReadMatchFile(), FreshRecords(3, 2));
   EXPECT_EQ(ui.beeps, 2);  // loading and the first display
 
-  // The team lists hold every team as stored, 32 characters with the blanks.
+  // The team lists hold every team in file order.
   for (ComboBox* list : {&editor().Combo1, &editor().Combo2}) {
     ASSERT_EQ(list->ListCount(), 4);
-    EXPECT_EQ(list->List(0), "Ankara" + std::string(26, ' '));
-    EXPECT_EQ(list->List(3), "Samsun" + std::string(26, ' '));
+    // Names without their blank padding.
+    EXPECT_EQ(list->List(0), "Ankara");
+    EXPECT_EQ(list->List(3), "Samsun");
   }
   for (ComboBox* goals : {&editor().Combo3, &editor().Combo4}) {
     ASSERT_EQ(goals->ListCount(), 21);

@@ -133,6 +133,17 @@ class MatchEditorTest : public ProgramTest {
   void Open() {
     program->forms.Dispatch([this] { editor().Show(); });
   }
+  // A fresh program on four teams of one leg whose first match record is
+  // first, the editor open on it; the records written.
+  std::vector<Rec> OpenOnFirstRecord(const Rec& first) {
+    Restart();
+    UseLeagueWithTeams(4, 1);
+    std::vector<Rec> records = FreshRecords(3, 2);
+    records[0] = first;
+    WriteMatchFile(records);
+    Open();
+    return records;
+  }
   MatchEditor& editor() { return program->Form5; }
   // The caption without the state suffix, for week w and match m.
   static std::string Base(int week, int match) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/number_text.h"
+#include "data/rest_team.h"
 #include "data/saves.h"
 #include "tests/windows/matches/match_fixture.h"
 
@@ -163,14 +164,12 @@ TEST_F(MatchEditorTest, AnAutomaticSaveStoresTheDrawnScore) {
   const std::vector<std::string> names = {"Ankara", "Bursa"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Restart();
-    UseLeagueWithTeams(4, 1);
-    std::vector<Rec> records = FreshRecords(3, 2);
-    records[0] = c.stored;
-    WriteMatchFile(records);
-    Open();
+    std::vector<Rec> records = OpenOnFirstRecord(c.stored);
     ui.draws.assign(c.shownDraws.begin(), c.shownDraws.end());
     editor().Option3.Click();
+    // A drawn score is not typed: the goal boxes take no input.
+    EXPECT_FALSE(editor().Combo3.Enabled());
+    EXPECT_FALSE(editor().Combo4.Enabled());
     if (!c.typed.empty()) editor().Combo3.Type(c.typed);
     editor().Combo1.Choose(c.home - 1);
     editor().Combo2.Choose(c.away - 1);
@@ -238,12 +237,7 @@ TEST_F(MatchEditorTest, APlayedMatchKeepsItsTeamsAndAChangedRecordIsNotWrittenOv
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Restart();
-    UseLeagueWithTeams(4, 1);
-    std::vector<Rec> records = FreshRecords(3, 2);
-    records[0] = c.stored;
-    WriteMatchFile(records);
-    Open();
+    std::vector<Rec> records = OpenOnFirstRecord(c.stored);
     ui.draws.assign({0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f});
     (c.mode == 1 ? editor().Option1 : c.mode == 2 ? editor().Option2 : editor().Option3).Click();
     if (c.writtenMeanwhile) {
@@ -261,6 +255,31 @@ TEST_F(MatchEditorTest, APlayedMatchKeepsItsTeamsAndAChangedRecordIsNotWrittenOv
       EXPECT_EQ(ReadMatchFile(), before);
     }
   }
+}
+
+// The rest team of an odd league stands for the bye: its pairing takes no
+// result (a prediction or a pairing alone is harmless), in the match editor
+// as in the score window.
+TEST_F(MatchEditorTest, AByeTakesNoResult) {
+  UseLeague(4, 1);
+  std::vector<TeamSpec> teams = DefaultTeams(3);
+  WriteTeamFile(teams);
+  {
+    TeamFile file(kTeamFile);
+    file.Save(4, RestTeamRecord(4, 1));
+  }
+  std::vector<Rec> records = FreshRecords(3, 2);
+  records[0] = {.State = 0, .Week = 1, .HomeTeam = 1, .AwayTeam = 4};
+  WriteMatchFile(records);
+  Open();
+  EXPECT_EQ(editor().Combo2.Text(), "BAY");
+  editor().Combo3.Type("1");
+  editor().Command14.Click();
+  ExpectMessage(kNotSaved, kByeNoResultText, MsgIcon::Warning);
+  EXPECT_EQ(ReadMatchFile(), records);
+  editor().Option2.Click();
+  editor().Command14.Click();
+  ExpectSaved("Ankara", "BAY");
 }
 
 // ---- Goal texts -------------------------------------------------------------
@@ -299,11 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Beyond the lists: stored, then shown as "0" with no entry.
                       GoalCase{"TwentyFive", 1, "25", 25, "0", -1},
                       GoalCase{"TwentyFivePredicted", 2, "25", 25, "0", -1},
-                      // Halves go to the even neighbour.
-                      GoalCase{"TwoAndAHalf", 1, "2.5", 2, "2", 2},
-                      GoalCase{"ThreeAndAHalf", 2, "3.5", 4, "4", 4},
-                      GoalCase{"NotANumber", 1, "iki", 0, "0", 0},
-                      GoalCase{"LeadingNumber", 1, " 6 gol", 6, "6", 6}),
+                      GoalCase{"BlanksAround", 1, " 6 ", 6, "6", 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadGoalCase {
@@ -326,7 +341,15 @@ TEST_P(BadGoalTest, IsRefusedAndNothingIsWritten) {
   editor().Combo4.Type(c.away);
   const int beeps = ui.beeps;
   Save(1, 2);
-  ExpectMessage(kNotSaved, "Gol sayısı hatalı girildiği için kayıt yapılamadı!", MsgIcon::Warning);
+  // The message names the goal box, which takes the focus.
+  const bool homeBad = !GoalReading(c.home);
+  ExpectMessage(kNotSaved,
+                "Gol sayısı hatalı girildiği için kayıt yapılamadı!\r\r'" +
+                    std::string(homeBad ? "Ankara" : "Bursa") + "' golü olarak \"" +
+                    (homeBad ? c.home : c.away) +
+                    "\" yazılmış; gol sayısı yalnız rakamlarla yazılır.",
+                MsgIcon::Warning);
+  EXPECT_TRUE((homeBad ? editor().Combo3 : editor().Combo4).HasFocus());
   EXPECT_EQ(ui.beeps, beeps + 1);
   EXPECT_EQ(ReadBytes(kMatchFile), before);
   EXPECT_EQ(editor().Label3.Caption(), c.home);  // no redraw
@@ -336,8 +359,13 @@ INSTANTIATE_TEST_SUITE_P(MatchEditor, BadGoalTest,
                          ::testing::Values(BadGoalCase{"NegativeHome", 1, "-1", "0"},
                                            BadGoalCase{"NegativeAway", 2, "3", "-2"},
                                            BadGoalCase{"BeyondSixteenBits", 1, "40000", "1"},
-                                           BadGoalCase{"BeyondSixteenBitsPredicted", 2, "0",
-                                                       "1e9"}),
+                                           BadGoalCase{"BeyondSixteenBitsPredicted", 2, "0", "1e9"},
+                                           // Only a number written in digits is a goal count.
+                                           BadGoalCase{"LetterFirst", 1, "x7", "1"},
+                                           BadGoalCase{"LetterAfter", 2, "1", "7a"},
+                                           BadGoalCase{"AWord", 1, "iki", "0"},
+                                           BadGoalCase{"AHalf", 2, "2.5", "1"},
+                                           BadGoalCase{"Empty", 1, "", "1"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MatchEditorTest, AnAutomaticScoreTheRecordCannotHoldIsRefused) {

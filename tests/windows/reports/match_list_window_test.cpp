@@ -80,6 +80,29 @@ TEST_F(MatchListTest, AResizedWindowDrawsItsColumnsAfresh) {
   EXPECT_EQ(list().Height(), height);
 }
 
+// The draw fits the window's height to the page, and a height the user gives
+// is fitted back; neither draws the page again, as a change of width does. A
+// result saved meanwhile shows at the next draw (any key), not before.
+TEST_F(MatchListTest, AChangeOfHeightFitsTheWindowWithoutDrawingAgain) {
+  UseSeason({{.State = 1, .Week = 3, .HomeTeam = 1, .HomeGoals = 1, .AwayTeam = 2},
+             {.State = -1, .Week = 3}},
+            1, 3);
+  Show(list());
+  const int height = list().Height();
+  const std::vector<Item> page = Items(list());
+  std::vector<Rec> records = FreshRecords(8, 2);
+  records[4] = {.State = 1, .Week = 3, .HomeTeam = 1, .HomeGoals = 1, .AwayTeam = 2};
+  records[5] = {.State = 3, .Week = 3, .HomeTeam = 3, .HomeGoals = 2, .AwayTeam = 4};
+  WriteMatchFile(records);
+
+  list().UserResize(list().Width(), 9000);
+  EXPECT_EQ(list().Height(), height);
+  EXPECT_EQ(Items(list()), page);
+  list().UserKeyDown(65);
+  EXPECT_EQ(Lines().size(), 8u);
+  EXPECT_EQ(list().Height(), height + list().TextHeight("0"));
+}
+
 struct ModeCase {
   int mode;
   const char* heading;

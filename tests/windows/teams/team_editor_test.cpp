@@ -211,12 +211,20 @@ TEST_F(TeamEditorTest, TypingAColourNameRepaintsTheSwatchAndIsWhatASaveStores) {
   EXPECT_EQ(editor().Label2.BackColor(), 0xB000B0u);
   editor().Combo2.Type("Morr");
   EXPECT_EQ(editor().Label3.BackColor(), kWhite);
+  // A name the list does not hold is no colour: refused, naming the list.
+  const std::vector<Bytes> before = TeamRecords();
   editor().Command6.Click();
+  ExpectMessage("2. forma rengi listedeki renklerden biri değil; listeden bir renk seçin!",
+                "! KAYIT YAPILAMADI !", MsgIcon::Warning);
+  EXPECT_TRUE(editor().Combo2.HasFocus());
+  EXPECT_EQ(TeamRecords(), before);
 
+  editor().Combo2.Type("Beyaz");
+  editor().Command6.Click();
   ExpectMessage("Team 1 kayıtlandı.", kProgramTitle, MsgIcon::None);
   const Bytes saved = TeamRecords().at(0);
   EXPECT_EQ(GetInt16(saved, 68), 8);
-  EXPECT_EQ(GetInt16(saved, 70), -1);
+  EXPECT_NE(GetInt16(saved, 70), -1);
 }
 
 // ---- Saving ------------------------------------------------------------------------
@@ -354,21 +362,22 @@ INSTANTIATE_TEST_SUITE_P(
         GoodSave{"DotlessCapitalI", 1, "ISTANBUL", kKeep, kKeep, "ISTANBUL", 1, 2},
         // Other case passes the exact check; the record's own name is skipped.
         GoodSave{"UnregisteredOtherCaseOwnRecord", 4, "kayıtlanmamış takım", 1, kKeep,
-                 "kay\xFDtlanmam\xFD\xFE tak\xFDm", 1, 0},
-        GoodSave{"OneColourLeftEmpty", 6, "Sarılar", 4, kKeep, "Sar\xFDlar", 4, -1}),
+                 "kay\xFDtlanmam\xFD\xFE tak\xFDm", 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TeamEditorTest, AColourOutsideTheListIsSavedAsNoColour) {
+// A stored colour outside the list (another program's) shows as none, and a
+// save is refused until one is chosen.
+TEST_F(TeamEditorTest, AColourOutsideTheListIsRefusedUntilOneIsChosen) {
   WriteTeams({TeamBytes("Alfa", 12, 3)});
   program->state.TeamCount = 1;
   OpenEditor();
-  editor().Command6.Click();
-
-  ExpectMessage("Alfa kayıtlandı.", kProgramTitle, MsgIcon::None);
-  const Bytes saved = TeamRecords().at(0);
-  EXPECT_EQ(GetInt16(saved, 68), -1);
-  EXPECT_EQ(GetInt16(saved, 70), 3);
   EXPECT_EQ(editor().Label2.BackColor(), kWhite);
+  const std::vector<Bytes> before = TeamRecords();
+  editor().Command6.Click();
+  ExpectMessage("1. forma rengi listedeki renklerden biri değil; listeden bir renk seçin!",
+                "! KAYIT YAPILAMADI !", MsgIcon::Warning);
+  EXPECT_TRUE(editor().Combo1.HasFocus());
+  EXPECT_EQ(TeamRecords(), before);
 }
 
 TEST_F(TeamEditorTest, ReadsWhatAnotherHandleWroteAndKeepsItsOwnOpen) {

@@ -1,9 +1,8 @@
-// The automatic result of the match editor: a score made up from the two
+// The match editor's automatic score (the "Otomatik" mode): a score made up from the two
 // teams' goal coefficients and three random draws, shown in the goal boxes;
 // a save in "Otomatik" mode stores it.
 
 #include "core/auto_result.h"
-
 #include "core/number_text.h"
 #include "windows/matches/match_editor.h"
 #include "windows/program.h"
