@@ -153,7 +153,7 @@ TEST_F(LeagueWindowsTest, TheOddsWindowIsTheToolsOddsOfTheEditorsWeek) {
   ASSERT_TRUE(w.IsActive());
   ASSERT_TRUE(w.Shown().has_value());
   const std::string weekText = Plain(week);
-  EXPECT_EQ(w.Shown()->json, Tool({"odds", "1", "--week", weekText, "--format", "json"}));
+  EXPECT_EQ(w.Shown()->Json(), Tool({"odds", "1", "--week", weekText, "--format", "json"}));
   const std::vector<Row> rows = CsvRows(Tool({"odds", "1", "--week", weekText, "--format", "csv"}));
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(PrintedRows(w), rows);
@@ -183,8 +183,8 @@ TEST_F(LeagueWindowsTest, TheForecastWindowIsTheToolsForecastForItsSeedAndRule) 
   ASSERT_TRUE(w.IsActive());
   FinishForecast();
   const std::string seed = std::to_string(w.Seed());
-  EXPECT_EQ(w.Shown()->json, Tool({"forecast", "1", "--seed", seed, "--tiebreak", "head-to-head",
-                                   "--format", "json"}));
+  EXPECT_EQ(w.Shown()->Json(), Tool({"forecast", "1", "--seed", seed, "--tiebreak", "head-to-head",
+                                     "--format", "json"}));
   EXPECT_EQ(PrintedRows(w), CsvRows(Tool({"forecast", "1", "--seed", seed, "--tiebreak",
                                           "head-to-head", "--format", "csv"})));
   EXPECT_EQ(w.Played(), ForecastWindow::kSeasons);
@@ -234,7 +234,7 @@ TEST_F(LeagueWindowsTest, APlayedWeekShowsTheToolsOddsOfThatWeek) {
   program->Form5.Command17.Click();
   OddsWindow& w = program->Form12;
   ASSERT_TRUE(w.Shown().has_value());
-  EXPECT_EQ(w.Shown()->json, Tool({"odds", "1", "--week", "1", "--format", "json"}));
+  EXPECT_EQ(w.Shown()->Json(), Tool({"odds", "1", "--week", "1", "--format", "json"}));
   EXPECT_EQ(PrintedRows(w), CsvRows(Tool({"odds", "1", "--week", "1", "--format", "csv"})));
 }
 

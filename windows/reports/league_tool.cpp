@@ -14,6 +14,10 @@
 
 namespace bz::leaguetool {
 
+struct Table::Source {
+  lig::Report report;
+};
+
 namespace {
 
 lig::LeagueData Load(int leagueNo) {
@@ -25,7 +29,7 @@ lig::LeagueData Load(int leagueNo) {
 }
 
 // The columns the text form prints, and the forms the tool writes.
-Table TableOf(const lig::Report& report) {
+Table TableOf(lig::Report report) {
   Table table;
   table.league = lig::Printable(report.league);
   table.title = lig::Printable(report.title);
@@ -39,12 +43,14 @@ Table TableOf(const lig::Report& report) {
     auto& texts = table.rows.emplace_back();
     for (const std::size_t c : shown) texts.push_back(c < row.size() ? lig::TextOf(row[c]) : "");
   }
-  table.json = lig::Render(report, lig::Format::Json);
-  table.html = lig::Render(report, lig::Format::Html);
+  table.source = std::make_shared<const Table::Source>(Table::Source{std::move(report)});
   return table;
 }
 
 }  // namespace
+
+std::string Table::Json() const { return lig::Render(source->report, lig::Format::Json); }
+std::string Table::Html() const { return lig::Render(source->report, lig::Format::Html); }
 
 std::string TieBreakTitle(TieBreak rule) { return lig::TieBreakTitle(rule); }
 

@@ -34,8 +34,13 @@ struct Table {
   std::string title;   // what the table is, the second line
   std::vector<Column> columns;
   std::vector<std::vector<std::string>> rows;
-  std::string json;  // the tool's --format json
-  std::string html;  // the tool's --format html, a printable page
+  // The tool's --format json, and its --format html, a printable page: made
+  // when asked for, not with the table.
+  std::string Json() const;
+  std::string Html() const;
+
+  struct Source;  // what the forms are made from
+  std::shared_ptr<const Source> source;
 };
 
 // "eşitlikte genel averaj", "eşitlikte ikili averaj".

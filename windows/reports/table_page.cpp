@@ -117,7 +117,7 @@ void ToolTableWindow::Form_KeyDown(int keyCode) {
         Beep();
         break;
       }
-      SaveSmallFile(PageFileName(), table_->html);
+      SaveSmallFile(PageFileName(), table_->Html());
       MsgBox("Sayfa \"" + PageFileName() +
                  "\" dosyasına yazıldı; bir tarayıcıda açıp oradan yazdırabilirsiniz.",
              MsgIcon::Information, MsgButtons::Ok, title_);
