@@ -59,6 +59,9 @@ class MainWindow : public Form {
   void Command8_Click();
   std::optional<lig::Season> ChooseSeason(const char* chooserTitle, const char* refusedTitle,
                                           std::string& path);
+  // The chosen file is no UTF-8 (and has no byte-order mark): it may be in
+  // code page 1254.
+  static bool SavedInCodePage(const std::string& path);
   void Refuse(const std::string& reason, const char* title);
 
   Program& program_;

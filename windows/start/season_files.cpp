@@ -5,12 +5,15 @@
 // season the files cannot hold is refused with the tool's reason in one
 // message box, and nothing is written.
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/number_text.h"
 #include "data/rest_team.h"
+#include "platform/text/text.h"
 #include "tool/league_data.h"
 #include "tool/season.h"
 #include "tool/season_import.h"
@@ -79,9 +82,35 @@ std::optional<lig::Season> MainWindow::ChooseSeason(const char* chooserTitle,
     Busy busy(*this);
     return lig::ReadSeason(path);
   } catch (const lig::ToolError& error) {
+    // A file that is not UTF-8 is most likely what a Turkish spreadsheet
+    // saves by default: the window offers that code page instead of the
+    // tool's option, which a window user cannot give.
+    if (!SavedInCodePage(path)) {
+      Refuse(error.Message(), refusedTitle);
+      return std::nullopt;
+    }
+  }
+  if (MsgBox("\"" + path + "\" dosyası UTF-8 değil. Türkçe Windows kodlamasıyla (1254; Excel'in " +
+                 "ve Türkçe bir hesap tablosunun öntanımlısı) kaydedilmiş olabilir.\r\r" +
+                 "Dosya bu kodlamayla okunsun mu?",
+             MsgIcon::Question, MsgButtons::YesNo, chooserTitle) != MsgResult::Yes)
+    return std::nullopt;
+  try {
+    Busy busy(*this);
+    return lig::ReadSeason(path, lig::SeasonEncoding::Cp1254);
+  } catch (const lig::ToolError& error) {
     Refuse(error.Message(), refusedTitle);
     return std::nullopt;
   }
+}
+
+bool MainWindow::SavedInCodePage(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A byte-order mark names the encoding itself.
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return false;
+  return FirstNonUtf8(bytes) != std::string::npos;
 }
 
 void MainWindow::Refuse(const std::string& reason, const char* title) {

@@ -23,6 +23,7 @@
 #include "tests/support/program_test.h"
 #include "tests/windows/league/registry_bytes.h"
 #include "tests/windows/reports/reports_fixture.h"
+#include "tool/league_data.h"
 
 namespace bz {
 namespace {
@@ -174,6 +175,34 @@ TEST_F(SeasonFilesTest, NamesChangedForTheCodePageAreWarnedOfInTheQuestion) {
                 "\r\rUyarılar:\r- \"Třinec\" takım adı \"Trinec\" olarak yazılacak (ř → r)\r\r"),
             std::string::npos);
   EXPECT_EQ(DataFiles(), FolderFiles{}) << "answered Hayır";
+}
+
+// A file a Turkish spreadsheet saved (code page 1254, not UTF-8) is offered
+// to be read in that code page, which the window user cannot name otherwise;
+// Hayır refuses nothing and saves nothing.
+TEST_F(SeasonFilesTest, AFileInTheTurkishCodePageIsOfferedToBeReadSo) {
+  WriteText("tr.csv",
+            "hafta;ev;deplasman;ev_gol;dep_gol\n1;Be\xFEikta\xFE;G\xF6ztepe;2;1\n"
+            "2;G\xF6ztepe;Be\xFEikta\xFE;;\n");
+  program->Start();  // no registry: the league editor is open over the main window
+  for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+    ui.chosenFiles.push_back("tr.csv");
+    ui.answers.push_back(answer);
+    if (answer == MsgResult::Yes) ui.answers.push_back(MsgResult::Yes);
+    program->Form2.Command7.Click();
+    const Message offer = ui.TakeMessage();
+    EXPECT_EQ(offer.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(offer.text.rfind("\"tr.csv\" dosyası UTF-8 değil.", 0), 0u) << offer.text;
+    if (answer == MsgResult::No) {
+      EXPECT_EQ(DataFiles(), FolderFiles{});
+      continue;
+    }
+    const Message question = ui.TakeMessage();
+    EXPECT_NE(question.text.find("Takım sayısı: 2"), std::string::npos) << question.text;
+    ui.TakeMessage();  // registered
+    ASSERT_TRUE(FileExists("TR.TAK"));
+    EXPECT_EQ(Trim(lig::LoadLeague(lig::ReadRegistry(), 1).Teams[0].TeamName), "Beşiktaş");
+  }
 }
 
 TEST_F(SeasonFilesTest, ACancelledChooserDoesNothing) {
