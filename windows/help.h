@@ -74,7 +74,7 @@ inline constexpr const char* kMatchEditor =
     "Fikstür: sezonun eşleşmeleri; Otomatik Fikstür bütün sezonu kurar.\r"
     "Liste: haftanın maçları.  Puan Cetveli: puan durumu.  Kapat: pencereyi kapatır.\r"
     "Olasılıklar: haftanın maçlarının sonuç olasılıkları.  Sezon Tahmini: takımların "
-    "şampiyonluk, ilk üç ve son üç olasılıkları.\r"
+    "şampiyonluk, çıkma ve düşme olasılıkları.\r"
     "Ayrıntılar ve Sil bu sürümde kullanılmaz.\r"
     "\r"
     "Yeni bir sezonda önce Fikstür'de Otomatik Fikstür ve Kayıtla.";
@@ -127,8 +127,8 @@ inline constexpr const char* kOdds =
     "Esc: Maçlar penceresine döner.";
 
 inline constexpr const char* kForecast =
-    "Sezon Tahmini: ligin kalan maçları 10.000 kez oynanır; her takımın şampiyonluk, ilk üç ve "
-    "son üç olasılığı (yüzde) ve beklenen puanı.\r"
+    "Sezon Tahmini: ligin kalan maçları 10.000 kez oynanır; her takımın şampiyonluk, çıkma (ilk "
+    "sıra) ve düşme (son üç sıra) olasılığı (yüzde) ve beklenen puanı.\r"
     "\r"
     "Puanı eşit takımlar Puan Cetveli'nde seçilen kuralla sıralanır. Başlıktaki tohumla "
     "balkovan-lig forecast aynı sonucu verir.\r"

@@ -115,7 +115,7 @@ void MatchEditor::Design() {
   Command17 = AddCommandButton({120, 4080, 1215, 495}, "Olasılıklar",
                                "Haftanın maçlarının sonuç olasılıkları");
   Command18 = AddCommandButton({1680, 4080, 1455, 495}, "Sezon Tahmini",
-                               "Şampiyonluk, ilk üç ve son üç olasılıkları");
+                               "Şampiyonluk, çıkma ve düşme olasılıkları");
   // Match details and deleting a match are not part of this program: the two
   // buttons of the design stay in their places, disabled, and say so.
   Command13.SetEnabled(false);

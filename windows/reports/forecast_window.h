@@ -2,8 +2,8 @@
 // The season forecast (Form13, "Sezon Tahmini"), opened from the match
 // editor over it: every unplayed match of the league played over and over,
 // as `balkovan-lig forecast LEAGUE --seed S --tiebreak RULE` plays them with
-// the league's tie-break rule, and each team's chance of the title, the top
-// three and the last three, and its expected points. The seasons are played
+// the league's tie-break rule, and what the tool's table gives of each team
+// (the chance of the title and of its zones, its expected points). The seasons are played
 // on threads of their own while the window shows how far they are and stays
 // responsive; Esc stops them and closes the window. The seed of the run is
 // in the title, so the tool gives the same table. A long table scrolls; Y
