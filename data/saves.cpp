@@ -7,6 +7,7 @@
 #include "core/number_text.h"
 #include "data/rest_team.h"
 #include "data/standings_records.h"
+#include "data/tiebreak_file.h"
 #include "platform/files/folder_lock.h"
 #include "platform/text/text.h"
 
@@ -127,7 +128,7 @@ LeagueSave DeleteShownLeague(const ShownLeague& shown, LeagueRecord& buf) {
 std::vector<std::string> LeagueFiles(const std::string& dataFileName) {
   std::vector<std::string> files;
   if (!IsSafeDataFileName(dataFileName)) return files;
-  for (const char* extension : {"TAK", "MAC"}) {
+  for (const char* extension : {"TAK", "MAC", kTieBreakExtension}) {
     const std::optional<std::string> name = DeriveFileName(dataFileName, extension);
     if (name && FileExists(*name)) files.push_back(*name);
   }

@@ -66,7 +66,8 @@ LeagueSave SaveLeague(const std::optional<ShownLeague>& shown, const LeagueRecor
 // counted, stays. buf as DeleteLeague leaves it.
 LeagueSave DeleteShownLeague(const ShownLeague& shown, LeagueRecord& buf);
 
-// The team and match files that exist under a league's data file name.
+// The team and match files, and the tie-break rule file, that exist under a
+// league's data file name.
 std::vector<std::string> LeagueFiles(const std::string& dataFileName);
 
 struct RemovedFiles {

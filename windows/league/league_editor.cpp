@@ -363,9 +363,9 @@ bool LeagueEditor::AskRemoveFiles(const LeagueRecord& league) {
   if (files.empty()) return false;
   std::string names;
   for (const std::string& file : files) names += (names.empty() ? "" : ", ") + ("\"" + file + "\"");
-  return MsgBox("Ligin takım ve maç dosyaları (" + names +
-                    ") da silinsin mi?\r\rHayır: dosyalar klasörde kalır.",
-                MsgIcon::Question, MsgButtons::YesNoDefaultNo, kProgramTitle) == MsgResult::Yes;
+  return MsgBox(
+             "Ligin dosyaları (" + names + ") da silinsin mi?\r\rHayır: dosyalar klasörde kalır.",
+             MsgIcon::Question, MsgButtons::YesNoDefaultNo, kProgramTitle) == MsgResult::Yes;
 }
 
 void LeagueEditor::RecountAfterDelete() {

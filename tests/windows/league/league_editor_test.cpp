@@ -338,7 +338,9 @@ TEST_F(LeagueEditorTest, ADeletedLeaguesFilesGoOnlyWhenAskedAndNamedByNoOtherLea
   const Case cases[] = {
       {"kept by default", "BVLIG2.DAT", MsgResult::No, " 1. kayıt silindi.", true},
       {"deleted when asked", "BVLIG2.DAT", MsgResult::Yes,
-       " 1. kayıt silindi.\r\"BVLIG1.TAK\" silindi.\r\"BVLIG1.MAC\" silindi.", false},
+       " 1. kayıt silindi.\r\"BVLIG1.TAK\" silindi.\r\"BVLIG1.MAC\" silindi.\r\"BVLIG1.KUR\" "
+       "silindi.",
+       false},
       {"kept while another league names them", "BVLIG1.DAT", MsgResult::Yes,
        " 1. kayıt silindi.\rLigin dosyaları başka bir lig kaydında da adı geçtiği için silinmedi.",
        true},
@@ -348,18 +350,20 @@ TEST_F(LeagueEditorTest, ADeletedLeaguesFilesGoOnlyWhenAskedAndNamedByNoOtherLea
     Restart();
     WriteBytes("BVLIG1.TAK", std::vector<unsigned char>(128, 'T'));
     WriteBytes("BVLIG1.MAC", std::vector<unsigned char>(20, 0));
+    WriteBytes("BVLIG1.KUR", {'g', 'o', 'a', 'l', 's', '\n'});
     OpenEditorOn(EncodeRegistry({{"Lig 1", "BVLIG1.DAT", 4, 1}, {"Lig 2", c.otherFile, 4, 1}}), 1);
     ui.answers = {MsgResult::Yes, c.answer};
     editor().Command7.Click();
     EXPECT_EQ(ui.TakeMessage().text, "'Lig 1' ligini (1. kayıt) silmek istiyormusunuz?");
     const Message files = ui.TakeMessage();
     EXPECT_EQ(files.text,
-              "Ligin takım ve maç dosyaları (\"BVLIG1.TAK\", \"BVLIG1.MAC\") da silinsin mi?\r\r"
-              "Hayır: dosyalar klasörde kalır.");
+              "Ligin dosyaları (\"BVLIG1.TAK\", \"BVLIG1.MAC\", \"BVLIG1.KUR\") da silinsin mi?"
+              "\r\rHayır: dosyalar klasörde kalır.");
     EXPECT_EQ(files.buttons, MsgButtons::YesNoDefaultNo);
     EXPECT_EQ(ui.TakeMessage().text, c.done);
     EXPECT_EQ(FileExists("BVLIG1.TAK"), c.filesLeft);
     EXPECT_EQ(FileExists("BVLIG1.MAC"), c.filesLeft);
+    EXPECT_EQ(FileExists("BVLIG1.KUR"), c.filesLeft);
   }
 }
 
