@@ -104,7 +104,14 @@ void ControlImpl::Focus() {
   if (!form) return;
   const bool had = form->focused == this;
   form->focused = this;
-  if (widget) widget->setFocus(Qt::OtherFocusReason);
+  // A text box the program moves the focus to takes it as from Tab, with its
+  // text selected: what is typed next replaces the text shown (a goal typed
+  // over "3" is the goal typed, not "32").
+  if (widget) {
+    widget->setFocus(Qt::OtherFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(widget); line && kind == Kind::TextBox)
+      line->selectAll();
+  }
   if (!had && kind == Kind::TextBox) Raise(gotFocus);
 }
 

@@ -349,6 +349,17 @@ TEST_F(QtEventsTest, TypingRaisesKeyPressThenChangeUpToMaxLength) {
   EXPECT_EQ(qtdriver::Inspect(form.text).text, "xy");
 }
 
+// A text box the program gives the focus to takes it as from Tab: its text
+// is selected, so what the user types next replaces it ("2" typed over "3"
+// is 2, not 32).
+TEST_F(QtEventsTest, TypingAfterSetFocusReplacesTheTextShown) {
+  form.text.SetText("3");
+  form.combo.SetFocus();
+  form.text.SetFocus();
+  qtdriver::SendKey(form.text, "2", "2");
+  EXPECT_EQ(form.text.Text(), "2");
+}
+
 TEST_F(QtEventsTest, TheCloseBoxUnloadsTheForm) {
   EXPECT_FALSE(qtdriver::SendClose(form));  // Qt does not close it: the layer unloads it
   EXPECT_THAT(log, ElementsAre("F.Unload"));
