@@ -125,34 +125,56 @@ LeagueSave DeleteShownLeague(const ShownLeague& shown, LeagueRecord& buf) {
   return {SaveOutcome::Written, shown.recordNo, registry.RecordCount(), std::nullopt};
 }
 
-std::vector<std::string> LeagueFiles(const std::string& dataFileName) {
-  std::vector<std::string> files;
-  if (!IsSafeDataFileName(dataFileName)) return files;
+namespace {
+
+// The names of a league's files (which need not exist); none for a data file
+// name that is refused.
+std::vector<std::string> LeagueFileNames(const std::string& dataFileName) {
+  std::vector<std::string> names;
+  if (!IsSafeDataFileName(dataFileName)) return names;
   for (const char* extension : {"TAK", "MAC", kTieBreakExtension}) {
-    const std::optional<std::string> name = DeriveFileName(dataFileName, extension);
-    if (name && FileExists(*name)) files.push_back(*name);
+    if (std::optional<std::string> name = DeriveFileName(dataFileName, extension))
+      names.push_back(std::move(*name));
   }
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> LeagueFiles(const std::string& dataFileName) {
+  std::vector<std::string> files = LeagueFileNames(dataFileName);
+  std::erase_if(files, [](const std::string& name) { return !FileExists(name); });
   return files;
 }
 
 RemovedFiles RemoveLeagueFiles(const std::string& dataFileName) {
-  FolderWriteLock lock;
   RemovedFiles removed;
-  if (LeagueRegistryExists()) {
-    const LeagueRegistry registry;
-    const std::int64_t count = registry.RecordCount();
-    LeagueRecord record;
-    for (std::int64_t n = 1; n <= count; ++n) {
-      registry.Read(n, record);
-      if (Trim(record.DataFileName) == dataFileName) {
-        removed.stillNamed = true;
-        return removed;
+  try {
+    FolderWriteLock lock;
+    if (LeagueRegistryExists()) {
+      const LeagueRegistry registry;
+      LeagueRecord record;
+      for (std::int64_t n = 1; n <= registry.RecordCount(); ++n) {
+        registry.Read(n, record);
+        if (Trim(record.DataFileName) == dataFileName) {
+          removed.stillNamed = true;
+          return removed;
+        }
       }
     }
-  }
-  for (const std::string& file : LeagueFiles(dataFileName)) {
-    DeleteFile(file);
-    removed.deleted.push_back(file);
+    for (const std::string& file : LeagueFiles(dataFileName)) {
+      try {
+        DeleteFile(file);
+        removed.deleted.push_back(file);
+      } catch (const FileError& error) {
+        removed.failed.emplace_back(file, error.Reason());
+      }
+    }
+  } catch (const FileError& error) {
+    // The folder busy, or the registry or the folder unreadable, before any
+    // file was deleted: each stays.
+    for (const std::string& file : LeagueFileNames(dataFileName))
+      removed.failed.emplace_back(file, error.Reason());
   }
   return removed;
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/fixture.h"
@@ -72,11 +73,15 @@ std::vector<std::string> LeagueFiles(const std::string& dataFileName);
 
 struct RemovedFiles {
   std::vector<std::string> deleted;
+  // Files that could not be deleted, each with the system's reason (also when
+  // the folder was busy); they stay whole.
+  std::vector<std::pair<std::string, std::string>> failed;
   bool stillNamed = false;  // a registry record still names the data file: none deleted
 };
 
-// Deletes a deleted league's team and match files, unless a registry record
-// still names its data file.
+// Deletes a deleted league's files, unless a registry record still names its
+// data file. Never throws: the league is gone by then, and what could not be
+// deleted is part of the outcome.
 RemovedFiles RemoveLeagueFiles(const std::string& dataFileName);
 
 // ---- Team file ----------------------------------------------------------------

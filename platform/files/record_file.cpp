@@ -739,6 +739,8 @@ void SaveUndoJournal() {
     PutNumber(out, p.undo.old.size());
     out.insert(out.end(), p.undo.old.begin(), p.undo.old.end());
   }
+  // A test's failing disk: the journal is not written, as when its write fails.
+  if (Injected("write", kUndoJournalName)) return;
   const std::string temp = std::string(kUndoJournalName) + "-" + std::to_string(::getpid());
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return;

@@ -15,6 +15,7 @@
 
 #include "core/league.h"
 #include "data/files.h"
+#include "data/saves.h"
 #include "data/tiebreak_file.h"
 #include "platform/forms/qt_ui.h"
 #include "tests/crash/step_hook.h"
@@ -222,6 +223,22 @@ INSTANTIATE_TEST_SUITE_P(
                                    DeleteLeague(2, 3, buf);
                                  },
                                  {kRegistryFileName}},
+                      // The league editor's delete of the league on show,
+                      // then of its files when the user asks.
+                      WriterCase{"LeagueDeleteWithItsFiles",
+                                 ThreeLeagues,
+                                 [] {
+                                   LeagueRecord buf;
+                                   DeleteShownLeague(*ReadShownLeague(1), buf);
+                                   RemoveLeagueFiles("SUPER.DAT");
+                                 },
+                                 {kRegistryFileName, "SUPER.TAK", "SUPER.MAC"},
+                                 [] {
+                                   const LeagueRegistry registry;
+                                   LeagueRecord league;
+                                   for (std::int64_t n = 1; n <= registry.RecordCount(); ++n)
+                                     registry.Read(n, league);
+                                 }},
                       WriterCase{"TeamSave",
                                  [] { CrashLeague().Write(); },
                                  [] {

@@ -390,6 +390,21 @@ TEST_F(RecordFileTest, AnUndoLeftPendingOutlastsTheHandleTheProcessAndTheRun) {
     EXPECT_EQ(ReadBytes("F.DAT"), old);
     EXPECT_FALSE(FileExists(kUndoJournalName));
   }
+  // A journal that cannot be written loses no more than the retry after the
+  // end of the process: the failed write is told as before, and the next
+  // operation of this process still undoes it.
+  {
+    WriteBytes("F.DAT", old);
+    RecordFile file("F.DAT", 2);
+    testing::FailStep("shortwrite", "F.DAT");
+    testing::FailStep("undo", "F.DAT");
+    testing::FailStep("write", kUndoJournalName);
+    EXPECT_THROW(file.Save(2, Bytes({9, 9, 9, 9, 9, 9})), FileError);
+    EXPECT_FALSE(FileExists(kUndoJournalName));
+    testing::ClearFailures();
+    EXPECT_EQ(file.RecordCount(), 3);
+    EXPECT_EQ(ReadBytes("F.DAT"), old);
+  }
   // A journal of a file replaced since, or of garbage, touches nothing.
   WriteBytes(kUndoJournalName, {'B', 'Z', 'U', 'N', 'D', 'O', '1', '\n', 0xFF, 0xFF});
   EXPECT_EQ(RecoverPendingUndos(), "");

@@ -25,6 +25,9 @@ constexpr int kFileNameWidth = 20;
 std::string RemovedFilesText(const RemovedFiles& removed) {
   std::string text;
   for (const std::string& file : removed.deleted) text += "\r\"" + file + "\" silindi.";
+  for (const auto& [file, reason] : removed.failed)
+    text += "\r\"" + file + "\" silinemedi (" + reason +
+            "); hiçbir lig onu kullanmıyor, sonra silinebilir.";
   if (removed.stillNamed)
     text += "\rLigin dosyaları başka bir lig kaydında da adı geçtiği için silinmedi.";
   return text;

@@ -6,6 +6,7 @@
 #include "core/kit_colors.h"
 #include "core/league.h"
 #include "core/number_text.h"
+#include "data/rest_team.h"
 #include "windows/help.h"
 #include "windows/program.h"
 
@@ -265,6 +266,7 @@ void MatchEditor::Form_Load() {
   names.reserve(teams.size());
   for (const TeamRecord& team : teams) names.push_back(Trim(team.TeamName));
   if (!teams.empty()) program_.TeamBuf = teams.back();
+  restTeam_ = RestTeamOf(teams);
   Combo1.AddItems(names);
   Combo2.AddItems(names);
   std::vector<std::string> goals;

@@ -113,8 +113,6 @@ class MatchEditor : public Form {
   static void SettleGoalBox(ComboBox& box, Label& large);
   // Selects the team of a stored team number in a team list.
   static void SelectTeam(ComboBox& list, int teamNo);
-  // Team record team is the rest team of an odd league.
-  bool IsRestTeamNo(int team);
   // Draws an automatic score for a pairing; none when a team is not in the
   // team file.
   std::optional<AutoScore> DrawAutoScore(int home, int away);
@@ -126,6 +124,9 @@ class MatchEditor : public Form {
   std::vector<std::byte> scanBytes_;
   // The automatic score on show, which a save in "Otomatik" mode stores.
   std::optional<AutoScore> drawn_;
+  // The rest team of an odd league (its record number, read with the team
+  // lists at load), 0 for none.
+  int restTeam_ = 0;
   // The record on display as it was read: a save writes only over it.
   MatchRecord shown_;
 };

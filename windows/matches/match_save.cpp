@@ -18,12 +18,6 @@
 
 namespace bz {
 
-bool MatchEditor::IsRestTeamNo(int team) {
-  if (team < 1 || team > TeamFileNo_.RecordCount()) return false;
-  TeamFileNo_.Read(team, program_.TeamBuf);
-  return IsRestTeam(program_.TeamBuf);
-}
-
 void MatchEditor::SaveMatch() {
   const SharedState& state = program_.state;
   MatchRecord& match = program_.MatchBuf;
@@ -55,7 +49,7 @@ void MatchEditor::SaveMatch() {
 
   // A pairing with the rest team of an odd league is a bye: no match, so no
   // result.
-  if (mode == ScoreMode::Result && (IsRestTeamNo(home) || IsRestTeamNo(away))) {
+  if (mode == ScoreMode::Result && IsBye(home, away, restTeam_)) {
     SaveError = 9;
     Beep();
     MsgBox(kByeNoResultText, MsgIcon::Warning, MsgButtons::Ok, kNotSavedTitle);

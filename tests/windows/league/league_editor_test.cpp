@@ -334,6 +334,7 @@ TEST_F(LeagueEditorTest, ADeletedLeaguesFilesGoOnlyWhenAskedAndNamedByNoOtherLea
     MsgResult answer;
     const char* done;
     bool filesLeft;
+    const char* undeletable = nullptr;  // a file whose delete fails
   };
   const Case cases[] = {
       {"kept by default", "BVLIG2.DAT", MsgResult::No, " 1. kayıt silindi.", true},
@@ -344,6 +345,12 @@ TEST_F(LeagueEditorTest, ADeletedLeaguesFilesGoOnlyWhenAskedAndNamedByNoOtherLea
       {"kept while another league names them", "BVLIG1.DAT", MsgResult::Yes,
        " 1. kayıt silindi.\rLigin dosyaları başka bir lig kaydında da adı geçtiği için silinmedi.",
        true},
+      // The league is gone by then: the confirmation says so, and names the
+      // file that stays.
+      {"one file that cannot be deleted", "BVLIG2.DAT", MsgResult::Yes,
+       " 1. kayıt silindi.\r\"BVLIG1.TAK\" silindi.\r\"BVLIG1.KUR\" silindi.\r\"BVLIG1.MAC\" "
+       "silinemedi (injected failure (delete)); hiçbir lig onu kullanmıyor, sonra silinebilir.",
+       false, "BVLIG1.MAC"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -353,7 +360,9 @@ TEST_F(LeagueEditorTest, ADeletedLeaguesFilesGoOnlyWhenAskedAndNamedByNoOtherLea
     WriteBytes("BVLIG1.KUR", {'g', 'o', 'a', 'l', 's', '\n'});
     OpenEditorOn(EncodeRegistry({{"Lig 1", "BVLIG1.DAT", 4, 1}, {"Lig 2", c.otherFile, 4, 1}}), 1);
     ui.answers = {MsgResult::Yes, c.answer};
+    if (c.undeletable) bz::testing::FailStep("delete", c.undeletable);
     editor().Command7.Click();
+    bz::testing::ClearFailures();
     EXPECT_EQ(ui.TakeMessage().text, "'Lig 1' ligini (1. kayıt) silmek istiyormusunuz?");
     const Message files = ui.TakeMessage();
     EXPECT_EQ(files.text,
@@ -362,8 +371,9 @@ TEST_F(LeagueEditorTest, ADeletedLeaguesFilesGoOnlyWhenAskedAndNamedByNoOtherLea
     EXPECT_EQ(files.buttons, MsgButtons::YesNoDefaultNo);
     EXPECT_EQ(ui.TakeMessage().text, c.done);
     EXPECT_EQ(FileExists("BVLIG1.TAK"), c.filesLeft);
-    EXPECT_EQ(FileExists("BVLIG1.MAC"), c.filesLeft);
+    EXPECT_EQ(FileExists("BVLIG1.MAC"), c.filesLeft || c.undeletable != nullptr);
     EXPECT_EQ(FileExists("BVLIG1.KUR"), c.filesLeft);
+    EXPECT_EQ(program->state.LeagueCount, 1);
   }
 }
 
