@@ -162,6 +162,9 @@ void TeamStrengthWindow::Command1_Click() {
   if (save.outcome != SaveOutcome::Written) {
     MsgBox(kChangedMeanwhileText, MsgIcon::Warning, MsgButtons::Ok, kNotSavedTitle);
     // The window shows the record as it stands now, under its name.
+    TeamRecord now;
+    teamFile_.Read(state.CurrentTeamNo, now);
+    program_.state.CurrentTeamName = Trim(now.TeamName);
     Form_Activate();
     return;
   }

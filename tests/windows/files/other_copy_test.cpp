@@ -217,6 +217,8 @@ TEST_F(OtherCopyTeamsTest, AStrengthSaveOfATeamMovedMeanwhileWritesNothing) {
   ui.TakeMessage();  // the question
   ExpectChanged();
   EXPECT_EQ(ReadBytes(kTeamFile), before);
+  // Shown as it stands now: the team that has moved up into the record.
+  EXPECT_EQ(strength.Caption(), "Konya");
 }
 
 // Another copy raised the league to six teams and entered teams 5 and 6: a
