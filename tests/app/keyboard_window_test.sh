@@ -4,24 +4,28 @@
 # and no window is given the focus by the test; openbox gives it, as on a
 # desktop. A first season in an empty folder: the league editor (the team
 # count typed, "Kayıtla", its box, "Kapat"), the team editor (a name and two
-# kit colours, "Kayıtla", "Kapat"), the match editor, the fixture editor
-# ("Otomatik Fikstür", "Kayıtla" and its question, "Kapat"), a result typed in
-# the match editor, the standings ("A" switches the tie-break, Esc), the odds
-# and the season forecast (each writes its printable page with Y, the same as
-# the installed balkovan-lig prints), the match list, the About window (its
-# help box; Tab and Enter then close the window, never the program), and
-# "Çıkış". Then a real season imported twice by balkovan-lig: the league
-# chooser answers Down and Enter, the first league's standings open as tall
-# as their rows, and switched to head to head the team file's ranking links
-# follow the tool's `table --tiebreak head-to-head`.
+# kit colours, "Kayıtla"), its strength window (two ratings changed,
+# "Kayıtla", its question and box, "Kapat"), the match editor, the fixture
+# editor ("Otomatik Fikstür", "Kayıtla" and its question), the score window
+# from its "Skor" menu (a result, "Kayıtla", "Kapat"; the strengths and the
+# result then read back through balkovan-lig), a result typed in the match
+# editor, the standings ("A" switches the tie-break, Esc), the odds and the
+# season forecast (each writes its printable page with Y, the same as the
+# installed balkovan-lig prints), the match list, the About window (its help
+# box; Tab and Enter then close the window, never the program), and "Çıkış".
+# Then a real season imported twice by balkovan-lig: the league chooser
+# answers Down and Enter, the first league's standings open as tall as their
+# rows, and switched to head to head the team file's ranking links follow the
+# tool's `table --tiebreak head-to-head`.
 #
 #   keyboard_window_test.sh PROGRAM TOOL SEASON SCREENSHOT
 #
 # SEASON is a season file of 20 teams whose head-to-head table differs from
 # its goals table; SCREENSHOT is where a picture of the screen is left at a
-# failure (and of the forecast and the head-to-head standings beside it, with
-# _forecast and _standings). Every wait polls a condition and gives up at one
-# overall deadline; everything started here is stopped on exit.
+# failure (and of the strength window, the score window, the forecast and the
+# head-to-head standings beside it, with _strength, _score, _forecast and
+# _standings). Every wait polls a condition and gives up at one overall
+# deadline; everything started here is stopped on exit.
 set -euo pipefail
 
 program=${1:?usage: keyboard_window_test.sh PROGRAM TOOL SEASON SCREENSHOT}
@@ -77,6 +81,15 @@ answer_box() {
   box_closed() { ! x search --onlyvisible --name '.' 2>/dev/null | grep -qx "$box"; }
   wait_until "$what to close" box_closed
 }
+# A menu open: its pop-up window, named after the program (a search by name
+# does not find it; one by the program's process does).
+menu_shown() {
+  local id
+  for id in $(x search --onlyvisible --pid "$program_pid" '' 2>/dev/null); do
+    [ "$(x getwindowname "$id" 2>/dev/null)" = balkovan ] && return 0
+  done
+  return 1
+}
 file_size_is() { [ -f "$work/$1" ] && [ "$(stat -c %s "$work/$1")" -eq "$2" ]; }
 file_exists() { [ -f "$work/$1" ]; }
 
@@ -122,13 +135,37 @@ await_active '[ Lig 1 ] TAKIM 1'
 team_no_1() { [ "$(od -A n -t d2 -j 72 -N 2 "$work/BVLIG1.TAK" | xargs)" = 1 ]; }
 team_no_1 || fail "team 1 was not saved"
 [ "$(head -c 6 "$work/BVLIG1.TAK")" = Ankara ] || fail "team 1's name is not Ankara"
+echo "PASS: the team editor by the keyboard"
+
+# --- "Güç Durumu" (eight stops from the name box). Its first option button
+# has the focus; Space chooses the button with the focus: "İyi" of "Orta Saha"
+# thirteen stops on, "Çok İyi" of "Forvet" six more; "Kayıtla" one more, its
+# question and box; "Kapat" after it brings the team editor back ----------------
+tabs 8
+keys Return
+await_active Ankara
+tabs 13
+keys space
+tabs 6
+keys space
+tabs 1
+keys Return
+answer_box "the strength save's question"
+answer_box "the strength save's confirmation"
+await_active Ankara
+import -window root "${screenshot%.png}_strength.png" 2>/dev/null || true
+# Keeper, defence, midfield and attack (bytes 108-115 of a team record).
+strengths() { od -A n -t d2 -j 108 -N 8 "$work/BVLIG1.TAK" | xargs; }
+[ "$(strengths)" = "0 0 1 2" ] || fail "team 1's strengths are \"$(strengths)\", not 0 0 1 2"
+keys Tab Return
+await_active '[ Lig 1 ] TAKIM 1'
 keys shift+Tab Return   # the name box has the focus again: back round to "Kapat"
 await_active "$title"
-echo "PASS: the team editor by the keyboard"
+echo "PASS: the strength window by the keyboard"
 
 # --- "Maçlar" (the third), its "Fikstür" (fifteen stops on), the fixture
 # editor's "Otomatik Fikstür" (after the four boxes of its two rows),
-# "Kayıtla" (five stops on), its question and box, "Kapat" -------------------
+# "Kayıtla" (five stops on), its question and box -----------------------------
 keys Tab Return
 readonly unplayed='Lig 1 - Hafta 1 - Maç 1 [ KAYITLI DEĞİL ]'
 await_active "$unplayed"
@@ -145,10 +182,43 @@ answer_box "the fixture save's confirmation"
 pairings=$(od -A n -t d2 -v -w20 "$work/BVLIG1.MAC" | awk '{printf "%s:%s-%s ", $2, $3, $7}')
 [ "$pairings" = "1:1-2 1:3-4 2:3-1 2:4-2 3:1-4 3:2-3 4:2-1 4:4-3 5:1-3 5:2-4 6:3-2 6:4-1 " ] ||
   fail "the fixture save wrote: $pairings"
-keys Tab Return   # "Kapat", after "Kayıtla"
+echo "PASS: the fixture editor by the keyboard"
+
+# --- The score window: the second row's home team (four stops from "Kayıtla",
+# round past "Kapat" and the first row), then Alt and Right to the "Skor" menu,
+# Down opens it on "Maç Sonucu", Enter. 3, Enter to the away goals, 0, Enter to
+# "Kayıtla", Enter saves; its box; "Kapat" one stop on. The fixture editor
+# gives the focus back to the row, three stops after its "Kapat" ----------------
+tabs 4
+keys alt Right Down
+wait_until "the \"Skor\" menu" menu_shown
+keys Return
+readonly score_window=' 1. Hafta, 2. Maç Sonucu'
+await_active "$score_window"
+type_text 3
+keys Return
+type_text 0
+keys Return
+import -window root "${screenshot%.png}_score.png" 2>/dev/null || true
+keys Return
+answer_box "the score's confirmation"
+await_active "$score_window"
+"$league_tool" --dir "$work" fixture 1 --format csv >"$scratch/fixture.csv" ||
+  fail "balkovan-lig fixture: $(cat "$scratch/fixture.csv")"
+grep -qx '1,Takım 3,Takım 4,3,0,,,,' "$scratch/fixture.csv" ||
+  fail "balkovan-lig fixture does not list week 1's Takım 3 - Takım 4 as 3-0: $(cat "$scratch/fixture.csv")"
+[ "$(awk -F, 'NR > 1 && $4 != ""' "$scratch/fixture.csv" | wc -l)" = 1 ] ||
+  fail "the score window saved more than its match: $(cat "$scratch/fixture.csv")"
+"$league_tool" --dir "$work" teams 1 --format csv >"$scratch/teams.csv" ||
+  fail "balkovan-lig teams: $(cat "$scratch/teams.csv")"
+grep -qx '1,Ankara,Mavi,Kırmızı,0,0,1,2,1.833,0.900' "$scratch/teams.csv" ||
+  fail "balkovan-lig teams does not give Ankara the strengths 0 0 1 2 and their coefficients: $(cat "$scratch/teams.csv")"
+keys Tab Return
+await_active 'Lig 1 - FİKSTÜR - 1. Hafta'
+keys shift+Tab shift+Tab shift+Tab Return
 readonly match_1='Lig 1 - Hafta 1 - Maç 1'
 await_active "$unplayed"
-echo "PASS: the fixture editor by the keyboard"
+echo "PASS: the score window by the keyboard"
 
 # --- A result. "Fikstür" has the focus again; the home goals box is nine
 # stops on (the three buttons after it, the three option buttons, round to
