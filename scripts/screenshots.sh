@@ -32,36 +32,22 @@ mkdir -p "$out"
 readonly deadline=$((SECONDS + 180))
 
 scratch=$(mktemp -d)
-mkdir -m 700 "$scratch/work" "$scratch/runtime"
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$scratch"
-}
+work="$scratch/work"
+mkdir -m 700 "$work" "$scratch/runtime"
+# A picture of the screen when a step fails, beside the build.
+screenshot="$here/build/screenshots-failure.png"
+mkdir -p "$here/build"
+xvfb_pid=""
+wm_pid=""
+program_pid=""
+# The X server, the program, the waits and the failure report are the
+# real-window tests' own.
+# shellcheck source=tests/app/x_session.sh
+source "$here/tests/app/x_session.sh"
 trap cleanup EXIT
 
-die() {
-  echo "screenshots: $*" >&2
-  sed 's/^/  /' "$scratch/program.log" >&2 2>/dev/null || true
-  exit 1
-}
-x() { timeout 5 xdotool "$@"; }
-# Waits until the command succeeds.
-await() {
-  local what=$1
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || die "gave up waiting for $what"
-    sleep 0.05
-  done
-}
 # The visible window whose title is exactly $1.
-window() {
-  x search --onlyvisible --name "^$(printf '%s' "$1" | sed 's/[].[*^$\\+?(){}|]/\\&/g')\$" \
-    2>/dev/null | head -n1
-}
+window() { windows_titled "$1" | head -n1; }
 shown() { [ -n "$(window "$1")" ]; }
 gone() { [ -z "$(window "$1")" ]; }
 # A click at the centre of a control: its client position and size in pixels
@@ -91,31 +77,20 @@ box() { x search --onlyvisible --name "^$title\$" 2>/dev/null | grep -vx "$main"
 has_box() { [ -n "$(box)" ]; }
 # Return answers a box (its default button: "Tamam", or "Evet").
 answer() {
-  await "a message box" has_box
+  wait_until "a message box" has_box
   answered=$(box)
   focus "$answered"
   key Return
-  await "the message box to close" answered_gone
+  wait_until "the message box to close" answered_gone
 }
 answered_gone() { ! x search --onlyvisible --name "^$title\$" 2>/dev/null | grep -qx "$answered"; }
 
 # --- The X server and the program -------------------------------------------
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset \
-  3>"$scratch/display" 2>"$scratch/xvfb.log" &
-pids+=($!)
-display_known() { grep -q '^[0-9]' "$scratch/display" 2>/dev/null; }
-await "Xvfb" display_known
-export DISPLAY=":$(head -n1 "$scratch/display")"
-(
-  cd "$scratch/work"
-  export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$scratch/runtime" LC_ALL=C.UTF-8
-  unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
-  exec "$program"
-) >"$scratch/program.log" 2>&1 &
-pids+=($!)
+start_x_server
+start_program
 
 # --- 1. The league: the editor opens by itself on a first start ---------------
-await "the league editor" shown 'Yeni Lig Kayıt No: 1'
+wait_until "the league editor" shown 'Yeni Lig Kayıt No: 1'
 main=$(window "$title")
 editor=$(window 'Yeni Lig Kayıt No: 1')
 click "$editor" 24 24 265 25     # Ligin Adı
@@ -126,14 +101,14 @@ picture "$editor" 1-lig
 click "$editor" 112 192 89 25    # Kayıtla
 answer
 click "$(window 'Lig Kayıt No= 1')" 216 224 89 25  # Kapat
-await "the league editor to close" gone 'Lig Kayıt No= 1'
+wait_until "the league editor to close" gone 'Lig Kayıt No= 1'
 picture "$main" 2-ana-pencere
 
 # --- 2. The teams: names and kit colours ----------------------------------------
 click "$main" 112 200 89 25      # Takımlar
 team_editor() { x search --onlyvisible --name '^\[ Lig 1 \] TAKIM' 2>/dev/null | head -n1; }
 has_team_editor() { [ -n "$(team_editor)" ]; }
-await "the team editor" has_team_editor
+wait_until "the team editor" has_team_editor
 teams=(Ankaragücü Bursaspor Konyaspor Samsunspor)
 colours=("4 6" "1 9" "3 9" "2 9")  # steps down each colour list from Siyah
 for i in 0 1 2 3; do
@@ -153,7 +128,7 @@ done
 
 # --- 3. The strength of the team on display -------------------------------------
 click "$(team_editor)" 8 152 89 25   # Güç Durumu
-await "the strength window" shown 'Samsunspor'
+wait_until "the strength window" shown 'Samsunspor'
 strength=$(window 'Samsunspor')
 click "$strength" 232 120 49 13      # Orta Saha: İyi
 click "$strength" 280 168 65 13      # Forvet: Çok İyi
@@ -162,19 +137,19 @@ click "$strength" 8 208 73 25        # Kayıtla: a question, then the confirmati
 answer
 answer
 click "$strength" 280 208 73 25      # Kapat: back to the team editor
-await "the team editor" has_team_editor
+wait_until "the team editor" has_team_editor
 click "$(team_editor)" 216 152 89 25 # Kapat
 team_editor_gone() { ! has_team_editor; }
-await "the team editor to close" team_editor_gone
+wait_until "the team editor to close" team_editor_gone
 
 # --- 4. The matches, the automatic fixture and a result ---------------------------
 click "$main" 216 200 89 25          # Maçlar
 readonly unplayed='Lig 1 - Hafta 1 - Maç 1 [ KAYITLI DEĞİL ]'
-await "the match editor" shown "$unplayed"
+wait_until "the match editor" shown "$unplayed"
 matches=$(window "$unplayed")
 click "$matches" 112 232 81 33       # Fikstür
 readonly fixture_title='Lig 1 - FİKSTÜR - 1. Hafta'
-await "the fixture editor" shown "$fixture_title"
+wait_until "the fixture editor" shown "$fixture_title"
 fixture=$(window "$fixture_title")
 readonly frame_top=$((1230 / 15 + 18))  # under the two rows and the menu bar
 click "$fixture" 8 $((frame_top + 8)) 105 25    # Otomatik Fikstür
@@ -185,10 +160,10 @@ answer
 # A double-click on the first row opens its score; "Sonuç" for the result.
 x windowraise "$fixture"
 x mousemove --window "$fixture" 48 62 click --repeat 2 --delay 80 1
-await "the score window" shown ' 1. Hafta, 1. Maç Tahmini'
+wait_until "the score window" shown ' 1. Hafta, 1. Maç Tahmini'
 score=$(window ' 1. Hafta, 1. Maç Tahmini')
 click "$score" 8 56 65 17            # Sonuç
-await "the result's caption" shown ' 1. Hafta, 1. Maç Sonucu'
+wait_until "the result's caption" shown ' 1. Hafta, 1. Maç Sonucu'
 click "$score" 152 8 33 30           # the home goals
 type_text 2
 key Return                           # on to the away goals
@@ -199,7 +174,7 @@ key Return                           # and it saves
 answer
 click "$fixture" 328 $((frame_top + 8)) 65 25   # Kapat
 readonly played='Lig 1 - Hafta 1 - Maç 1'
-await "the match editor with the result" shown "$played"
+wait_until "the match editor with the result" shown "$played"
 matches=$(window "$played")
 picture "$matches" 7-maclar
 
@@ -208,64 +183,64 @@ focus "$matches"
 key F10
 help_box() { x search --onlyvisible --name '^Yardım$' 2>/dev/null | head -n1; }
 has_help() { [ -n "$(help_box)" ]; }
-await "the help" has_help
+wait_until "the help" has_help
 picture "$(help_box)" 8-yardim
 focus "$(help_box)"
 key Return
 no_help() { ! has_help; }
-await "the help to close" no_help
+wait_until "the help to close" no_help
 click "$matches" 216 232 81 33       # Puan Cetveli
 readonly standings='Lig 1 Puan Cetveli - eşitlikte genel averaj  [ F10 = Yardım ]'
-await "the standings" shown "$standings"
+wait_until "the standings" shown "$standings"
 picture "$(window "$standings")" 9-puan-cetveli
 
 # --- 6. A season from a file: "Sezon Al" --------------------------------------------
 focus "$(window "$standings")"
 key Escape
-await "the match editor after the standings" shown "$played"
+wait_until "the match editor after the standings" shown "$played"
 click "$(window "$played")" 320 192 81 33   # Kapat
-await "the match editor to close" gone "$played"
+wait_until "the match editor to close" gone "$played"
 awk -v clubs="Adana Bolu Çorum Düzce Elazığ Giresun Iğdır" -v played=9 \
-  -f "$here/tests/app/round_robin.awk" >"$scratch/work/ikinci-lig.csv"
+  -f "$here/tests/app/round_robin.awk" >"$work/ikinci-lig.csv"
 click "$main" 8 280 89 25            # Sezon Al
 readonly chooser='Sezon Al - sezon dosyasını seçin'
-await "the file chooser" shown "$chooser"
+wait_until "the file chooser" shown "$chooser"
 focus "$(window "$chooser")"
 type_text ikinci-lig.csv
 key Return
-await "the file chooser to close" gone "$chooser"
-await "the question" shown 'SEZON AL'
+wait_until "the file chooser to close" gone "$chooser"
+wait_until "the question" shown 'SEZON AL'
 picture "$(window 'SEZON AL')" 10-sezon-al
 focus "$(window 'SEZON AL')"
 key Return                           # Evet
-await "the question to close" gone 'SEZON AL'
+wait_until "the question to close" gone 'SEZON AL'
 answer                               # the confirmation
 click "$main" 216 200 89 25          # Maçlar, on the new league
-await "the new league's match editor" shown 'Lig 2 - Hafta 1 - Maç 1'
+wait_until "the new league's match editor" shown 'Lig 2 - Hafta 1 - Maç 1'
 click "$(window 'Lig 2 - Hafta 1 - Maç 1')" 216 232 81 33   # Puan Cetveli
 readonly new_standings='Lig 2 Puan Cetveli - eşitlikte genel averaj  [ F10 = Yardım ]'
-await "the new league's standings" shown "$new_standings"
+wait_until "the new league's standings" shown "$new_standings"
 picture "$(window "$new_standings")" 11-sezon-puan-cetveli
 
 # --- 7. The odds of the last week and the season forecast -----------------------------
 focus "$(window "$new_standings")"
 key Escape
-await "the match editor after the new league's standings" shown 'Lig 2 - Hafta 1 - Maç 1'
+wait_until "the match editor after the new league's standings" shown 'Lig 2 - Hafta 1 - Maç 1'
 editor=$(window 'Lig 2 - Hafta 1 - Maç 1')
 click "$editor" 132 136 33 25        # the last week
 titled_like() { x search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 last_week() { [ -n "$(titled_like '^Lig 2 - Hafta 14 - ')" ]; }
-await "the last week" last_week
+wait_until "the last week" last_week
 editor=$(titled_like '^Lig 2 - Hafta 14 - ')
 click "$editor" 8 272 81 33          # Olasılıklar
 odds_shown() { [ -n "$(titled_like 'Hafta Olasılıkları')" ]; }
-await "the odds" odds_shown
+wait_until "the odds" odds_shown
 picture "$(titled_like 'Hafta Olasılıkları')" 12-olasiliklar
 focus "$(titled_like 'Hafta Olasılıkları')"
 key Escape
 odds_gone() { ! odds_shown; }
-await "the odds to close" odds_gone
+wait_until "the odds to close" odds_gone
 click "$editor" 112 272 97 33        # Sezon Tahmini
 readonly forecast='Lig 2 Sezon Tahmini  [ F10 = Yardım ]'
-await "the forecast" shown "$forecast"
+wait_until "the forecast" shown "$forecast"
 picture "$(window "$forecast")" 13-sezon-tahmini
