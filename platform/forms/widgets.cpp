@@ -17,17 +17,21 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QThread>
 #include <QWheelEvent>
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "platform/forms/layer_internal.h"
 
@@ -323,6 +327,80 @@ class FrameWidget : public QGroupBox, public Bound {
   void paintEvent(QPaintEvent* event) override;
 };
 
+// The scroll bar of a page taller than its window. Qt's raster engine hands
+// a fill of more than about a hundred rows to its thread pool in pieces and
+// waits for them; a bar as tall as the window is filled in a few dozen such
+// hand-overs, which cost five times the drawing itself (1.5 ms against 0.3 on
+// a busy machine, more than the window's page of text). So the bar is drawn
+// as QScrollBar draws itself, but in bands lower than that, each into an
+// image of its own, laid over the window's background: the same pixels, drawn
+// on this thread. The part pressed and the part under the pointer are kept
+// here, as QScrollBar keeps them for its own drawing.
+class PageScrollBar : public QScrollBar {
+ public:
+  using QScrollBar::QScrollBar;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.subControls = QStyle::SC_All;
+    if (pressed_ != QStyle::SC_None) {
+      option.activeSubControls = pressed_;
+      if (!pointerOutsidePressed_) option.state |= QStyle::State_Sunken;
+    } else if (underMouse()) {
+      option.activeSubControls = PartAt(option, mapFromGlobal(QCursor::pos()));
+    }
+    constexpr int kBandRows = 90;
+    std::vector<QImage> bands;
+    for (int top = 0; top < height(); top += kBandRows) {
+      QImage& band = bands.emplace_back(width(), std::min(kBandRows, height() - top),
+                                        QImage::Format_ARGB32_Premultiplied);
+      band.fill(Qt::transparent);
+      QPainter painter(&band);
+      painter.translate(0, -top);
+      style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+    }
+    QPainter painter(this);
+    for (std::size_t i = 0; i < bands.size(); ++i)
+      painter.drawImage(0, static_cast<int>(i) * kBandRows, bands[i]);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    QScrollBar::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton && event->button() != Qt::MiddleButton) return;
+    pressed_ = PartAt(event->position().toPoint());
+    pointerOutsidePressed_ = false;
+    update();
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    QScrollBar::mouseMoveEvent(event);
+    if (pressed_ == QStyle::SC_None || pressed_ == QStyle::SC_ScrollBarSlider) return;
+    const bool outside = PartAt(event->position().toPoint()) != pressed_;
+    if (outside != pointerOutsidePressed_) {
+      pointerOutsidePressed_ = outside;
+      update();
+    }
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QScrollBar::mouseReleaseEvent(event);
+    if (event->buttons() & (Qt::LeftButton | Qt::MiddleButton)) return;
+    pressed_ = QStyle::SC_None;
+    update();
+  }
+
+ private:
+  QStyle::SubControl PartAt(const QPoint& point) const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return PartAt(option, point);
+  }
+  QStyle::SubControl PartAt(const QStyleOptionSlider& option, const QPoint& point) const {
+    return style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, point, this);
+  }
+  QStyle::SubControl pressed_ = QStyle::SC_None;
+  bool pointerOutsidePressed_ = false;
+};
+
 Bound* BoundOf(ControlImpl& c) {
   if (!c.widget) return nullptr;
   switch (c.kind) {
@@ -607,7 +685,7 @@ bool FormWindow::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-void FormWindow::paintEvent(QPaintEvent*) {
+void FormWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   if (!form_) {
     painter.fillRect(rect(), palette().window());
@@ -618,12 +696,21 @@ void FormWindow::paintEvent(QPaintEvent*) {
   painter.translate(0, ClientTop());
   const Font* shownFont = nullptr;
   int ascent = 0;
-  // What was printed, scrolled, then the lines and shapes above it.
+  int height = 0;
+  // What was printed, scrolled, then the lines and shapes above it. Only the
+  // items in the part of the page being painted are drawn: a text is laid out
+  // before it is clipped, and a page that scrolls holds many out of sight.
+  const int scrolled = Px(form_->scrollTop);
+  const int paintedTop = event->rect().top() - ClientTop() + scrolled;
+  const int paintedBottom = event->rect().bottom() - ClientTop() + scrolled;
   painter.save();
-  painter.translate(0, -Px(form_->scrollTop));
+  painter.translate(0, -scrolled);
   for (const PrintedItem& item : form_->printed) {
-    painter.setPen(QPen(ToQColor(item.color), 1));
     if (item.isLine) {
+      if (std::max(Px(item.y), Px(item.y2)) < paintedTop ||
+          std::min(Px(item.y), Px(item.y2)) > paintedBottom)
+        continue;
+      painter.setPen(QPen(ToQColor(item.color), 1));
       painter.drawLine(Px(item.x), Px(item.y), Px(item.x2), Px(item.y2));
     } else {
       // A page of a report prints hundreds of items in one or two fonts: a
@@ -631,10 +718,16 @@ void FormWindow::paintEvent(QPaintEvent*) {
       if (!shownFont || !(*shownFont == item.font)) {
         const QFont font = ToQFont(item.font);
         painter.setFont(font);
-        ascent = QFontMetrics(font, this).ascent();
+        const QFontMetrics metrics(font, this);
+        ascent = metrics.ascent();
+        height = metrics.height();
         shownFont = &item.font;
       }
-      painter.drawText(QPoint(Px(item.x), Px(item.y) + ascent), Q(item.text));
+      // A line's height, and a pixel either side for marks beyond it.
+      const int top = Px(item.y);
+      if (top - 1 > paintedBottom || top + height + 1 < paintedTop) continue;
+      painter.setPen(QPen(ToQColor(item.color), 1));
+      painter.drawText(QPoint(Px(item.x), top + ascent), Q(item.text));
     }
   }
   painter.restore();
@@ -724,7 +817,7 @@ int FormWindow::ClientTop() const { return menuBar_ ? menuBar_->sizeHint().heigh
 void FormWindow::SetScrollBar(bool shown, int range, int value, int pageStep, int lineStep) {
   if (!scrollBar_) {
     if (!shown) return;
-    scrollBar_ = new QScrollBar(Qt::Vertical, this);
+    scrollBar_ = new PageScrollBar(Qt::Vertical, this);
     // The bar moves the page; no handler of the window runs.
     QObject::connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int pixels) {
       if (!form_) return;

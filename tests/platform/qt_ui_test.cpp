@@ -7,12 +7,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/forms/forms.h"
+#include "platform/forms/qt_internal.h"
 #include "platform/sound/sound.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/qt_driver.h"
@@ -454,6 +462,116 @@ TEST_F(QtEventsTest, TheWheelAndTheScrollBarMoveATallPage) {
   forms.Dispatch([this] { form.ScrollPages(1); });
   EXPECT_EQ(qtdriver::Inspect(form.button).y, 75);
   EXPECT_GT(form.ScrollTop(), scrolled);
+}
+
+// The scroll bar draws itself in bands: at every position, pressed or not, it
+// shows the pixels of Qt's own bar in the same state.
+TEST_F(QtEventsTest, AScrollingPageHasTheScrollBarQtDraws) {
+  forms.Dispatch([this] {
+    form.SetCurrentY(0);
+    for (int i = 0; i < 200; ++i) form.Print("Satır " + std::to_string(i));
+  });
+  QScrollBar* bar = WindowOf(form)->findChild<QScrollBar*>();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_GT(bar->height(), 200);  // taller than a band
+  QScrollBar plain(Qt::Vertical);
+  plain.resize(bar->size());
+  const auto picture = [](QScrollBar& b) {
+    QImage image(b.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    b.render(&image);
+    return image;
+  };
+  const auto press = [](QScrollBar& b, QEvent::Type type, QPoint at) {
+    QMouseEvent event(type, at, b.mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&b, &event);
+  };
+  for (const int pages : {0, 1, 100}) {
+    SCOPED_TRACE(pages);
+    forms.Dispatch([this, pages] { form.ScrollPages(pages); });
+    plain.setRange(bar->minimum(), bar->maximum());
+    plain.setPageStep(bar->pageStep());
+    plain.setSingleStep(bar->singleStep());
+    plain.setValue(bar->value());
+    EXPECT_EQ(picture(*bar), picture(plain));
+  }
+  // The arrow at the top held down: the bar moves a line up and shows it
+  // pressed, as Qt's does.
+  const QPoint arrow(bar->width() / 2, 3);
+  press(*bar, QEvent::MouseButtonPress, arrow);
+  press(plain, QEvent::MouseButtonPress, arrow);
+  EXPECT_EQ(bar->value(), plain.value());
+  EXPECT_EQ(picture(*bar), picture(plain));
+  press(*bar, QEvent::MouseButtonRelease, arrow);
+  press(plain, QEvent::MouseButtonRelease, arrow);
+  EXPECT_EQ(picture(*bar), picture(plain));
+}
+
+// Only the lines of the page in view are drawn: a page scrolled to cut a line
+// at the top of the window shows what drawing every line would show.
+class PageForm : public Form {
+ public:
+  using Form::Form;
+
+ protected:
+  void Design() override {
+    WindowSpec look;
+    look.width = 6000;
+    look.height = 4500;
+    look.background = kWhite;
+    SetWindow(look);
+  }
+};
+
+TEST_F(QtEventsTest, AScrolledPageShowsWhatDrawingAllOfItShows) {
+  PageForm form(forms, "P");
+  forms.Dispatch([&form] {
+    form.Show();
+    form.SetPrintFont(Font{12});
+    form.SetPrintFont(Font{12});
+    form.SetCurrentY(0);
+    for (int i = 0; i < 200; ++i) {
+      form.SetPrintColor(i % 2 ? Rgb(0, 0, 255) : kBlack);
+      form.Print("Şampiyon İğdır " + std::to_string(i));
+    }
+    form.DrawLine(0, 0, 3000, 45000, Rgb(255, 0, 0));
+    // Half a line down, so that a line is cut at the top of the window.
+    form.ScrollPages(1);
+  });
+  const int scrolled = form.ScrollTop() / 15;
+  const int line = form.TextHeight("x") / 15;
+  ASSERT_NE(scrolled % line, 0);
+  // Every item drawn, the layer's controls aside (they are the same in both).
+  QImage all(WindowOf(form)->size(), QImage::Format_RGB32);
+  all.fill(Qt::white);
+  {
+    QPainter painter(&all);
+    painter.translate(0, -scrolled);
+    const QFont font = ToQFont(Font{12});
+    painter.setFont(font);
+    const int ascent = QFontMetrics(font, WindowOf(form)).ascent();
+    for (const PrintedItem& item : form.Printed()) {
+      const Color c = item.color;
+      painter.setPen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+      if (item.isLine)
+        painter.drawLine(item.x / 15, item.y / 15, item.x2 / 15, item.y2 / 15);
+      else
+        painter.drawText(QPoint(item.x / 15, item.y / 15 + ascent),
+                         QString::fromStdString(item.text));
+    }
+  }
+  const qtdriver::Picture shown = qtdriver::Render(form);
+  // The window left of the scroll bar.
+  const int right = WindowOf(form)->findChild<QScrollBar*>()->x();
+  int differing = 0;
+  for (int y = 0; y < shown.height; ++y)
+    for (int x = 0; x < right; ++x) {
+      const QRgb p = all.pixel(x, y);
+      if (shown.At(x, y) != Rgb(qRed(p), qGreen(p), qBlue(p))) ++differing;
+    }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(QtEventsTest, WindowSystemActivationsAreTrustedOnlyAfterTheLayersOwnCatchUp) {
