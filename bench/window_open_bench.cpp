@@ -20,6 +20,10 @@
 // faster offscreen than on a server, so the offscreen figures alone would
 // flatter. `--offscreen` runs the first alone.
 //
+// The odds window's opening is mostly the results model's fit to the league;
+// the fit is also timed alone, and the table gives it beside the rest of the
+// opening.
+//
 // A window opened from another one (the strength window from the team
 // editor, the reports and the fixture editor from the match editor, the score
 // window from the fixture editor) is timed from the click in the window
@@ -60,6 +64,8 @@
 #include "platform/forms/qt_ui.h"
 #include "tests/support/qt_driver.h"
 #include "tests/support/work_dir.h"
+#include "tool/league_data.h"
+#include "tool/odds.h"
 #include "windows/program.h"
 
 namespace {
@@ -254,6 +260,26 @@ void BM_Plain(benchmark::State& state, const bz::bench::LeagueWindow* window) {
   Report(state, micros);
 }
 
+// What of the odds window's opening is the results model's fit: the fit the
+// window's table is made from (the league as its files hold it, the weeks
+// before the last one, which the window shows), alone, on this thread; the
+// rest of the opening is the window's own.
+void BM_OddsFit(benchmark::State& state) {
+  ProgramOn(static_cast<int>(state.range(0)));
+  const bz::lig::LeagueData league = bz::lig::LoadLeague(bz::lig::ReadRegistry(), 1);
+  const int lastWeek = league.WeekOfRecord(league.Matches.size() - 1);
+  std::vector<double> micros;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(bz::lig::FitResultsModel(league, lastWeek - 1));
+    const double time =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(time / 1e6);
+    micros.push_back(time);
+  }
+  Report(state, micros);
+}
+
 // How long the window's own thread takes to answer while the forecast plays
 // its seasons on the other cores: a call posted to the event loop, timed
 // from the post until it runs, again and again until the seasons are done
@@ -335,6 +361,14 @@ void Register() {
       }
     }
   };
+  // The fit first, before any forecast window has played seasons on the
+  // other cores.
+  benchmark::RegisterBenchmark("BM_OddsFit", BM_OddsFit)
+      ->Arg(32)
+      ->Arg(99)
+      ->Iterations(kOpenings)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
   each("BM_Open", BM_Open);
   each("BM_Plain", BM_Plain);
   benchmark::RegisterBenchmark("BM_AnswersWhileForecasting", BM_AnswersWhileForecasting)
@@ -368,6 +402,17 @@ void RunAll(const char* platform) {
                     reporter.Counter(RunName("BM_Open", window) + size, "p90_ms"), plain,
                     plain > 0 ? median / plain : 0.0);
     }
+  }
+  // The odds window's opening split: the fit, and the rest.
+  for (const int teams : {32, 99}) {
+    const std::string size = "/" + std::to_string(teams) + suffix;
+    const double fit = reporter.Counter("BM_OddsFit" + size, "median_ms");
+    const double odds = reporter.Counter("BM_Open/odds" + size, "median_ms");
+    if (fit > 0)
+      std::printf("%-22s %6d %10.2f %8.2f %12s %7s  (the rest of the odds window: %.2f ms)\n",
+                  "odds: the fit alone", teams, fit,
+                  reporter.Counter("BM_OddsFit" + size, "p90_ms"), "", "",
+                  odds > 0 ? odds - fit : 0.0);
   }
   std::printf("\n%-30s %10s %8s %8s %8s\n", "answer of the window's thread", "median ms", "p90 ms",
               "max ms", "run s");
