@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/forms/forms.h"
@@ -509,24 +510,31 @@ TEST_F(QtEventsTest, AScrollingPageHasTheScrollBarQtDraws) {
   EXPECT_EQ(picture(*bar), picture(plain));
 }
 
-// Only the lines of the page in view are drawn: a page scrolled to cut a line
-// at the top of the window shows what drawing every line would show.
-class PageForm : public Form {
+// A white window of the size given, in twips.
+class WhiteForm : public Form {
  public:
-  using Form::Form;
+  WhiteForm(FormManager& manager, std::string name, int width, int height)
+      : Form(manager, std::move(name)), width_(width), height_(height) {}
 
  protected:
   void Design() override {
     WindowSpec look;
-    look.width = 6000;
-    look.height = 4500;
+    look.width = width_;
+    look.height = height_;
     look.background = kWhite;
     SetWindow(look);
   }
+
+ private:
+  int width_;
+  int height_;
 };
 
+// Only the lines of the page in view are drawn: a page scrolled to cut a line
+// at the top of the window shows what drawing every line would show.
+
 TEST_F(QtEventsTest, AScrolledPageShowsWhatDrawingAllOfItShows) {
-  PageForm form(forms, "P");
+  WhiteForm form(forms, "P", 6000, 4500);
   forms.Dispatch([&form] {
     form.Show();
     form.SetPrintFont(Font{12});
@@ -699,17 +707,14 @@ TEST(QtMenuTest, ChoosingAnItemOrAMenuWithoutItemsInTheMenuBarRaisesItsClick) {
   qtdriver::FlushDeferredDeletes();
 }
 
-class FramesForm : public Form {
+class FramesForm : public WhiteForm {
  public:
-  using Form::Form;
+  FramesForm(FormManager& manager, std::string name)
+      : WhiteForm(manager, std::move(name), 3000, 3000) {}
 
  protected:
   void Design() override {
-    WindowSpec look;
-    look.width = 3000;
-    look.height = 3000;
-    look.background = kWhite;
-    SetWindow(look);
+    WhiteForm::Design();
     for (int top : {0, 1500}) {
       Frame frame = AddFrame({0, top, 3000, 1200});
       frame.SetCaption("Hafta");
