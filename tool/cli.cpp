@@ -348,28 +348,27 @@ std::string CurrentFolder() {
   return name.data();
 }
 
-// What a command gives: its output, its exit status, and lines for stderr
-// besides (warnings of a command that succeeded).
+// What a command gives besides its output: its exit status, and lines for
+// stderr (warnings of a command that succeeded).
 struct Outcome {
-  std::string out;
   int status = 0;
   std::vector<std::string> warnings;
 };
 
 // The commands over the data folder, which is the working directory by now.
+// What they print goes to write, once everything is read and computed.
 Outcome ExecuteInFolder(const CommandLine& line, const std::optional<Season>& season,
-                        const ForecastOptions& forecast) {
+                        const ForecastOptions& forecast, const Writer& write) {
   Outcome outcome;
   if (line.command == "import") {
     const ImportOptions options{OptionOf(line, "--title"), OptionOf(line, "--file")};
-    outcome.out =
-        Render(ImportSeason(*season, line.arguments[0], options, outcome.warnings), line.format);
+    Render(ImportSeason(*season, line.arguments[0], options, outcome.warnings), line.format, write);
     return outcome;
   }
   if (line.command == "update") {
     const UpdateOutcome update =
         UpdateFromSeason(line.arguments[0], *season, OptionOf(line, "--force").has_value());
-    outcome.out = Render(update.report, line.format);
+    Render(update.report, line.format, write);
     outcome.status = update.allApplied ? 0 : 1;
     outcome.warnings = update.warnings;
     return outcome;
@@ -379,11 +378,11 @@ Outcome ExecuteInFolder(const CommandLine& line, const std::optional<Season>& se
   if (line.command == "leagues") {
     if (OptionOf(line, "--check")) {
       const Report orphans = OrphanFilesReport(registry, CurrentFolder());
-      outcome.out = Render(orphans, line.format);
+      Render(orphans, line.format, write);
       outcome.status = orphans.rows.empty() ? 0 : 1;
       return outcome;
     }
-    outcome.out = Render(LeaguesReport(registry), line.format);
+    Render(LeaguesReport(registry), line.format, write);
     return outcome;
   }
   const LeagueData league = LoadLeague(registry, FindLeague(registry, line.arguments[0]));
@@ -396,11 +395,11 @@ Outcome ExecuteInFolder(const CommandLine& line, const std::optional<Season>& se
   }
   const bool fixture = line.command == "fixture" || line.command == "week";
   if (fixture && line.format == Format::Csv) {
-    outcome.out = FixtureCsv(league, week);
+    FixtureCsv(league, week, write);
     return outcome;
   }
   if (fixture && line.format == Format::Json) {
-    outcome.out = FixtureJson(league, week);
+    FixtureJson(league, week, write);
     return outcome;
   }
   Report report;
@@ -415,14 +414,15 @@ Outcome ExecuteInFolder(const CommandLine& line, const std::optional<Season>& se
   } else {
     report = ForecastReport(league, forecast);
   }
-  outcome.out = Render(report, line.format);
+  Render(report, line.format, write);
   return outcome;
 }
 
 // The program's own data folder, which the launcher starts it in.
 constexpr const char* kProgramFolder = "BalkovanZev";
 
-Outcome Execute(const CommandLine& line, const char* dataFolder, const char* homeFolder) {
+Outcome Execute(const CommandLine& line, const char* dataFolder, const char* homeFolder,
+                const Writer& write) {
   // The numbers and names of the options are checked before any file is read.
   ForecastOptions forecast;
   if (const auto text = OptionOf(line, "--seasons")) {
@@ -509,7 +509,7 @@ Outcome Execute(const CommandLine& line, const char* dataFolder, const char* hom
     throw ToolError(named(*folder, "klasörü") + " açılamadı: " + SystemReason(errno));
   }
   try {
-    return ExecuteInFolder(line, season, forecast);
+    return ExecuteInFolder(line, season, forecast, write);
   } catch (const MissingFileError& missing) {
     if (missing.File() != kRegistryFileName) throw;
     throw notFound(CurrentFolder());
@@ -537,34 +537,42 @@ std::string MessageOf(const std::exception& error) {
 
 }  // namespace
 
-int Run(const std::vector<std::string>& args, std::string& out, std::string& err,
+int Run(const std::vector<std::string>& args, const Writer& write, std::string& err,
         const char* dataFolder, const char* homeFolder) {
+  err.clear();
   try {
     const CommandLine line = Parse(args);
     if (line.version) {
-      out = std::string(kToolName) + " (BALKOVAN ZEV) " + kToolVersion + "\n";
+      write(std::string(kToolName) + " (BALKOVAN ZEV) " + kToolVersion + "\n");
       return 0;
     }
     if (line.help) {
       const auto help = CommandHelp().find(line.command);
-      out = help != CommandHelp().end() ? help->second : kUsage;
+      write(help != CommandHelp().end() ? help->second : kUsage);
       return 0;
     }
-    Outcome outcome = Execute(line, dataFolder, homeFolder);
-    out = std::move(outcome.out);
-    err.clear();
+    const Outcome outcome = Execute(line, dataFolder, homeFolder, write);
     for (const std::string& warning : outcome.warnings) {
       err += std::string(kToolName) + ": " + Printable(warning) + "\n";
     }
     return outcome.status;
   } catch (const std::exception& error) {
-    out.clear();
     // One line, and nothing a terminal would act on: names in the message
     // come from the command line and from files that another program may
     // have written.
     err = std::string(kToolName) + ": " + Escaped(MessageOf(error)) + "\n";
     return 2;
   }
+}
+
+int Run(const std::vector<std::string>& args, std::string& out, std::string& err,
+        const char* dataFolder, const char* homeFolder) {
+  out.clear();
+  const int status = Run(
+      args, [&out](std::string_view piece) { out.append(piece); }, err, dataFolder, homeFolder);
+  // A failure comes before anything is printed; what was is not the output.
+  if (status == 2) out.clear();
+  return status;
 }
 
 }  // namespace bz::lig
