@@ -11,7 +11,9 @@
 #include <random>
 #include <system_error>
 
+#include "core/number_text.h"
 #include "data/files.h"
+#include "data/tiebreak_file.h"
 #include "platform/files/record_file.h"
 #include "platform/text/text.h"
 #include "tool/commands.h"
@@ -81,9 +83,12 @@ const std::map<std::string, std::string>& CommandHelp() {
        "Kullanım: balkovan-lig table LİG [--week N] [--predictions]\n"
        "                             [--tiebreak goals|head-to-head]\n"
        "Puan cetvelini verir. Galibiyet 3, beraberlik 1 puandır; puanı eşit takımlar\n"
-       "--tiebreak ile seçilen kuralla sıralanır ve başlık kuralı söyler:\n"
-       "  goals          (öntanımlı, programın penceresindeki gibi) genel averaj:\n"
-       "                 averaj, atılan gol, sonra takım dosyasındaki sıra\n"
+       "--tiebreak ile seçilen kuralla sıralanır ve başlık kuralı söyler. --tiebreak\n"
+       "verilmezse ligin kuralı geçerlidir: programın puan cetveli penceresinde A\n"
+       "tuşuyla seçilip ligin dosyalarının yanında AD.KUR dosyasında saklanan kural;\n"
+       "o dosya yoksa goals.\n"
+       "  goals          genel averaj: averaj, atılan gol, sonra takım dosyasındaki\n"
+       "                 sıra\n"
        "  head-to-head   ikili averaj (Süper Lig, İspanya, İtalya): yalnızca eşit\n"
        "                 takımların aralarındaki maçlarda puan, averaj, atılan gol;\n"
        "                 hâlâ eşit kalan daha küçük bir grup için aynısı yeniden;\n"
@@ -126,9 +131,10 @@ const std::map<std::string, std::string>& CommandHelp() {
        "                başlıkta yazılır\n"
        "  --threads T   kullanılacak çekirdek sayısı (öntanımlı hepsi); sonuç\n"
        "                buna bağlı değildir\n"
-       "  --tiebreak KURAL  puanı eşit takımların sıralanması: goals (öntanımlı)\n"
-       "                ya da head-to-head (table --help); kurala göre de eşit\n"
-       "                kalan takımlar yerlerini kurayla paylaşır\n"},
+       "  --tiebreak KURAL  puanı eşit takımların sıralanması: goals ya da\n"
+       "                head-to-head (table --help); verilmezse ligin kuralı (AD.KUR,\n"
+       "                yoksa goals); kurala göre de eşit kalan takımlar yerlerini\n"
+       "                kurayla paylaşır\n"},
       {"import",
        "Kullanım: balkovan-lig import DOSYA [--title AD] [--file AD.DAT]\n"
        "                           [--encoding utf-8|cp1254]\n"
@@ -348,6 +354,15 @@ std::string CurrentFolder() {
   return name.data();
 }
 
+// The tie-break rule that the league's rule file (NAME.KUR, written by the
+// standings window) names; goals without one. A file that cannot be read is
+// a failure, as in the window.
+TieBreak SavedRule(const LeagueData& league) {
+  const std::optional<std::string> name = TieBreakFileName(Trim(league.League.DataFileName));
+  if (!name || !IsSafeDataFileName(*name)) return TieBreak::Goals;
+  return ReadTieBreak(*name);
+}
+
 // What a command gives besides its output: its exit status, and lines for
 // stderr (warnings of a command that succeeded).
 struct Outcome {
@@ -386,6 +401,10 @@ Outcome ExecuteInFolder(const CommandLine& line, const std::optional<Season>& se
     return outcome;
   }
   const LeagueData league = LoadLeague(registry, FindLeague(registry, line.arguments[0]));
+  // Without --tiebreak, the rule the standings window keeps for the league.
+  ForecastOptions ranked = forecast;
+  const bool ranks = line.command == "table" || line.command == "forecast";
+  if (ranks && !OptionOf(line, "--tiebreak")) ranked.rule = SavedRule(league);
   // A week's range is the league's.
   std::optional<int> week;
   if (line.command == "week") {
@@ -406,13 +425,13 @@ Outcome ExecuteInFolder(const CommandLine& line, const std::optional<Season>& se
   if (line.command == "teams") {
     report = TeamsReport(league);
   } else if (line.command == "table") {
-    report = TableReport(league, OptionOf(line, "--predictions").has_value(), week, forecast.rule);
+    report = TableReport(league, OptionOf(line, "--predictions").has_value(), week, ranked.rule);
   } else if (fixture) {
     report = FixtureReport(league, week, line.format == Format::Html);
   } else if (line.command == "odds") {
     report = OddsReport(league, week, forecast.model);
   } else {
-    report = ForecastReport(league, forecast);
+    report = ForecastReport(league, ranked);
   }
   Render(report, line.format, write);
   return outcome;
