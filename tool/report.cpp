@@ -163,9 +163,42 @@ class CellTexts {
 
   std::string_view FractionText(const Fraction& f) {
     if (!std::isfinite(f.value)) return {};
+    if (char* end = ShortFixed(f.value, f.decimals, buf_)) return {buf_, end};
     const auto result =
         std::to_chars(buf_, buf_ + sizeof buf_, f.value, std::chars_format::fixed, f.decimals);
     return {buf_, result.ptr};
+  }
+
+  // The fixed form of a value from 0 to below a million with up to three
+  // decimals, as std::to_chars writes it (which rounds the value's exact
+  // binary fraction), made with one multiplication where that rounding
+  // cannot be in doubt: the scaled value lies clearly off a half, by far more
+  // than the multiplication's error. The end of what it wrote at out, or
+  // null where it leaves the value to std::to_chars.
+  static char* ShortFixed(double value, int decimals, char* out) {
+    static constexpr double kScales[] = {1.0, 10.0, 100.0, 1000.0};
+    if (!(value >= 0.0) || std::signbit(value) || value >= 1e6 || decimals < 0 || decimals > 3)
+      return nullptr;
+    const double scaled = value * kScales[decimals];
+    const double whole = std::floor(scaled);
+    const double part = scaled - whole;
+    if (std::fabs(part - 0.5) < 1e-6) return nullptr;
+    auto n = static_cast<std::uint64_t>(whole) + (part > 0.5 ? 1 : 0);
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    // At least one digit before the point.
+    auto length = static_cast<std::size_t>(end - digits);
+    const auto places = static_cast<std::size_t>(decimals);
+    char* p = out;
+    if (length <= places) {
+      *p++ = '0';
+      if (places > 0) *p++ = '.';
+      p = std::fill_n(p, places - length, '0');
+      return std::copy(digits, end, p);
+    }
+    p = std::copy(digits, end - places, p);
+    if (places > 0) *p++ = '.';
+    return std::copy(end - places, end, p);
   }
 
   char buf_[352];  // the longest fixed form of a double, with its decimals
