@@ -203,13 +203,18 @@ class JsonReader {
   }
 
   void SkipSpace() {
+    // A pretty-printed file indents every line: the blanks are passed by a
+    // table, 1 for a blank and 2 for a line feed, which also counts a line.
+    static constexpr std::array<unsigned char, 256> kBlank = [] {
+      std::array<unsigned char, 256> blank{};
+      blank[' '] = blank['\t'] = blank['\r'] = 1;
+      blank['\n'] = 2;
+      return blank;
+    }();
     while (at_ < text_.size()) {
-      const char c = text_[at_];
-      if (c == '\n') {
-        ++line_;
-      } else if (c != ' ' && c != '\t' && c != '\r') {
-        return;
-      }
+      const unsigned char kind = kBlank[static_cast<unsigned char>(text_[at_])];
+      if (kind == 0) return;
+      line_ += kind >> 1;
       ++at_;
     }
   }
