@@ -207,6 +207,13 @@ class CellTexts {
   std::vector<std::size_t> chars_;
 };
 
+// A cell whose text is a plain number (digits, a minus sign, a point): no
+// form escapes anything in it. (A chance may read "<0.1".)
+bool PlainNumber(const Cell& cell) {
+  return std::holds_alternative<std::int64_t>(cell) || std::holds_alternative<Fraction>(cell) ||
+         std::holds_alternative<Unsigned>(cell) || std::holds_alternative<Scoreline>(cell);
+}
+
 // A string cell, or one that reads as text (a score): what a spreadsheet may
 // take for a formula.
 bool ReadsAsText(const Cell& cell) {
@@ -519,7 +526,13 @@ std::string RenderCsv(const ShownColumns& shown, Output& output) {
         continue;
       }
       std::size_t chars = 0;
-      AppendCsvText(out, texts.Text(cell, chars), ReadsAsText(cell));
+      const std::string_view text = texts.Text(cell, chars);
+      // A number needs no quotes; a score may, as text, need its apostrophe.
+      if (PlainNumber(cell) && !std::holds_alternative<Scoreline>(cell)) {
+        out.append(text);
+      } else {
+        AppendCsvText(out, text, ReadsAsText(cell));
+      }
     }
     out += '\n';
     output.RowDone();
@@ -671,6 +684,9 @@ std::string RenderHtml(const ShownColumns& shown, Output& output) {
   if (!shown.group) out += "<tbody>\n";
   std::optional<std::string> group;  // the value of the run of rows being printed
   std::unordered_map<std::uint64_t, std::string> kitHtml;
+  std::vector<std::string> cellOpens;  // each column's opening tag of a cell
+  for (std::size_t c = 0; c < shown.Count(); ++c)
+    cellOpens.push_back(shown.Title(c).numeric ? "<td class=\"n\">" : "<td>");
   for (std::size_t r = 0; r < report.RowCount(); ++r) {
     const auto& row = shown.Row(r);
     if (shown.group) {
@@ -689,7 +705,7 @@ std::string RenderHtml(const ShownColumns& shown, Output& output) {
     out += "<tr>";
     for (std::size_t c = 0; c < shown.Count(); ++c) {
       if (shown.group == c) continue;
-      out += shown.Title(c).numeric ? "<td class=\"n\">" : "<td>";
+      out += cellOpens[c];
       if (const KitColors* kits = shown.Kits(r, c)) {
         // A league has few kits: each one's HTML is made once.
         const std::uint64_t key = (std::uint64_t{kits->first} << 32) | kits->second;
@@ -704,10 +720,12 @@ std::string RenderHtml(const ShownColumns& shown, Output& output) {
         out += found->second;
       }
       const Cell& cell = shown.At(row, c);
+      std::size_t chars = 0;
       if (const auto* repeated = std::get_if<Repeated>(&cell)) {
         out += html[repeated->index];
+      } else if (PlainNumber(cell)) {
+        out += texts.Text(cell, chars);
       } else {
-        std::size_t chars = 0;
         AppendHtmlEscaped(out, texts.Text(cell, chars));
       }
       out += "</td>";
