@@ -50,7 +50,7 @@ bool StillShown(const LeagueRegistry& registry, const ShownLeague& shown) {
 
 LeagueSave Changed(const LeagueRegistry& registry, const ShownLeague& shown) {
   return {SaveOutcome::ChangedMeanwhile, FindLeague(registry, shown.bytes), registry.RecordCount(),
-          std::nullopt};
+          std::nullopt, std::nullopt};
 }
 
 // Two team records are the same team when they agree outside the totals the
@@ -94,13 +94,22 @@ LeagueSave SaveLeague(const std::optional<ShownLeague>& shown, const LeagueRecor
   FolderWriteLock lock;
   LeagueRegistry registry;
   const std::int64_t count = registry.RecordCount();
-  LeagueSave save{SaveOutcome::Written, count + 1, count + 1, std::nullopt};
+  LeagueSave save{SaveOutcome::Written, count + 1, count + 1, std::nullopt, std::nullopt};
   if (shown) {
     if (!StillShown(registry, *shown)) return Changed(registry, *shown);
     save.recordNo = shown->recordNo;
     save.count = count;
   }
   registry.Save(save.recordNo, edited);
+  // The registry's first record: the registry was made by this open, or by
+  // one that only read, and its name is on disk only once the folder is.
+  if (count == 0) {
+    try {
+      SyncNewName(kRegistryFileName);
+    } catch (const ChangeNotDurable& error) {
+      save.notDurable = error;
+    }
+  }
   try {
     registry.Close();
   } catch (const FileError& error) {
@@ -122,7 +131,7 @@ LeagueSave DeleteShownLeague(const ShownLeague& shown, LeagueRecord& buf) {
   buf = record;
   DeleteLeague(shown.recordNo, count, buf);
   const LeagueRegistry registry;
-  return {SaveOutcome::Written, shown.recordNo, registry.RecordCount(), std::nullopt};
+  return {SaveOutcome::Written, shown.recordNo, registry.RecordCount(), std::nullopt, std::nullopt};
 }
 
 namespace {

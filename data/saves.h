@@ -54,6 +54,10 @@ struct LeagueSave {
   // The save is on disk, but closing the registry then failed: the caller
   // reports it once its own state follows the save.
   std::optional<FileError> closeError;
+  // The registry's first record is on disk, but flushing the folder that
+  // holds the registry's new name failed: the caller tells the user, as
+  // closeError.
+  std::optional<ChangeNotDurable> notDurable;
 };
 
 // Writes edited over the shown record while it stands unchanged at its

@@ -11,7 +11,9 @@
 #include <random>
 #include <system_error>
 
+#include "core/number_text.h"
 #include "data/files.h"
+#include "data/tiebreak_file.h"
 #include "platform/files/record_file.h"
 #include "platform/text/text.h"
 #include "tool/commands.h"
@@ -81,9 +83,12 @@ const std::map<std::string, std::string>& CommandHelp() {
        "Kullanım: balkovan-lig table LİG [--week N] [--predictions]\n"
        "                             [--tiebreak goals|head-to-head]\n"
        "Puan cetvelini verir. Galibiyet 3, beraberlik 1 puandır; puanı eşit takımlar\n"
-       "--tiebreak ile seçilen kuralla sıralanır ve başlık kuralı söyler:\n"
-       "  goals          (öntanımlı, programın penceresindeki gibi) genel averaj:\n"
-       "                 averaj, atılan gol, sonra takım dosyasındaki sıra\n"
+       "--tiebreak ile seçilen kuralla sıralanır ve başlık kuralı söyler. --tiebreak\n"
+       "verilmezse ligin kuralı geçerlidir: programın puan cetveli penceresinde A\n"
+       "tuşuyla seçilip ligin dosyalarının yanında AD.KUR dosyasında saklanan kural;\n"
+       "o dosya yoksa goals.\n"
+       "  goals          genel averaj: averaj, atılan gol, sonra takım dosyasındaki\n"
+       "                 sıra\n"
        "  head-to-head   ikili averaj (Süper Lig, İspanya, İtalya): yalnızca eşit\n"
        "                 takımların aralarındaki maçlarda puan, averaj, atılan gol;\n"
        "                 hâlâ eşit kalan daha küçük bir grup için aynısı yeniden;\n"
@@ -126,9 +131,10 @@ const std::map<std::string, std::string>& CommandHelp() {
        "                başlıkta yazılır\n"
        "  --threads T   kullanılacak çekirdek sayısı (öntanımlı hepsi); sonuç\n"
        "                buna bağlı değildir\n"
-       "  --tiebreak KURAL  puanı eşit takımların sıralanması: goals (öntanımlı)\n"
-       "                ya da head-to-head (table --help); kurala göre de eşit\n"
-       "                kalan takımlar yerlerini kurayla paylaşır\n"},
+       "  --tiebreak KURAL  puanı eşit takımların sıralanması: goals ya da\n"
+       "                head-to-head (table --help); verilmezse ligin kuralı (AD.KUR,\n"
+       "                yoksa goals); kurala göre de eşit kalan takımlar yerlerini\n"
+       "                kurayla paylaşır\n"},
       {"import",
        "Kullanım: balkovan-lig import DOSYA [--title AD] [--file AD.DAT]\n"
        "                           [--encoding utf-8|cp1254]\n"
@@ -348,28 +354,36 @@ std::string CurrentFolder() {
   return name.data();
 }
 
-// What a command gives: its output, its exit status, and lines for stderr
-// besides (warnings of a command that succeeded).
+// The tie-break rule that the league's rule file (NAME.KUR, written by the
+// standings window) names; goals without one. A file that cannot be read is
+// a failure, as in the window.
+TieBreak SavedRule(const LeagueData& league) {
+  const std::optional<std::string> name = TieBreakFileName(Trim(league.League.DataFileName));
+  if (!name || !IsSafeDataFileName(*name)) return TieBreak::Goals;
+  return ReadTieBreak(*name);
+}
+
+// What a command gives besides its output: its exit status, and lines for
+// stderr (warnings of a command that succeeded).
 struct Outcome {
-  std::string out;
   int status = 0;
   std::vector<std::string> warnings;
 };
 
 // The commands over the data folder, which is the working directory by now.
+// What they print goes to write, once everything is read and computed.
 Outcome ExecuteInFolder(const CommandLine& line, const std::optional<Season>& season,
-                        const ForecastOptions& forecast) {
+                        const ForecastOptions& forecast, const Writer& write) {
   Outcome outcome;
   if (line.command == "import") {
     const ImportOptions options{OptionOf(line, "--title"), OptionOf(line, "--file")};
-    outcome.out =
-        Render(ImportSeason(*season, line.arguments[0], options, outcome.warnings), line.format);
+    Render(ImportSeason(*season, line.arguments[0], options, outcome.warnings), line.format, write);
     return outcome;
   }
   if (line.command == "update") {
     const UpdateOutcome update =
         UpdateFromSeason(line.arguments[0], *season, OptionOf(line, "--force").has_value());
-    outcome.out = Render(update.report, line.format);
+    Render(update.report, line.format, write);
     outcome.status = update.allApplied ? 0 : 1;
     outcome.warnings = update.warnings;
     return outcome;
@@ -379,14 +393,18 @@ Outcome ExecuteInFolder(const CommandLine& line, const std::optional<Season>& se
   if (line.command == "leagues") {
     if (OptionOf(line, "--check")) {
       const Report orphans = OrphanFilesReport(registry, CurrentFolder());
-      outcome.out = Render(orphans, line.format);
+      Render(orphans, line.format, write);
       outcome.status = orphans.rows.empty() ? 0 : 1;
       return outcome;
     }
-    outcome.out = Render(LeaguesReport(registry), line.format);
+    Render(LeaguesReport(registry), line.format, write);
     return outcome;
   }
   const LeagueData league = LoadLeague(registry, FindLeague(registry, line.arguments[0]));
+  // Without --tiebreak, the rule the standings window keeps for the league.
+  ForecastOptions ranked = forecast;
+  const bool ranks = line.command == "table" || line.command == "forecast";
+  if (ranks && !OptionOf(line, "--tiebreak")) ranked.rule = SavedRule(league);
   // A week's range is the league's.
   std::optional<int> week;
   if (line.command == "week") {
@@ -396,33 +414,34 @@ Outcome ExecuteInFolder(const CommandLine& line, const std::optional<Season>& se
   }
   const bool fixture = line.command == "fixture" || line.command == "week";
   if (fixture && line.format == Format::Csv) {
-    outcome.out = FixtureCsv(league, week);
+    FixtureCsv(league, week, write);
     return outcome;
   }
   if (fixture && line.format == Format::Json) {
-    outcome.out = FixtureJson(league, week);
+    FixtureJson(league, week, write);
     return outcome;
   }
   Report report;
   if (line.command == "teams") {
     report = TeamsReport(league);
   } else if (line.command == "table") {
-    report = TableReport(league, OptionOf(line, "--predictions").has_value(), week, forecast.rule);
+    report = TableReport(league, OptionOf(line, "--predictions").has_value(), week, ranked.rule);
   } else if (fixture) {
     report = FixtureReport(league, week, line.format == Format::Html);
   } else if (line.command == "odds") {
     report = OddsReport(league, week, forecast.model);
   } else {
-    report = ForecastReport(league, forecast);
+    report = ForecastReport(league, ranked);
   }
-  outcome.out = Render(report, line.format);
+  Render(report, line.format, write);
   return outcome;
 }
 
 // The program's own data folder, which the launcher starts it in.
 constexpr const char* kProgramFolder = "BalkovanZev";
 
-Outcome Execute(const CommandLine& line, const char* dataFolder, const char* homeFolder) {
+Outcome Execute(const CommandLine& line, const char* dataFolder, const char* homeFolder,
+                const Writer& write) {
   // The numbers and names of the options are checked before any file is read.
   ForecastOptions forecast;
   if (const auto text = OptionOf(line, "--seasons")) {
@@ -509,7 +528,7 @@ Outcome Execute(const CommandLine& line, const char* dataFolder, const char* hom
     throw ToolError(named(*folder, "klasörü") + " açılamadı: " + SystemReason(errno));
   }
   try {
-    return ExecuteInFolder(line, season, forecast);
+    return ExecuteInFolder(line, season, forecast, write);
   } catch (const MissingFileError& missing) {
     if (missing.File() != kRegistryFileName) throw;
     throw notFound(CurrentFolder());
@@ -537,34 +556,42 @@ std::string MessageOf(const std::exception& error) {
 
 }  // namespace
 
-int Run(const std::vector<std::string>& args, std::string& out, std::string& err,
+int Run(const std::vector<std::string>& args, const Writer& write, std::string& err,
         const char* dataFolder, const char* homeFolder) {
+  err.clear();
   try {
     const CommandLine line = Parse(args);
     if (line.version) {
-      out = std::string(kToolName) + " (BALKOVAN ZEV) " + kToolVersion + "\n";
+      write(std::string(kToolName) + " (BALKOVAN ZEV) " + kToolVersion + "\n");
       return 0;
     }
     if (line.help) {
       const auto help = CommandHelp().find(line.command);
-      out = help != CommandHelp().end() ? help->second : kUsage;
+      write(help != CommandHelp().end() ? help->second : kUsage);
       return 0;
     }
-    Outcome outcome = Execute(line, dataFolder, homeFolder);
-    out = std::move(outcome.out);
-    err.clear();
+    const Outcome outcome = Execute(line, dataFolder, homeFolder, write);
     for (const std::string& warning : outcome.warnings) {
       err += std::string(kToolName) + ": " + Printable(warning) + "\n";
     }
     return outcome.status;
   } catch (const std::exception& error) {
-    out.clear();
     // One line, and nothing a terminal would act on: names in the message
     // come from the command line and from files that another program may
     // have written.
     err = std::string(kToolName) + ": " + Escaped(MessageOf(error)) + "\n";
     return 2;
   }
+}
+
+int Run(const std::vector<std::string>& args, std::string& out, std::string& err,
+        const char* dataFolder, const char* homeFolder) {
+  out.clear();
+  const int status = Run(
+      args, [&out](std::string_view piece) { out.append(piece); }, err, dataFolder, homeFolder);
+  // A failure comes before anything is printed; what was is not the output.
+  if (status == 2) out.clear();
+  return status;
 }
 
 }  // namespace bz::lig

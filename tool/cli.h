@@ -5,7 +5,9 @@
 // registry, else of the launcher's folder ~/BalkovanZev; only import and
 // update write.
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bz::lig {
@@ -21,5 +23,12 @@ inline constexpr const char* kToolName = "balkovan-lig";
 // Choosing a folder changes the process's working directory.
 int Run(const std::vector<std::string>& args, std::string& out, std::string& err,
         const char* dataFolder = nullptr, const char* homeFolder = nullptr);
+
+// The same, with what the command prints given to write a piece at a time as
+// it is made (after everything was read and computed, so that a failure
+// prints nothing but its line in err): a large report is never whole in
+// memory.
+int Run(const std::vector<std::string>& args, const std::function<void(std::string_view)>& write,
+        std::string& err, const char* dataFolder = nullptr, const char* homeFolder = nullptr);
 
 }  // namespace bz::lig

@@ -6,10 +6,11 @@
 #include <functional>
 #include <numeric>
 #include <set>
+#include <string_view>
 
 #include "core/kit_colors.h"
-#include "core/number_text.h"
 #include "core/league.h"
+#include "core/number_text.h"
 #include "core/standings.h"
 #include "data/rest_team.h"
 #include "data/standings_records.h"
@@ -73,14 +74,6 @@ void CheckWeek(const LeagueData& league, int week) {
 
 namespace {
 
-std::string Score(int home, int away) {
-  char buf[32];
-  char* end = std::to_chars(buf, buf + 12, home).ptr;
-  *end++ = '-';
-  end = std::to_chars(end, buf + sizeof buf, away).ptr;
-  return std::string(buf, end);
-}
-
 // What a record holds besides its result, by the fixture editor's rules: a
 // prediction (State 0, or a played match with predicted goals; a played
 // match whose prediction is 0-0 has none), an automatic score (State 0 or
@@ -112,8 +105,8 @@ std::vector<std::pair<int, const MatchRecord*>> FixtureRecords(const LeagueData&
   return records;
 }
 
-// Every team's label, once: a large fixture names each team hundreds of
-// times.
+}  // namespace
+
 std::vector<std::string> TeamLabels(const LeagueData& league) {
   std::vector<std::string> labels;
   labels.reserve(league.Teams.size());
@@ -121,15 +114,6 @@ std::vector<std::string> TeamLabels(const LeagueData& league) {
     labels.push_back(league.TeamLabel(static_cast<int>(i) + 1));
   return labels;
 }
-
-// The label of a team number, from labels when the team file holds it.
-std::string LabelOf(const LeagueData& league, const std::vector<std::string>& labels, int teamNo) {
-  if (teamNo >= 1 && static_cast<std::size_t>(teamNo) <= labels.size())
-    return labels[static_cast<std::size_t>(teamNo) - 1];
-  return league.TeamLabel(teamNo);
-}
-
-}  // namespace
 
 int WeekOf(const LeagueData& league, const std::string& given) {
   const std::size_t digits = given.starts_with('-') ? 1 : 0;
@@ -313,23 +297,33 @@ Report FixtureReport(const LeagueData& league, std::optional<int> week, bool kit
   }
   // The rows are made as they are printed: the fixture of the largest league
   // has 9,604, whose cells would take more memory than their text.
+  report.texts = TeamLabels(league);
   report.rowCount = records.size();
-  report.makeRow = [&league, records = std::move(records), labels = TeamLabels(league)](
-                       std::size_t r, std::vector<Cell>& cells) {
+  report.makeRow = [&league, records = std::move(records)](std::size_t r,
+                                                           std::vector<Cell>& cells) {
     const auto& [w, m] = records[r];
     const bool bye = league.IsBye(*m);
+    const auto score = [&cells](bool shown, int home, int away) {
+      if (shown) {
+        cells.emplace_back(Scoreline{home, away});
+      } else {
+        cells.emplace_back();
+      }
+    };
     cells.emplace_back(std::int64_t{w});
-    cells.emplace_back(LabelOf(league, labels, m->HomeTeam));
-    cells.emplace_back(LabelOf(league, labels, m->AwayTeam));
-    cells.push_back(m->State > 0 && !bye ? Cell{Score(m->HomeGoals, m->AwayGoals)} : Cell{});
-    cells.push_back(Guessed(*m) && !bye ? Cell{Score(m->HomeGuess, m->AwayGuess)} : Cell{});
+    AddTeamCell(cells, league, m->HomeTeam);
+    AddTeamCell(cells, league, m->AwayTeam);
+    score(m->State > 0 && !bye, m->HomeGoals, m->AwayGoals);
+    score(Guessed(*m) && !bye, m->HomeGuess, m->AwayGuess);
   };
   return report;
 }
 
 // The season file forms leave the byes out: imported back, the rest team
 // and its byes come again from the odd number of clubs.
-std::string FixtureCsv(const LeagueData& league, std::optional<int> week) {
+namespace {
+
+Report FixtureCsvReport(const LeagueData& league, std::optional<int> week) {
   auto records = FixtureRecords(league, week, false);
   Report report = ReportFor(league, "Fikstür");
   report.columns = {{"hafta", "week", true},           {"ev", "home", false},
@@ -337,94 +331,140 @@ std::string FixtureCsv(const LeagueData& league, std::optional<int> week) {
                     {"dep_gol", "awayGoals", true},    {"ev_tahmin", "homeGuess", true},
                     {"dep_tahmin", "awayGuess", true}, {"ev_otomatik", "homeAuto", true},
                     {"dep_otomatik", "awayAuto", true}};
+  report.texts = TeamLabels(league);
   report.rowCount = records.size();
-  report.makeRow = [&league, records = std::move(records), labels = TeamLabels(league)](
-                       std::size_t r, std::vector<Cell>& cells) {
-    const auto number = [](bool shown, int value) {
-      return shown ? Cell{std::int64_t{value}} : Cell{};
+  report.makeRow = [&league, records = std::move(records)](std::size_t r,
+                                                           std::vector<Cell>& cells) {
+    const auto number = [&cells](bool shown, int value) {
+      if (shown) {
+        cells.emplace_back(std::int64_t{value});
+      } else {
+        cells.emplace_back();
+      }
     };
     const auto& [w, m] = records[r];
     cells.emplace_back(std::int64_t{w});
-    cells.emplace_back(LabelOf(league, labels, m->HomeTeam));
-    cells.emplace_back(LabelOf(league, labels, m->AwayTeam));
-    cells.push_back(number(m->State > 0, m->HomeGoals));
-    cells.push_back(number(m->State > 0, m->AwayGoals));
-    cells.push_back(number(Guessed(*m), m->HomeGuess));
-    cells.push_back(number(Guessed(*m), m->AwayGuess));
-    cells.push_back(number(AutoScored(*m), m->HomeAuto));
-    cells.push_back(number(AutoScored(*m), m->AwayAuto));
+    AddTeamCell(cells, league, m->HomeTeam);
+    AddTeamCell(cells, league, m->AwayTeam);
+    number(m->State > 0, m->HomeGoals);
+    number(m->State > 0, m->AwayGoals);
+    number(Guessed(*m), m->HomeGuess);
+    number(Guessed(*m), m->AwayGuess);
+    number(AutoScored(*m), m->HomeAuto);
+    number(AutoScored(*m), m->AwayAuto);
   };
-  return Render(report, Format::Csv);
+  return report;
 }
 
-std::string FixtureJson(const LeagueData& league, std::optional<int> week) {
+// FixtureJson's text, given to write a piece at a time when there is a
+// writer (then the text returned is empty), else whole.
+std::string FixtureJsonTo(const LeagueData& league, std::optional<int> week, const Writer* write) {
+  using namespace std::string_view_literals;
   const auto records = FixtureRecords(league, week, false);
   // Each team's name as a JSON string, once.
   std::vector<std::string> names;
-  for (const std::string& label : TeamLabels(league)) names.push_back(JsonString(label));
-  const auto name = [&](int teamNo) {
-    return teamNo >= 1 && static_cast<std::size_t>(teamNo) <= names.size()
-               ? names[static_cast<std::size_t>(teamNo) - 1]
-               : JsonString(league.TeamLabel(teamNo));
+  std::size_t longest = 0;
+  for (const std::string& label : TeamLabels(league)) {
+    names.push_back(JsonString(label));
+    longest = std::max(longest, names.back().size());
+  }
+  // A team's name; spare holds that of a team the team file does not hold.
+  const auto name = [&](int teamNo, std::string& spare) -> const std::string& {
+    if (teamNo >= 1 && static_cast<std::size_t>(teamNo) <= names.size())
+      return names[static_cast<std::size_t>(teamNo) - 1];
+    spare = JsonString(league.TeamLabel(teamNo));
+    return spare;
   };
+  std::string spareHome, spareAway;
   std::string out = "{\n  \"version\": " + Plain(kJsonVersion) +
                     ",\n  \"name\": " + JsonString(league.Name) + ",\n  \"matches\": [";
-  out.reserve(out.size() + records.size() * 256);
-  const auto number = [&out](int n) {
-    char buf[12];
-    out.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
-  };
-  // A goal count, null where there is none.
-  const auto goals = [&](bool given, int n) {
-    if (given) {
-      number(n);
-    } else {
-      out += "null";
-    }
-  };
+  constexpr std::size_t kPiece = 64 * 1024;
+  out.reserve(write ? kPiece + 4096 : out.size() + records.size() * (256 + 2 * longest));
   for (std::size_t i = 0; i < records.size(); ++i) {
     const auto& [w, m] = records[i];
     const bool played = m->State > 0, guessed = Guessed(*m), automatic = AutoScored(*m);
-    out += i == 0 ? "\n    {" : ",\n    {";
+    const std::string& home = name(m->HomeTeam, spareHome);
+    const std::string& away = name(m->AwayTeam, spareAway);
+    // The record is written straight into room made for it: its fixed text
+    // and numbers take at most 400 bytes besides the two names.
+    const std::size_t at = out.size();
+    out.resize(at + 400 + home.size() + away.size());
+    char* p = out.data() + at;
+    const auto put = [&p](std::string_view text) { p = std::copy(text.begin(), text.end(), p); };
+    const auto number = [&p](int n) { p = std::to_chars(p, p + 12, n).ptr; };
+    // A goal count, null where there is none.
+    const auto goals = [&](bool given, int n) {
+      if (given) {
+        number(n);
+      } else {
+        put("null"sv);
+      }
+    };
+    put(i == 0 ? "\n    {"sv : ",\n    {"sv);
     // What import reads first: the round, the two names and the full-time
     // score; then the same as numbers, with the teams' record numbers and the
     // prediction and the automatic score, which import reads back.
-    out += "\"round\": \"";
+    put("\"round\": \""sv);
     number(w);
-    out += ". Hafta\", \"team1\": ";
-    out += name(m->HomeTeam);
-    out += ", \"team2\": ";
-    out += name(m->AwayTeam);
-    out += ", \"score\": {";
+    put(". Hafta\", \"team1\": "sv);
+    put(home);
+    put(", \"team2\": "sv);
+    put(away);
+    put(", \"score\": {"sv);
     if (played) {
-      out += "\"ft\": [";
+      put("\"ft\": ["sv);
       number(m->HomeGoals);
-      out += ", ";
+      put(", "sv);
       number(m->AwayGoals);
-      out += ']';
+      put("]"sv);
     }
-    out += "}, \"week\": ";
+    put("}, \"week\": "sv);
     number(w);
-    out += ", \"homeNo\": ";
+    put(", \"homeNo\": "sv);
     number(m->HomeTeam);
-    out += ", \"awayNo\": ";
+    put(", \"awayNo\": "sv);
     number(m->AwayTeam);
-    out += ", \"homeGoals\": ";
+    put(", \"homeGoals\": "sv);
     goals(played, m->HomeGoals);
-    out += ", \"awayGoals\": ";
+    put(", \"awayGoals\": "sv);
     goals(played, m->AwayGoals);
-    out += ", \"homeGuess\": ";
+    put(", \"homeGuess\": "sv);
     goals(guessed, m->HomeGuess);
-    out += ", \"awayGuess\": ";
+    put(", \"awayGuess\": "sv);
     goals(guessed, m->AwayGuess);
-    out += ", \"homeAuto\": ";
+    put(", \"homeAuto\": "sv);
     goals(automatic, m->HomeAuto);
-    out += ", \"awayAuto\": ";
+    put(", \"awayAuto\": "sv);
     goals(automatic, m->AwayAuto);
-    out += '}';
+    put("}"sv);
+    out.resize(static_cast<std::size_t>(p - out.data()));
+    if (write && out.size() >= kPiece) {
+      (*write)(out);
+      out.clear();
+    }
   }
   out += records.empty() ? "]\n}\n" : "\n  ]\n}\n";
-  return out;
+  if (!write) return out;
+  (*write)(out);
+  return {};
+}
+
+}  // namespace
+
+std::string FixtureCsv(const LeagueData& league, std::optional<int> week) {
+  return Render(FixtureCsvReport(league, week), Format::Csv);
+}
+
+void FixtureCsv(const LeagueData& league, std::optional<int> week, const Writer& write) {
+  Render(FixtureCsvReport(league, week), Format::Csv, write);
+}
+
+std::string FixtureJson(const LeagueData& league, std::optional<int> week) {
+  return FixtureJsonTo(league, week, nullptr);
+}
+
+void FixtureJson(const LeagueData& league, std::optional<int> week, const Writer& write) {
+  FixtureJsonTo(league, week, &write);
 }
 
 LeagueForecast ForecastLeague(const LeagueData& league, const ForecastOptions& options,

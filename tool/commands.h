@@ -26,6 +26,19 @@ void CheckWeek(const LeagueData& league, int week);
 
 Report LeaguesReport(const std::vector<LeagueRecord>& registry);
 
+// Every team record's label (LeagueData::TeamLabel), once: the repeated
+// texts of a report that names teams in many rows.
+std::vector<std::string> TeamLabels(const LeagueData& league);
+// Adds the cell of a team in such a report to a row: its label among those
+// texts, or its number where the team file has no such record.
+inline void AddTeamCell(std::vector<Cell>& cells, const LeagueData& league, int teamNo) {
+  if (teamNo >= 1 && static_cast<std::size_t>(teamNo) <= league.Teams.size()) {
+    cells.emplace_back(Repeated{static_cast<std::uint32_t>(teamNo - 1)});
+  } else {
+    cells.emplace_back(league.TeamLabel(teamNo));
+  }
+}
+
 // The team and match files of the working directory that no league of the
 // registry names (what a crash between an import's steps can leave), each
 // with the command that deletes it from `folder` (the directory's full name).
@@ -56,6 +69,9 @@ Report FixtureReport(const LeagueData& league, std::optional<int> week, bool kit
 // passes over.
 std::string FixtureCsv(const LeagueData& league, std::optional<int> week);
 std::string FixtureJson(const LeagueData& league, std::optional<int> week);
+// The same given to write a piece at a time.
+void FixtureCsv(const LeagueData& league, std::optional<int> week, const Writer& write);
+void FixtureJson(const LeagueData& league, std::optional<int> week, const Writer& write);
 
 struct ForecastOptions {
   std::int64_t seasons = 10000;

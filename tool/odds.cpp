@@ -1,9 +1,10 @@
 #include "tool/odds.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
-#include <numeric>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -72,11 +73,15 @@ LeagueModel ChooseModel(const LeagueData& league, std::optional<MatchModel> aske
   return model;
 }
 
-std::vector<double> PercentsOfHundred(const std::vector<double>& chances) {
+namespace {
+
+// PercentsOfHundred into percents, in room the caller gives: tenths,
+// remainder and order as long as chances.
+void PercentsInto(std::span<const double> chances, std::span<double> percents,
+                  std::span<long long> tenths, std::span<double> remainder,
+                  std::span<std::size_t> order) {
   double total = 0.0;
   for (const double c : chances) total += std::isfinite(c) && c > 0.0 ? c : 0.0;
-  std::vector<long long> tenths(chances.size(), 0);
-  std::vector<double> remainder(chances.size(), 0.0);
   long long given = 0;
   for (std::size_t i = 0; i < chances.size(); ++i) {
     const double c = std::isfinite(chances[i]) && chances[i] > 0.0 && total > 0.0
@@ -86,14 +91,35 @@ std::vector<double> PercentsOfHundred(const std::vector<double>& chances) {
     remainder[i] = c - static_cast<double>(tenths[i]);
     given += tenths[i];
   }
-  std::vector<std::size_t> order(chances.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return remainder[a] > remainder[b]; });
+  // Largest remainder first, equal ones in their order (a stable insertion
+  // sort: there are three, and no room is taken for more).
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    std::size_t k = i;
+    for (; k > 0 && remainder[order[k - 1]] < remainder[i]; --k) order[k] = order[k - 1];
+    order[k] = i;
+  }
   for (std::size_t k = 0; total > 0.0 && given < 1000 && k < order.size(); ++k, ++given)
     ++tenths[order[k]];
-  std::vector<double> percents;
-  for (const long long t : tenths) percents.push_back(static_cast<double>(t) / 10.0);
+  for (std::size_t i = 0; i < chances.size(); ++i)
+    percents[i] = static_cast<double>(tenths[i]) / 10.0;
+}
+
+}  // namespace
+
+std::vector<double> PercentsOfHundred(const std::vector<double>& chances) {
+  const std::size_t n = chances.size();
+  std::vector<double> percents(n), remainder(n);
+  std::vector<long long> tenths(n);
+  std::vector<std::size_t> order(n);
+  PercentsInto(chances, percents, tenths, remainder, order);
+  return percents;
+}
+
+std::array<double, 3> PercentsOfHundred(const std::array<double, 3>& chances) {
+  std::array<double, 3> percents{}, remainder{};
+  std::array<long long, 3> tenths{};
+  std::array<std::size_t, 3> order{};
+  PercentsInto(chances, percents, tenths, remainder, order);
   return percents;
 }
 
@@ -135,6 +161,8 @@ Report OddsReport(const LeagueData& league, std::optional<int> week,
     if (added) entry->second = model.Odds(home, away);
     return entry->second;
   };
+  // Each team's name once; a row names its teams by their place there.
+  report.texts = TeamLabels(league);
   for (std::size_t i = 0; i < league.Matches.size(); ++i) {
     const MatchRecord& m = league.Matches[i];
     const int w = league.WeekOfRecord(i);
@@ -143,18 +171,22 @@ Report OddsReport(const LeagueData& league, std::optional<int> week,
     if ((week && w != *week) || (!week && played)) continue;
     if (!InFile(league, m.HomeTeam) || !InFile(league, m.AwayTeam)) continue;
     const MatchOdds odds = oddsOf(m.HomeTeam, m.AwayTeam);
-    const std::vector<double> percents = PercentsOfHundred({odds.HomeWin, odds.Draw, odds.AwayWin});
-    std::vector<Cell>& row = report.rows.emplace_back(std::vector<Cell>{
-        std::int64_t{w}, league.TeamLabel(m.HomeTeam), league.TeamLabel(m.AwayTeam),
-        Fraction{percents[0], 1}, Fraction{percents[1], 1}, Fraction{percents[2], 1},
-        Fraction{odds.HomeGoals, 2}, Fraction{odds.AwayGoals, 2}});
-    if (week) {
-      if (played) {
-        row.insert(row.end(), {Plain(m.HomeGoals) + "-" + Plain(m.AwayGoals),
-                               std::int64_t{m.HomeGoals}, std::int64_t{m.AwayGoals}});
-      } else {
-        row.insert(row.end(), {Cell{}, Cell{}, Cell{}});
-      }
+    const std::array<double, 3> percents =
+        PercentsOfHundred(std::array<double, 3>{odds.HomeWin, odds.Draw, odds.AwayWin});
+    std::vector<Cell>& row = report.rows.emplace_back();
+    row.reserve(week ? 11 : 8);
+    row.emplace_back(std::int64_t{w});
+    AddTeamCell(row, league, m.HomeTeam);
+    AddTeamCell(row, league, m.AwayTeam);
+    for (const double percent : percents) row.emplace_back(Fraction{percent, 1});
+    row.emplace_back(Fraction{odds.HomeGoals, 2});
+    row.emplace_back(Fraction{odds.AwayGoals, 2});
+    if (week && played) {
+      row.emplace_back(Scoreline{m.HomeGoals, m.AwayGoals});
+      row.emplace_back(std::int64_t{m.HomeGoals});
+      row.emplace_back(std::int64_t{m.AwayGoals});
+    } else if (week) {
+      row.resize(11);
     }
   }
   return report;

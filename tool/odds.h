@@ -4,6 +4,7 @@
 // and the strengths model, the automatic result of the teams' goal
 // coefficients; which of them a command uses, and the odds report.
 
+#include <array>
 #include <limits>
 #include <map>
 #include <optional>
@@ -85,5 +86,7 @@ Report OddsReport(const LeagueData& league, std::optional<int> week,
 // rounded down to a tenth, and the tenths left over given to the largest
 // remainders.
 std::vector<double> PercentsOfHundred(const std::vector<double>& chances);
+// The same for the three chances of a match, without taking memory.
+std::array<double, 3> PercentsOfHundred(const std::array<double, 3>& chances);
 
 }  // namespace bz::lig

@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 
 #include "core/number_text.h"
@@ -16,8 +19,6 @@ namespace {
 
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
-// The appending forms of Printable and JsonString, which the renderers use
-// to build their output in one string.
 // True when every character of text prints: no control character and no
 // stray byte.
 bool AllPrintable(std::string_view text) {
@@ -34,6 +35,8 @@ bool AllPrintable(std::string_view text) {
   return true;
 }
 
+// The appending forms of Printable and JsonString, which the renderers use
+// to build their output in one string.
 void AppendPrintable(std::string& out, std::string_view text) {
   if (AllPrintable(text)) {
     out.append(text);
@@ -50,9 +53,19 @@ void AppendPrintable(std::string& out, std::string_view text) {
   }
 }
 
-void AppendJsonString(std::string& out, const std::string& text) {
+void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
   for (std::size_t i = 0; i < text.size();) {
+    // A run that needs no escape goes in one piece.
+    std::size_t plain = i;
+    while (plain < text.size()) {
+      const auto byte = static_cast<unsigned char>(text[plain]);
+      if (byte < 0x20 || byte >= 0x7F || byte == '"' || byte == '\\') break;
+      ++plain;
+    }
+    out.append(text.substr(i, plain - i));
+    i = plain;
+    if (i == text.size()) break;
     const Utf8Char c = Utf8CharAt(text, i);
     if (c.code == '"' || c.code == '\\') {
       out += '\\';
@@ -79,42 +92,147 @@ void AppendNumber(std::string& out, Number value) {
   out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
 }
 
-void AppendFraction(std::string& out, const Fraction& f) {
-  if (!std::isfinite(f.value)) return;
-  char buf[64];
-  const auto result =
-      std::to_chars(buf, buf + sizeof buf, f.value, std::chars_format::fixed, f.decimals);
-  out.append(buf, result.ptr);
+// Where a score's text ends, written at buf (room for 24 bytes).
+char* PutScore(char* buf, const Scoreline& score) {
+  char* end = std::to_chars(buf, buf + 11, score.home).ptr;
+  *end++ = '-';
+  return std::to_chars(end, end + 11, score.away).ptr;
 }
 
-// A cell as text, the same in every form but JSON.
-void AppendCellText(std::string& out, const Cell& cell) {
-  if (const auto* text = std::get_if<std::string>(&cell)) {
-    AppendPrintable(out, *text);
-  } else if (const auto* number = std::get_if<std::int64_t>(&cell)) {
-    AppendNumber(out, *number);
-  } else if (const auto* fraction = std::get_if<Fraction>(&cell)) {
-    AppendFraction(out, *fraction);
-  } else if (const auto* number = std::get_if<Unsigned>(&cell)) {
-    AppendNumber(out, number->value);
-  } else if (const auto* chance = std::get_if<Chance>(&cell)) {
-    if (chance->shown <= 0.0 && chance->exact > 0.0) {
-      out += "<0.1";
-    } else if (chance->shown >= 100.0 && chance->exact < 100.0) {
-      out += ">99.9";
-    } else {
-      AppendFraction(out, {chance->shown, 1});
+// The cells of a report as text, the same in every form but JSON, one at a
+// time: numbers are written into a buffer of its own, a cell's text is taken
+// as it is where it prints, and the repeated texts are made printable once.
+class CellTexts {
+ public:
+  explicit CellTexts(const std::vector<std::string>& repeated) {
+    printable_.reserve(repeated.size());
+    chars_.reserve(repeated.size());
+    for (const std::string& text : repeated) {
+      std::string& shown = printable_.emplace_back();
+      AppendPrintable(shown, text);
+      chars_.push_back(CharCount(shown));
     }
   }
+
+  // The text of a cell, valid until the next call; its length in
+  // characters in chars.
+  std::string_view Text(const Cell& cell, std::size_t& chars) {
+    std::string_view text;
+    if (const auto* repeated = std::get_if<Repeated>(&cell)) {
+      chars = chars_[repeated->index];
+      return printable_[repeated->index];
+    }
+    if (const auto* given = std::get_if<std::string>(&cell)) {
+      if (AllPrintable(*given)) {
+        text = *given;
+      } else {
+        scratch_.clear();
+        AppendPrintable(scratch_, *given);
+        text = scratch_;
+      }
+      chars = CharCount(text);
+      return text;
+    }
+    // The rest are ASCII: a byte a character.
+    text = Number(cell);
+    chars = text.size();
+    return text;
+  }
+
+  // The printable form of repeated text i, and its length in characters.
+  const std::string& Repeat(std::size_t i) const { return printable_[i]; }
+  std::size_t RepeatChars(std::size_t i) const { return chars_[i]; }
+
+ private:
+  std::string_view Number(const Cell& cell) {
+    char* const buf = buf_;
+    char* const end = buf_ + sizeof buf_;
+    if (const auto* number = std::get_if<std::int64_t>(&cell))
+      return {buf, std::to_chars(buf, end, *number).ptr};
+    if (const auto* score = std::get_if<Scoreline>(&cell)) return {buf, PutScore(buf, *score)};
+    if (const auto* fraction = std::get_if<Fraction>(&cell)) return FractionText(*fraction);
+    if (const auto* number = std::get_if<Unsigned>(&cell))
+      return {buf, std::to_chars(buf, end, number->value).ptr};
+    if (const auto* chance = std::get_if<Chance>(&cell)) {
+      if (chance->shown <= 0.0 && chance->exact > 0.0) return "<0.1";
+      if (chance->shown >= 100.0 && chance->exact < 100.0) return ">99.9";
+      return FractionText({chance->shown, 1});
+    }
+    return {};
+  }
+
+  std::string_view FractionText(const Fraction& f) {
+    if (!std::isfinite(f.value)) return {};
+    if (char* end = ShortFixed(f.value, f.decimals, buf_)) return {buf_, end};
+    const auto result =
+        std::to_chars(buf_, buf_ + sizeof buf_, f.value, std::chars_format::fixed, f.decimals);
+    return {buf_, result.ptr};
+  }
+
+  // The fixed form of a value from 0 to below a million with up to three
+  // decimals, as std::to_chars writes it (which rounds the value's exact
+  // binary fraction), made with one multiplication where that rounding
+  // cannot be in doubt: the scaled value lies clearly off a half, by far more
+  // than the multiplication's error. The end of what it wrote at out, or
+  // null where it leaves the value to std::to_chars.
+  static char* ShortFixed(double value, int decimals, char* out) {
+    static constexpr double kScales[] = {1.0, 10.0, 100.0, 1000.0};
+    if (!(value >= 0.0) || std::signbit(value) || value >= 1e6 || decimals < 0 || decimals > 3)
+      return nullptr;
+    const double scaled = value * kScales[decimals];
+    const double whole = std::floor(scaled);
+    const double part = scaled - whole;
+    if (std::fabs(part - 0.5) < 1e-6) return nullptr;
+    auto n = static_cast<std::uint64_t>(whole) + (part > 0.5 ? 1 : 0);
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    // At least one digit before the point.
+    auto length = static_cast<std::size_t>(end - digits);
+    const auto places = static_cast<std::size_t>(decimals);
+    char* p = out;
+    if (length <= places) {
+      *p++ = '0';
+      if (places > 0) *p++ = '.';
+      p = std::fill_n(p, places - length, '0');
+      return std::copy(digits, end, p);
+    }
+    p = std::copy(digits, end - places, p);
+    if (places > 0) *p++ = '.';
+    return std::copy(end - places, end, p);
+  }
+
+  char buf_[352];  // the longest fixed form of a double, with its decimals
+  std::string scratch_;
+  std::vector<std::string> printable_;
+  std::vector<std::size_t> chars_;
+};
+
+// A cell whose text is a plain number (digits, a minus sign, a point): no
+// form escapes anything in it. (A chance may read "<0.1".)
+bool PlainNumber(const Cell& cell) {
+  return std::holds_alternative<std::int64_t>(cell) || std::holds_alternative<Fraction>(cell) ||
+         std::holds_alternative<Unsigned>(cell) || std::holds_alternative<Scoreline>(cell);
 }
 
-void AppendJsonValue(std::string& out, const Cell& cell) {
+// A string cell, or one that reads as text (a score): what a spreadsheet may
+// take for a formula.
+bool ReadsAsText(const Cell& cell) {
+  return std::holds_alternative<std::string>(cell) || std::holds_alternative<Repeated>(cell) ||
+         std::holds_alternative<Scoreline>(cell);
+}
+
+void AppendJsonValue(std::string& out, const Report& report, CellTexts& texts, const Cell& cell) {
   if (const auto* text = std::get_if<std::string>(&cell)) {
     AppendJsonString(out, *text);
+  } else if (const auto* repeated = std::get_if<Repeated>(&cell)) {
+    AppendJsonString(out, report.texts[repeated->index]);
+  } else if (const auto* score = std::get_if<Scoreline>(&cell)) {
+    char buf[24];
+    AppendJsonString(out, std::string_view(buf, PutScore(buf, *score)));
   } else if (const auto* fraction = std::get_if<Fraction>(&cell)) {
-    const std::size_t before = out.size();
-    AppendFraction(out, *fraction);
-    if (out.size() == before) out += "null";
+    std::size_t chars = 0;
+    const std::string_view text = texts.Text(*fraction, chars);
+    out.append(text.empty() ? std::string_view("null") : text);
   } else if (const auto* chance = std::get_if<Chance>(&cell)) {
     if (std::isfinite(chance->exact)) {
       AppendNumber(out, chance->exact);
@@ -124,7 +242,8 @@ void AppendJsonValue(std::string& out, const Cell& cell) {
   } else if (std::holds_alternative<std::monostate>(cell)) {
     out += "null";
   } else {
-    AppendCellText(out, cell);
+    std::size_t chars = 0;
+    out.append(texts.Text(cell, chars));
   }
 }
 
@@ -137,6 +256,8 @@ struct ShownColumns {
       if (report.columns[c].shown == left) continue;
       if (report.groupColumn == c) group = columns.size();
       columns.push_back(c);
+      const auto found = report.kits.find(c);
+      kits.push_back(found == report.kits.end() ? nullptr : &found->second);
     }
   }
   std::size_t Count() const { return columns.size(); }
@@ -150,94 +271,206 @@ struct ShownColumns {
   }
   // The cell of a row in shown column k; nothing where the row is short.
   const Cell& At(const std::vector<Cell>& row, std::size_t k) const {
-    static const Cell kNothing;
-    return columns[k] < row.size() ? row[columns[k]] : kNothing;
+    return columns[k] < row.size() ? row[columns[k]] : nothing_;
   }
   // The kits drawn in front of row r's cell of shown column k, when any.
   const KitColors* Kits(std::size_t r, std::size_t k) const {
-    const auto kits = report.kits.find(columns[k]);
-    if (kits == report.kits.end() || r >= kits->second.size() || !kits->second[r]) return nullptr;
-    return &*kits->second[r];
+    const auto* column = kits[k];
+    if (column == nullptr || r >= column->size() || !(*column)[r]) return nullptr;
+    return &*(*column)[r];
   }
   const Report& report;
   std::vector<std::size_t> columns;  // the report's column numbers, in order
   std::optional<std::size_t> group;  // the grouping column among them
+  // Each shown column's kits, when it has any.
+  std::vector<const std::vector<std::optional<KitColors>>*> kits;
 
  private:
   mutable std::vector<Cell> made_;
+  const Cell nothing_;
 };
 
-std::string RenderText(const ShownColumns& shown) {
-  const Report& report = shown.report;
-  const std::size_t n = shown.Count();
-  // Every cell's text is made once, into one string, each ended by a line
-  // feed (which no printable text holds), with its length and width in
-  // characters when they are short (as nearly every cell's is); the lines are
-  // then laid out from there.
-  constexpr std::size_t kLong = 255;  // a length or width to find again
-  struct Size {
-    std::uint8_t bytes, chars;
-  };
-  std::string texts;
-  texts.reserve((report.RowCount() + 1) * n * 8);
-  std::vector<Size> sizes;
-  sizes.reserve((report.RowCount() + 1) * n);
-  std::vector<std::size_t> widths(n, 0);
-  const auto measure = [&](std::size_t c, std::size_t begin) {
-    const std::size_t bytes = texts.size() - begin;
-    const std::size_t chars = CharCount(std::string_view(texts).substr(begin));
-    widths[c] = std::max(widths[c], chars);
-    sizes.push_back({static_cast<std::uint8_t>(std::min(bytes, kLong)),
-                     static_cast<std::uint8_t>(std::min(chars, kLong))});
-    texts += '\n';
-  };
-  for (std::size_t c = 0; c < n; ++c) {
-    const std::size_t begin = texts.size();
-    AppendPrintable(texts, shown.Title(c).title);
-    measure(c, begin);
+// Where a renderer's output goes: into one string, or given to a writer a
+// piece at a time, so that a large report is never whole in memory.
+class Output {
+ public:
+  explicit Output(const Writer* write) : write_(write) {
+    if (write_) text.reserve(kPiece + kPiece / 4);
   }
-  for (std::size_t r = 0; r < report.RowCount(); ++r) {
-    const auto& row = shown.Row(r);
-    for (std::size_t c = 0; c < n; ++c) {
-      const std::size_t begin = texts.size();
-      AppendCellText(texts, shown.At(row, c));
-      measure(c, begin);
-    }
+  std::string text;
+  // At the end of a row: what is made so far goes to the writer once it is
+  // a piece long.
+  void RowDone() {
+    if (write_ && text.size() >= kPiece) Flush();
+  }
+  // Whether the text is made whole, for no writer.
+  bool Whole() const { return write_ == nullptr; }
+  // At the end: the rest goes to the writer; the whole text when there is
+  // none.
+  std::string Finish() {
+    if (!write_) return std::move(text);
+    if (!text.empty()) Flush();
+    return {};
   }
 
-  std::size_t total = 0;
-  for (std::size_t c = 0; c < n; ++c) total += widths[c] + (c > 0 ? 2 : 0);
-  std::string out;
-  out.reserve(report.league.size() + report.title.size() + 4 +
-              (total + 1) * (report.RowCount() + 2));
-  std::size_t next = 0;  // where the next cell's text starts
-  const Size* size = sizes.data();
-  const auto line = [&] {
-    const std::size_t start = out.size();
-    for (std::size_t c = 0; c < n; ++c, ++size) {
-      const std::size_t bytes =
-          size->bytes < kLong ? size->bytes : texts.find('\n', next + kLong) - next;
-      const std::string_view text = std::string_view(texts).substr(next, bytes);
-      next += bytes + 1;
-      const std::size_t pad = widths[c] - (size->chars < kLong ? size->chars : CharCount(text));
-      const bool numeric = shown.Title(c).numeric;
-      if (c > 0) out.append(2, ' ');
-      if (numeric) out.append(pad, ' ');
-      out.append(text);
-      if (!numeric && c + 1 != n) out.append(pad, ' ');
+ private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+  void Flush() {
+    (*write_)(text);
+    text.clear();
+  }
+  const Writer* write_;
+};
+
+// The cells' texts as RenderText's first pass keeps them for its second:
+// one byte before each, its length (with kWide for a text cell, whose
+// characters may take more than a byte each), or kRepeat or kLong followed
+// by four bytes, a repeated text's number or a long text's length.
+class MadeCells {
+ public:
+  static constexpr unsigned char kWide = 0x80;
+  static constexpr unsigned char kRepeat = 0x7E;
+  static constexpr unsigned char kLong = 0x7F;
+
+  void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
+  void AddRepeated(std::uint32_t index) {
+    bytes_ += static_cast<char>(kRepeat);
+    AddWord(index);
+  }
+  void AddText(std::string_view text, bool wide) {
+    const unsigned char flag = wide ? kWide : 0;
+    if (text.size() < kRepeat) {
+      bytes_ += static_cast<char>(flag | text.size());
+    } else {
+      if (text.size() > UINT32_MAX) throw std::length_error("a cell of more than 4 GB");
+      bytes_ += static_cast<char>(flag | kLong);
+      AddWord(static_cast<std::uint32_t>(text.size()));
     }
-    while (out.size() > start && out.back() == ' ') out.pop_back();
-    out += '\n';
+    bytes_.append(text);
+  }
+
+  // Reads the cells back in order.
+  class Reader {
+   public:
+    Reader(const MadeCells& made, const CellTexts& texts)
+        : at_(made.bytes_.data()), texts_(texts) {}
+    std::string_view Next(std::size_t& chars) {
+      const auto head = static_cast<unsigned char>(*at_++);
+      const unsigned char kind = head & ~kWide;
+      if (kind == kRepeat) {
+        const std::uint32_t index = Word();
+        chars = texts_.RepeatChars(index);
+        return texts_.Repeat(index);
+      }
+      const std::size_t length = kind == kLong ? Word() : kind;
+      const std::string_view text(at_, length);
+      at_ += length;
+      chars = head & kWide ? CharCount(text) : length;
+      return text;
+    }
+
+   private:
+    std::uint32_t Word() {
+      std::uint32_t word = 0;
+      std::memcpy(&word, at_, sizeof word);
+      at_ += sizeof word;
+      return word;
+    }
+    const char* at_;
+    const CellTexts& texts_;
+  };
+
+ private:
+  void AddWord(std::uint32_t word) {
+    char bytes[sizeof word];
+    std::memcpy(bytes, &word, sizeof word);
+    bytes_.append(bytes, sizeof bytes);
+  }
+  std::string bytes_;
+};
+
+std::string RenderText(const ShownColumns& shown, Output& output) {
+  const Report& report = shown.report;
+  const std::size_t n = shown.Count();
+  const std::size_t rows = report.RowCount();
+  CellTexts texts(report.texts);
+  // A first pass over the rows makes every cell's text once, keeps it, and
+  // finds the widths of the columns in characters and the most bytes beyond
+  // one a character that a cell of each holds; a second one writes the
+  // lines from there, each straight into the output, whose room for a line
+  // is known by then.
+  std::vector<std::string> titles(n);
+  std::vector<std::size_t> widths(n, 0), beyond(n, 0);
+  for (std::size_t c = 0; c < n; ++c) {
+    AppendPrintable(titles[c], shown.Title(c).title);
+    widths[c] = CharCount(titles[c]);
+    beyond[c] = titles[c].size() - widths[c];
+  }
+  MadeCells made;
+  made.Reserve(rows * n * 4);
+  for (std::size_t r = 0; r < rows; ++r) {
+    const auto& row = shown.Row(r);
+    for (std::size_t c = 0; c < n; ++c) {
+      const Cell& cell = shown.At(row, c);
+      std::size_t chars = 0;
+      const std::string_view text = texts.Text(cell, chars);
+      widths[c] = std::max(widths[c], chars);
+      beyond[c] = std::max(beyond[c], text.size() - chars);
+      if (const auto* repeated = std::get_if<Repeated>(&cell)) {
+        made.AddRepeated(repeated->index);
+      } else {
+        made.AddText(text, std::holds_alternative<std::string>(cell));
+      }
+    }
+  }
+  std::size_t total = 0, room = 1;
+  for (std::size_t c = 0; c < n; ++c) {
+    total += widths[c] + (c > 0 ? 2 : 0);
+    room += widths[c] + beyond[c] + (c > 0 ? 2 : 0);
+  }
+
+  std::vector<char> numeric(n);
+  for (std::size_t c = 0; c < n; ++c) numeric[c] = shown.Title(c).numeric;
+  std::string& out = output.text;
+  if (output.Whole()) out.reserve((rows + 4) * room + report.league.size() + report.title.size());
+  // A line of cells, the blanks at its end taken away.
+  const auto line = [&](auto&& textOf) {
+    const std::size_t at = out.size();
+    out.resize(at + room);
+    char* const begin = out.data() + at;
+    char* p = begin;
+    for (std::size_t c = 0; c < n; ++c) {
+      std::size_t chars = 0;
+      const std::string_view text = textOf(c, chars);
+      const std::size_t pad = widths[c] - chars;
+      if (c > 0) {
+        *p++ = ' ';
+        *p++ = ' ';
+      }
+      if (numeric[c]) p = std::fill_n(p, pad, ' ');
+      p = std::copy(text.begin(), text.end(), p);
+      if (!numeric[c] && c + 1 != n) p = std::fill_n(p, pad, ' ');
+    }
+    while (p > begin && p[-1] == ' ') --p;
+    *p++ = '\n';
+    out.resize(at + static_cast<std::size_t>(p - begin));
   };
   AppendPrintable(out, report.league);
   out += '\n';
   AppendPrintable(out, report.title);
   out += "\n\n";
-  line();
+  line([&](std::size_t c, std::size_t& chars) {
+    chars = CharCount(titles[c]);
+    return std::string_view(titles[c]);
+  });
   out.append(total, '-');
   out += '\n';
-  for (std::size_t r = 0; r < report.RowCount(); ++r) line();
-  return out;
+  MadeCells::Reader cells(made, texts);
+  for (std::size_t r = 0; r < rows; ++r) {
+    line([&cells](std::size_t, std::size_t& chars) { return cells.Next(chars); });
+    output.RowDone();
+  }
+  return output.Finish();
 }
 
 void AppendCsvField(std::string& out, std::string_view text) {
@@ -257,18 +490,25 @@ void AppendCsvField(std::string& out, std::string_view text) {
 // written by anyone: "=HYPERLINK(...)") is given a leading apostrophe, which
 // spreadsheets read as "this is text". Numbers are cells of their own kind
 // and keep their minus sign.
-void AppendCsvText(std::string& out, std::string& scratch, const Cell& cell) {
-  scratch.clear();
-  AppendCellText(scratch, cell);
-  if (std::holds_alternative<std::string>(cell) && !scratch.empty() &&
-      std::string_view("=+-@\t\r").find(scratch.front()) != std::string_view::npos)
-    scratch.insert(scratch.begin(), '\'');
-  AppendCsvField(out, scratch);
+void AppendCsvText(std::string& out, std::string_view text, bool readsAsText) {
+  if (readsAsText && !text.empty() &&
+      std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
+    std::string marked = "'";
+    marked += text;
+    AppendCsvField(out, marked);
+    return;
+  }
+  AppendCsvField(out, text);
 }
 
-std::string RenderCsv(const ShownColumns& shown) {
+std::string RenderCsv(const ShownColumns& shown, Output& output) {
   const Report& report = shown.report;
-  std::string out, scratch;
+  CellTexts texts(report.texts);
+  // The repeated texts as fields, once.
+  std::vector<std::string> fields(report.texts.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) AppendCsvText(fields[i], texts.Repeat(i), true);
+  std::string& out = output.text;
+  std::string scratch;
   for (std::size_t c = 0; c < shown.Count(); ++c) {
     if (c > 0) out += ',';
     scratch.clear();
@@ -280,16 +520,31 @@ std::string RenderCsv(const ShownColumns& shown) {
     const auto& row = shown.Row(r);
     for (std::size_t c = 0; c < shown.Count(); ++c) {
       if (c > 0) out += ',';
-      AppendCsvText(out, scratch, shown.At(row, c));
+      const Cell& cell = shown.At(row, c);
+      if (const auto* repeated = std::get_if<Repeated>(&cell)) {
+        out += fields[repeated->index];
+        continue;
+      }
+      std::size_t chars = 0;
+      const std::string_view text = texts.Text(cell, chars);
+      // A number needs no quotes; a score may, as text, need its apostrophe.
+      if (PlainNumber(cell) && !std::holds_alternative<Scoreline>(cell)) {
+        out.append(text);
+      } else {
+        AppendCsvText(out, text, ReadsAsText(cell));
+      }
     }
     out += '\n';
+    output.RowDone();
   }
-  return out;
+  return output.Finish();
 }
 
-std::string RenderJson(const ShownColumns& shown) {
+std::string RenderJson(const ShownColumns& shown, Output& output) {
   const Report& report = shown.report;
-  std::string out = "{\n  \"version\": ";
+  CellTexts texts(report.texts);
+  std::string& out = output.text;
+  out += "{\n  \"version\": ";
   AppendNumber(out, kJsonVersion);
   out += ",\n  \"league\": ";
   AppendJsonString(out, report.league);
@@ -306,57 +561,78 @@ std::string RenderJson(const ShownColumns& shown) {
     out += "  ";
     AppendJsonString(out, name);
     out += ": ";
-    AppendJsonValue(out, value);
+    AppendJsonValue(out, report, texts, value);
     out += ",\n";
+  }
+  // Each column's key, with what goes before it, once.
+  std::vector<std::string> keys(shown.Count());
+  for (std::size_t c = 0; c < shown.Count(); ++c) {
+    if (c > 0) keys[c] = ", ";
+    AppendJsonString(keys[c], shown.Title(c).key);
+    keys[c] += ": ";
   }
   out += "  \"rows\": [";
   for (std::size_t r = 0; r < report.RowCount(); ++r) {
     const auto& row = shown.Row(r);
     out += r == 0 ? "\n    {" : ",\n    {";
     for (std::size_t c = 0; c < shown.Count(); ++c) {
-      if (c > 0) out += ", ";
-      AppendJsonString(out, shown.Title(c).key);
-      out += ": ";
-      AppendJsonValue(out, shown.At(row, c));
+      out += keys[c];
+      AppendJsonValue(out, report, texts, shown.At(row, c));
     }
     out += '}';
+    output.RowDone();
   }
   out += report.RowCount() == 0 ? "]\n}\n" : "\n  ]\n}\n";
-  return out;
+  return output.Finish();
+}
+
+// A printable text with what HTML gives a meaning escaped.
+void AppendHtmlEscaped(std::string& out, std::string_view text) {
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char* entity = nullptr;
+    switch (text[i]) {
+      case '&':
+        entity = "&amp;";
+        break;
+      case '<':
+        entity = "&lt;";
+        break;
+      case '>':
+        entity = "&gt;";
+        break;
+      case '"':
+        entity = "&quot;";
+        break;
+      case '\'':
+        entity = "&#39;";
+        break;
+      default:
+        continue;
+    }
+    out.append(text.substr(from, i - from));
+    out += entity;
+    from = i + 1;
+  }
+  out.append(text.substr(from));
 }
 
 void AppendHtml(std::string& out, std::string& scratch, std::string_view text) {
   scratch.clear();
   AppendPrintable(scratch, text);
-  for (const char c : scratch) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
+  AppendHtmlEscaped(out, scratch);
 }
 
 // 0xBBGGRR as a CSS colour.
 void AppendCssColor(std::string& out, std::uint32_t code) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", code & 0xFF, (code >> 8) & 0xFF,
-                (code >> 16) & 0xFF);
-  out += buf;
+  static constexpr char kHex[] = "0123456789abcdef";
+  char css[7] = {'#'};
+  for (int k = 0; k < 3; ++k) {
+    const unsigned byte = (code >> (8 * k)) & 0xFF;
+    css[1 + 2 * k] = kHex[byte >> 4];
+    css[2 + 2 * k] = kHex[byte & 0xF];
+  }
+  out.append(css, sizeof css);
 }
 
 constexpr const char* kStyle =
@@ -379,10 +655,14 @@ td { border-bottom: 1px solid #ccc; }
 }
 )";
 
-std::string RenderHtml(const ShownColumns& shown) {
+std::string RenderHtml(const ShownColumns& shown, Output& output) {
   const Report& report = shown.report;
-  std::string out, scratch;
-  out.reserve(2048 + report.RowCount() * 64 * std::max<std::size_t>(shown.Count(), 1));
+  CellTexts texts(report.texts);
+  // The repeated texts as HTML, once.
+  std::vector<std::string> html(report.texts.size());
+  for (std::size_t i = 0; i < html.size(); ++i) AppendHtmlEscaped(html[i], texts.Repeat(i));
+  std::string& out = output.text;
+  std::string scratch;
   out += "<!DOCTYPE html>\n<html lang=\"tr\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
   AppendHtml(out, scratch, report.league);
   out += " - ";
@@ -403,51 +683,69 @@ std::string RenderHtml(const ShownColumns& shown) {
   out += "</tr></thead>\n";
   if (!shown.group) out += "<tbody>\n";
   std::optional<std::string> group;  // the value of the run of rows being printed
-  std::string text;
+  std::unordered_map<std::uint64_t, std::string> kitHtml;
+  std::vector<std::string> cellOpens;  // each column's opening tag of a cell
+  for (std::size_t c = 0; c < shown.Count(); ++c)
+    cellOpens.push_back(shown.Title(c).numeric ? "<td class=\"n\">" : "<td>");
   for (std::size_t r = 0; r < report.RowCount(); ++r) {
     const auto& row = shown.Row(r);
     if (shown.group) {
-      text.clear();
-      AppendCellText(text, shown.At(row, *shown.group));
+      std::size_t chars = 0;
+      const std::string_view text = texts.Text(shown.At(row, *shown.group), chars);
       if (text != group) {
         if (group) out += "</tbody>\n";
-        group = text;
+        group = std::string(text);
         out += "<tbody>\n<tr class=\"group\"><th colspan=\"";
         AppendNumber(out, static_cast<std::int64_t>(shown.Count()) - 1);
         out += "\">";
-        AppendHtml(out, scratch, text + ". " + shown.Title(*shown.group).title);
+        AppendHtml(out, scratch, *group + ". " + shown.Title(*shown.group).title);
         out += "</th></tr>\n";
       }
     }
     out += "<tr>";
     for (std::size_t c = 0; c < shown.Count(); ++c) {
       if (shown.group == c) continue;
-      out += shown.Title(c).numeric ? "<td class=\"n\">" : "<td>";
+      out += cellOpens[c];
       if (const KitColors* kits = shown.Kits(r, c)) {
-        for (const std::uint32_t code : {kits->first, kits->second}) {
-          out += "<span class=\"kit\" style=\"background:";
-          AppendCssColor(out, code);
-          out += "\"></span>";
+        // A league has few kits: each one's HTML is made once.
+        const std::uint64_t key = (std::uint64_t{kits->first} << 32) | kits->second;
+        auto [found, added] = kitHtml.try_emplace(key);
+        if (added) {
+          for (const std::uint32_t code : {kits->first, kits->second}) {
+            found->second += "<span class=\"kit\" style=\"background:";
+            AppendCssColor(found->second, code);
+            found->second += "\"></span>";
+          }
         }
+        out += found->second;
       }
-      text.clear();
-      AppendCellText(text, shown.At(row, c));
-      AppendHtml(out, scratch, text);
+      const Cell& cell = shown.At(row, c);
+      std::size_t chars = 0;
+      if (const auto* repeated = std::get_if<Repeated>(&cell)) {
+        out += html[repeated->index];
+      } else if (PlainNumber(cell)) {
+        out += texts.Text(cell, chars);
+      } else {
+        AppendHtmlEscaped(out, texts.Text(cell, chars));
+      }
       out += "</td>";
     }
     out += "</tr>\n";
+    output.RowDone();
   }
   if (!shown.group || group) out += "</tbody>\n";
   out += "</table>\n</body>\n</html>\n";
-  return out;
+  return output.Finish();
 }
 
 }  // namespace
 
-std::string TextOf(const Cell& cell) {
-  std::string text;
-  AppendCellText(text, cell);
-  return text;
+std::string TextOf(const Report& report, const Cell& cell) {
+  if (const auto* repeated = std::get_if<Repeated>(&cell))
+    return Printable(report.texts[repeated->index]);
+  CellTexts texts({});
+  std::size_t chars = 0;
+  return std::string(texts.Text(cell, chars));
 }
 
 std::string JsonString(const std::string& text) {
@@ -497,19 +795,32 @@ std::string Escaped(const std::string& text) {
   return out;
 }
 
-std::string Render(const Report& report, Format format) {
+namespace {
+
+std::string RenderTo(const Report& report, Format format, const Writer* write) {
   const ShownColumns shown(report, format == Format::Json);
+  Output output(write);
   switch (format) {
     case Format::Csv:
-      return RenderCsv(shown);
+      return RenderCsv(shown, output);
     case Format::Json:
-      return RenderJson(shown);
+      return RenderJson(shown, output);
     case Format::Html:
-      return RenderHtml(shown);
+      return RenderHtml(shown, output);
     case Format::Text:
       break;
   }
-  return RenderText(shown);
+  return RenderText(shown, output);
+}
+
+}  // namespace
+
+std::string Render(const Report& report, Format format) {
+  return RenderTo(report, format, nullptr);
+}
+
+void Render(const Report& report, Format format, const Writer& write) {
+  RenderTo(report, format, &write);
 }
 
 }  // namespace bz::lig

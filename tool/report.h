@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -32,7 +33,19 @@ struct Chance {
   double shown = 0.0;
   double exact = 0.0;
 };
-using Cell = std::variant<std::monostate, std::string, std::int64_t, Fraction, Unsigned, Chance>;
+// A text that many rows repeat (a team's name, hundreds of times in a large
+// fixture), kept once in the report's texts and named by its place there:
+// each form prepares it once instead of at every row.
+struct Repeated {
+  std::uint32_t index = 0;
+};
+// A score as a person reads it, "2-1": a text, made as it is printed.
+struct Scoreline {
+  int home = 0;
+  int away = 0;
+};
+using Cell = std::variant<std::monostate, std::string, std::int64_t, Fraction, Unsigned, Chance,
+                          Repeated, Scoreline>;
 
 // The forms a column is printed in: a score reads "2-1" to a person and is two
 // numbers to a program, a team number is of use to a program alone.
@@ -61,6 +74,8 @@ struct Report {
   std::optional<int> week;  // the week the table stands at, when it has one
   std::vector<Column> columns;
   std::vector<std::vector<Cell>> rows;
+  // The texts that Repeated cells name.
+  std::vector<std::string> texts;
   // A report too large to keep whole (the fixture of the largest league has
   // 9,604 rows) makes its rows as they are printed instead: rowCount rows,
   // makeRow(r, cells) putting row r's cells into the empty vector given, and
@@ -82,9 +97,16 @@ struct Report {
 
 std::string Render(const Report& report, Format format);
 
-// A cell as the text, CSV and HTML forms show it (JSON writes numbers as
-// numbers).
-std::string TextOf(const Cell& cell);
+// What takes a report's output a piece at a time.
+using Writer = std::function<void(std::string_view)>;
+// The same output given to write in pieces of about 64 KiB as it is made, so
+// that a large report (the fixture of the largest league is 0.7 MB of text,
+// 2.4 MB of JSON) is never whole in memory.
+void Render(const Report& report, Format format, const Writer& write);
+
+// A cell of the report as the text, CSV and HTML forms show it (JSON writes
+// numbers as numbers).
+std::string TextOf(const Report& report, const Cell& cell);
 
 // A text as a JSON string, in quotes, with what JSON must escape escaped.
 std::string JsonString(const std::string& text);

@@ -122,16 +122,11 @@ class JsonReader {
     std::string out;
     for (;;) {
       std::size_t end = at_;
-      while (end < text_.size() && text_[end] != '"' && text_[end] != '\\') {
-        if (static_cast<unsigned char>(text_[end]) < 0x20) {
-          at_ = end;
-          Fail("metnin içinde denetim karakteri");
-        }
-        ++end;
-      }
+      while (end < text_.size() && !kStringStops[static_cast<unsigned char>(text_[end])]) ++end;
       out.append(text_, at_, end - at_);
       at_ = end;
       if (at_ >= text_.size()) Fail("kapanmamış metin");
+      if (static_cast<unsigned char>(text_[at_]) < 0x20) Fail("metnin içinde denetim karakteri");
       if (text_[at_++] == '"') return out;
       Escape(out);
     }
@@ -163,7 +158,7 @@ class JsonReader {
   void Skip(int depth) {
     switch (Peek()) {
       case JsonKind::Object:
-        Object(depth, [&](const std::string&) { Skip(depth + 1); });
+        Object(depth, [&](std::string_view) { Skip(depth + 1); });
         break;
       case JsonKind::Array:
         Array(depth, [&] { Skip(depth + 1); });
@@ -191,6 +186,15 @@ class JsonReader {
   // Nesting deeper than a season file needs is refused before the stack is.
   static constexpr int kMaxDepth = 100;
 
+  // The bytes that end a run of a string's plain text: its closing quote,
+  // an escape, and the control characters it may not hold.
+  static constexpr std::array<bool, 256> kStringStops = [] {
+    std::array<bool, 256> stops{};
+    for (int c = 0; c < 0x20; ++c) stops[c] = true;
+    stops['"'] = stops['\\'] = true;
+    return stops;
+  }();
+
   // The character at the reading position, for a message.
   std::string Shown() const {
     if (at_ >= text_.size()) return "dosya sonu";
@@ -199,13 +203,18 @@ class JsonReader {
   }
 
   void SkipSpace() {
+    // A pretty-printed file indents every line: the blanks are passed by a
+    // table, 1 for a blank and 2 for a line feed, which also counts a line.
+    static constexpr std::array<unsigned char, 256> kBlank = [] {
+      std::array<unsigned char, 256> blank{};
+      blank[' '] = blank['\t'] = blank['\r'] = 1;
+      blank['\n'] = 2;
+      return blank;
+    }();
     while (at_ < text_.size()) {
-      const char c = text_[at_];
-      if (c == '\n') {
-        ++line_;
-      } else if (c != ' ' && c != '\t' && c != '\r') {
-        return;
-      }
+      const unsigned char kind = kBlank[static_cast<unsigned char>(text_[at_])];
+      if (kind == 0) return;
+      line_ += kind >> 1;
       ++at_;
     }
   }
@@ -413,7 +422,7 @@ SeasonMatch ReadMatch(JsonReader& reader, int depth) {
     if (kind != JsonKind::String) reader.Fail(std::string("\"") + key + "\" bir metin değil");
     return Trim(reader.String());
   };
-  reader.Object(depth, [&](const std::string& key) {
+  reader.Object(depth, [&](std::string_view key) {
     if (key == "round") {
       round = text("round", true);
     } else if (key == "team1") {
@@ -438,7 +447,7 @@ SeasonMatch ReadMatch(JsonReader& reader, int depth) {
       } else if (kind != JsonKind::Object) {
         reader.Fail("\"score\" bir nesne değil");
       } else {
-        reader.Object(depth + 1, [&](const std::string& part) {
+        reader.Object(depth + 1, [&](std::string_view part) {
           if (part == "ft") {
             ReadFullTime(reader, depth + 2, match);
           } else {
@@ -482,7 +491,7 @@ Season ParseJson(std::string_view text, const std::string& fileName) {
   if (reader.Peek() != JsonKind::Object) reader.Fail("bir nesne değil");
   const int line = reader.Line();
   bool matches = false;
-  reader.Object(0, [&](const std::string& key) {
+  reader.Object(0, [&](std::string_view key) {
     if (key == "name") {
       if (reader.Peek() != JsonKind::String) reader.Fail("\"name\" bir metin değil");
       season.Name = Trim(reader.String());
@@ -516,7 +525,9 @@ struct CsvRecord {
 class CsvReader {
  public:
   CsvReader(std::string_view text, char separator, const std::string& fileName)
-      : text_(text), separator_(separator), fileName_(fileName) {}
+      : text_(text), separator_(separator), fileName_(fileName) {
+    for (const char c : {'"', separator, '\n', '\r'}) stops_[static_cast<unsigned char>(c)] = true;
+  }
 
   // The next record into record (its fields reused); false at the end.
   bool Next(CsvRecord& record) {
@@ -533,11 +544,14 @@ class CsvReader {
   void ReadRecord(CsvRecord& record) {
     record.line = line_;
     std::size_t count = 0;
-    const auto field = [&]() -> std::string& {
+    // The field being read, its string reused from the record before.
+    const auto next = [&]() -> std::string& {
       if (count == record.fields.size()) record.fields.emplace_back();
-      return record.fields[count];
+      std::string& field = record.fields[count];
+      field.clear();
+      return field;
     };
-    field().clear();
+    std::string* field = &next();
     bool quoted = false;  // inside a quoted field
     wasQuoted_ = false;   // the field began with a quote
     for (;;) {
@@ -545,27 +559,40 @@ class CsvReader {
         if (quoted) Malformed(fileName_, record.line, "kapanmamış tırnak");
         break;
       }
+      if (!quoted && !wasQuoted_) {
+        // Plain text goes into the field in one piece, up to the next byte
+        // that may end it.
+        std::size_t end = at_;
+        while (end < text_.size() && !stops_[static_cast<unsigned char>(text_[end])]) ++end;
+        field->append(text_, at_, end - at_);
+        at_ = end;
+        if (at_ >= text_.size()) continue;
+      } else if (quoted) {
+        // Inside quotes, up to the next quote, line feeds counted.
+        const std::size_t end = std::min(text_.find('"', at_), text_.size());
+        const std::string_view run = text_.substr(at_, end - at_);
+        line_ += static_cast<int>(std::count(run.begin(), run.end(), '\n'));
+        field->append(run);
+        at_ = end;
+        if (at_ >= text_.size()) continue;
+      }
       const char c = text_[at_++];
       if (quoted) {
-        if (c == '"') {
-          if (at_ < text_.size() && text_[at_] == '"') {
-            field() += '"';
-            ++at_;
-          } else {
-            quoted = false;
-          }
+        // A quote: doubled it is one, else it closes the field.
+        if (at_ < text_.size() && text_[at_] == '"') {
+          *field += '"';
+          ++at_;
         } else {
-          if (c == '\n') ++line_;
-          field() += c;
+          quoted = false;
         }
         continue;
       }
-      if (c == '"' && !wasQuoted_ && Trim(field()).empty()) {
-        field().clear();
+      if (c == '"' && !wasQuoted_ && Trim(*field).empty()) {
+        field->clear();
         quoted = wasQuoted_ = true;
       } else if (c == separator_) {
         ++count;
-        field().clear();
+        field = &next();
         wasQuoted_ = false;
       } else if (c == '\n') {
         ++line_;
@@ -575,7 +602,7 @@ class CsvReader {
       } else if (wasQuoted_ && c != ' ') {
         Malformed(fileName_, line_, "kapanan tırnaktan sonra " + std::string(1, c));
       } else if (!wasQuoted_) {
-        field() += c;
+        *field += c;
       }
     }
     record.fields.resize(count + 1);
@@ -583,6 +610,8 @@ class CsvReader {
 
   std::string_view text_;
   char separator_;
+  // The bytes that end a run of plain text outside quotes.
+  std::array<bool, 256> stops_{};
   const std::string& fileName_;
   std::size_t at_ = 0;
   int line_ = 1;
@@ -604,8 +633,15 @@ struct CsvColumn {
   std::optional<std::size_t> index = std::nullopt;
 };
 
-std::optional<int> CsvGoals(const std::string& text) {
-  const std::string t = Trim(text);
+// A text without the blanks around it, in place.
+std::string_view TrimmedView(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::optional<int> CsvGoals(std::string_view text) {
+  const std::string_view t = TrimmedView(text);
   int goals = 0;
   const auto result = std::from_chars(t.data(), t.data() + t.size(), goals);
   if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos ||
@@ -638,7 +674,7 @@ bool CsvPair(const CsvRecord& record, const std::array<CsvColumn, kColumnCount>&
   if (!columns[first].index) return false;
   const std::string& h = record.fields[*columns[first].index];
   const std::string& a = record.fields[*columns[first + 1].index];
-  if (Trim(h).empty() && Trim(a).empty()) return false;
+  if (TrimmedView(h).empty() && TrimmedView(a).empty()) return false;
   const auto homeGoals = CsvGoals(h);
   const auto awayGoals = CsvGoals(a);
   if (!homeGoals || !awayGoals) {
@@ -711,6 +747,12 @@ Season ParseCsv(std::string_view text, const std::string& fileName) {
   }
 
   Season season;
+  // A line a match, nearly: room for them all at once.
+  std::size_t lines = 1;
+  for (std::size_t at = text.find('\n'); at != std::string_view::npos && lines <= kMaxSeasonMatches;
+       at = text.find('\n', at + 1))
+    ++lines;
+  season.Matches.reserve(lines);
   CsvRecord record;
   while (reader.Next(record)) {
     if (record.fields.size() < needed) {
@@ -720,9 +762,9 @@ Season ParseCsv(std::string_view text, const std::string& fileName) {
     }
     SeasonMatch match;
     match.Line = record.line;
-    match.Round = Trim(record.fields[*columns[kRound].index]);
-    match.Home = Trim(record.fields[*columns[kHome].index]);
-    match.Away = Trim(record.fields[*columns[kAway].index]);
+    match.Round = TrimmedView(record.fields[*columns[kRound].index]);
+    match.Home = TrimmedView(record.fields[*columns[kHome].index]);
+    match.Away = TrimmedView(record.fields[*columns[kAway].index]);
     if (match.Home.empty() || match.Away.empty()) {
       Malformed(fileName, record.line, "takım adı boş");
     }

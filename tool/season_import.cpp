@@ -230,6 +230,16 @@ void AppendRecord(const LeagueRecord& record, int leagueNo, std::vector<std::str
     throw;
   }
   made.clear();
+  // The registry's first record: the registry was made by this open, or by
+  // another one that only read, and its name is on disk only once the
+  // folder is.
+  if (leagueNo == 1) {
+    try {
+      SyncNewName(kRegistryFileName);
+    } catch (const ChangeNotDurable& error) {
+      notes.push_back("uyarı: " + OneLine(error.Message()));
+    }
+  }
   try {
     file.Close();
   } catch (const FileError& error) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <numeric>
 #include <optional>
+#include <unordered_map>
 
 #include "core/number_text.h"
 #include "data/rest_team.h"
@@ -64,8 +65,10 @@ class SeasonChecks {
   // ---- Names -------------------------------------------------------------------
 
   void CollectNames() {
-    std::map<std::string, std::size_t> byFolded;
-    std::map<std::string, std::size_t> index;  // a file's name -> its place in names_
+    std::unordered_map<std::string, std::size_t> byFolded;
+    std::unordered_map<std::string, std::size_t> index;  // a file's name -> its place in names_
+    byFolded.reserve(128);
+    index.reserve(128);
     for (const SeasonMatch& m : season_.Matches) {
       auto& teams = teams_.emplace_back();
       for (auto [name, team] : {std::pair{&m.Home, &teams.first}, {&m.Away, &teams.second}}) {
@@ -105,13 +108,16 @@ class SeasonChecks {
   // ---- Rounds ------------------------------------------------------------------
 
   void CollectRounds() {
-    std::map<std::string, std::size_t> byKey;
+    // A round is its week's, or, without a number, its own name's.
+    std::unordered_map<int, std::size_t> byWeek;
+    std::unordered_map<std::string, std::size_t> byName;
     for (std::size_t i = 0; i < season_.Matches.size(); ++i) {
       const SeasonMatch& m = season_.Matches[i];
-      const std::string key = m.Week ? "#" + Plain(*m.Week) : "=" + m.Round;
-      const auto [it, added] = byKey.try_emplace(key, rounds_.size());
-      if (added) rounds_.push_back({m.Round, m.Week, {}});
-      rounds_[it->second].Matches.push_back(i);
+      const std::size_t next = rounds_.size();
+      const std::size_t at = m.Week ? byWeek.try_emplace(*m.Week, next).first->second
+                                    : byName.try_emplace(m.Round, next).first->second;
+      if (at == next) rounds_.push_back({m.Round, m.Week, {}});
+      rounds_[at].Matches.push_back(i);
     }
   }
 

@@ -650,6 +650,8 @@ void ReplaceFile(const std::string& temp, const std::string& target) {
   SyncFolderAfterChange(temp, target);
 }
 
+void SyncNewName(const std::string& name) { SyncFolderAfterChange(name, name); }
+
 bool PublishFile(const std::string& temp, const std::string& target) {
   CheckInjected("rename", temp);
   CheckInjected("rename", target);

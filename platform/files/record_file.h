@@ -173,6 +173,12 @@ void RemoveIfPresent(const std::string& name);
 // so that a shared file stays shared. When only the folder's flush fails the
 // change has landed: the error is a ChangeNotDurable.
 void ReplaceFile(const std::string& temp, const std::string& target);
+// Flushes the folder that holds name, once a file was made under that name
+// by opening it (which, unlike PublishFile, leaves the new name to the
+// system's own time), so that the name lasts. A failure is a
+// ChangeNotDurable: the file is there, and may not survive a power cut.
+// Fails in tests as "syncdir".
+void SyncNewName(const std::string& name);
 // Gives temp the target's name in one step that never replaces a file (a
 // second name for it, then the temporary name removed), then flushes the
 // folder: at every moment the target's name is missing or carries the whole

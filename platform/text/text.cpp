@@ -1,14 +1,12 @@
 #include "platform/text/text.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace bz {
@@ -25,64 +23,44 @@ std::size_t SequenceLength(unsigned char lead) {
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// The character of every byte of the code page, as the C library's iconv
-// gives it, taken once: every later conversion is a look-up, and the one
-// conversion of the run is opened, used and closed here.
+// The characters of the bytes 0x80..0xFF of code page 1254 (below 0x80 it is
+// ASCII); 0 where the code page leaves a byte undefined. It is Latin-1 but
+// for the punctuation of 0x80..0x9F and the six Turkish letters Ğ İ Ş ğ ı ş
+// (0xD0, 0xDD, 0xDE, 0xF0, 0xFD, 0xFE). A table of the program's own rather
+// than the C library's converter: that one loads a module of its own at
+// every start of the league tool, which costs more than the tool's work on a
+// small league.
+constexpr std::array<char32_t, 128> MakeUpperHalf() {
+  std::array<char32_t, 128> upper{};
+  constexpr char32_t kPunctuation[32] = {
+      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0,      0,      0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0,      0x0178};
+  for (int b = 0; b < 32; ++b) upper[b] = kPunctuation[b];
+  for (int b = 0xA0; b <= 0xFF; ++b) upper[b - 0x80] = static_cast<char32_t>(b);
+  upper[0xD0 - 0x80] = 0x011E;
+  upper[0xDD - 0x80] = 0x0130;
+  upper[0xDE - 0x80] = 0x015E;
+  upper[0xF0 - 0x80] = 0x011F;
+  upper[0xFD - 0x80] = 0x0131;
+  upper[0xFE - 0x80] = 0x015F;
+  return upper;
+}
+constexpr std::array<char32_t, 128> kUpperHalf = MakeUpperHalf();
+
+// The UTF-8 form of every byte of the code page, made once: every later
+// conversion is a look-up. The way back (a character to its byte) is made
+// only when first needed, since most runs of the tool only read.
 class CodePage {
  public:
   CodePage() {
-    const iconv_t cd = iconv_open("UTF-8", "CP1254");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-      throw std::runtime_error("iconv cannot convert CP1254 to UTF-8");
-    // All 256 bytes in one pass; a byte iconv refuses (EILSEQ) has no
-    // character and is stepped over.
-    std::array<char, 256> all;
-    for (int b = 0; b < 256; ++b) all[b] = static_cast<char>(b);
-    std::string decoded(256 * 4, '\0');
-    char* in = all.data();
-    std::size_t inLeft = all.size();
-    char* out = decoded.data();
-    std::size_t outLeft = decoded.size();
-    std::array<bool, 256> defined{};
-    while (inLeft > 0) {
-      char* const before = in;
-      const bool done = iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1);
-      for (char* b = before; b < in; ++b) defined[static_cast<unsigned char>(*b)] = true;
-      if (done) break;
-      if (errno != EILSEQ) {
-        iconv_close(cd);
-        throw std::runtime_error("iconv cannot convert CP1254 to UTF-8");
-      }
-      ++in;
-      --inLeft;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-    iconv_close(cd);
-    decoded.resize(decoded.size() - outLeft);
-
-    // Each byte of a single-byte code page is one character: the output
-    // splits into the characters of the defined bytes, in byte order.
-    std::size_t at = 0;
     for (int b = 0; b < 256; ++b) {
-      std::string& text = utf8_[b];
-      if (!defined[b]) {
-        // No character: the control character of the same number (all of
-        // them lie in 0x80..0x9F), so that the byte comes back unchanged.
-        undefined_[b] = true;
-        text = Utf8Of(static_cast<char32_t>(b));
-        continue;
-      }
-      const std::size_t length =
-          at < decoded.size() ? SequenceLength(static_cast<unsigned char>(decoded[at])) : 0;
-      if (length == 0 || at + length > decoded.size())
-        throw std::runtime_error("iconv gave no character for a byte of CP1254");
-      text = decoded.substr(at, length);
-      at += length;
-      bytes_.push_back({text, static_cast<unsigned char>(b)});
-      if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80)
-        ascii_[static_cast<unsigned char>(text[0])] = b;
+      const char32_t c = b < 0x80 ? static_cast<char32_t>(b) : kUpperHalf[b - 0x80];
+      // No character: the control character of the same number (all of
+      // them lie in 0x80..0x9F), so that the byte comes back unchanged.
+      undefined_[b] = c == 0 && b >= 0x80;
+      utf8_[b] = Utf8Of(undefined_[b] ? static_cast<char32_t>(b) : c);
     }
-    std::sort(bytes_.begin(), bytes_.end());
   }
 
   const std::string& Utf8(unsigned char b) const { return utf8_[b]; }
@@ -92,10 +70,14 @@ class CodePage {
   // page cannot hold it. The control characters of the undefined bytes go
   // back to those bytes.
   std::optional<unsigned char> Byte(std::string_view character) const {
-    if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
-      const int byte = ascii_[static_cast<unsigned char>(character[0])];
-      if (byte >= 0) return static_cast<unsigned char>(byte);
-    }
+    if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80)
+      return static_cast<unsigned char>(character[0]);
+    std::call_once(bytesMade_, [this] {
+      for (int b = 0x80; b < 256; ++b) {
+        if (!undefined_[b]) bytes_.push_back({utf8_[b], static_cast<unsigned char>(b)});
+      }
+      std::sort(bytes_.begin(), bytes_.end());
+    });
     const auto it = std::lower_bound(bytes_.begin(), bytes_.end(), character,
                                      [](const Entry& e, std::string_view c) { return e.utf8 < c; });
     if (it != bytes_.end() && it->utf8 == character) return it->byte;
@@ -114,14 +96,9 @@ class CodePage {
   };
   std::array<std::string, 256> utf8_;
   std::array<bool, 256> undefined_{};
-  std::vector<Entry> bytes_;  // sorted by utf8
-  // The byte of each ASCII character, for the common case; -1 for none.
-  std::array<int, 128> ascii_ = MakeNoBytes();
-  static std::array<int, 128> MakeNoBytes() {
-    std::array<int, 128> none;
-    none.fill(-1);
-    return none;
-  }
+  // The bytes 0x80..0xFF that hold a character, sorted by its UTF-8 form.
+  mutable std::once_flag bytesMade_;
+  mutable std::vector<Entry> bytes_;
 };
 
 const CodePage& Cp1254() {

@@ -25,6 +25,7 @@ enum class After {
   TempLeft,     // as before, and the temporary name that could not be removed
   UndoPending,  // the registry's failed write still to be undone; no new file
   Whole,        // as after the command; the failure came once all was written
+  NotDurable,   // as after the command, told as written but perhaps not lasting
 };
 
 struct FaultCase {
@@ -33,7 +34,8 @@ struct FaultCase {
   std::vector<const char*> steps;  // fail together
   std::string file;
   After after;
-  std::string named = {};  // the file the message names, when not file
+  std::string named = {};    // the file the message names, when not file
+  bool firstLeague = false;  // the folder holds no registry yet
 };
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
@@ -49,7 +51,7 @@ class FaultTest : public ::testing::TestWithParam<FaultCase> {
     other.Title = "Eski";
     other.DataFileName = "ESKI.DAT";
     other.NumTeams = 4;
-    LeagueRegistry().Write(1, other);
+    if (!GetParam().firstLeague) LeagueRegistry().Write(1, other);
     const std::vector<std::string> teams = {"Ankara", "Bursa", "Çorum", "Düzce"};
     WriteText("sezon.csv", RoundRobinCsv(teams, 2, 3));
     WriteText("yeni.csv", RoundRobinCsv(teams, 2, 5));
@@ -116,6 +118,16 @@ TEST_P(FaultTest, TellsTheUserAndLeavesNoPartOfAFile) {
       // stands, so the command succeeded.
       EXPECT_NE(run.err.find(told.substr(told.find('"'))), std::string::npos) << run.err;
       return;
+    case After::NotDurable:
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(now, done);
+      EXPECT_EQ(run.err, "balkovan-lig: uyarı: \"" + c.file +
+                             "\" dosyasındaki değişiklik kayıtlandı, ancak diske yazıldığı "
+                             "doğrulanamadı (injected failure (" +
+                             c.steps.front() +
+                             ")). Bir elektrik kesintisinde bu değişiklik "
+                             "kaybolabilir.\n");
+      return;
   }
 
   // Once the disk works again the same command starts from the old files.
@@ -154,6 +166,22 @@ INSTANTIATE_TEST_SUITE_P(
                   kRegistryFileName,
                   After::UndoPending},
         FaultCase{"ImportRegistryClose", false, {"close"}, kRegistryFileName, After::Whole},
+        // The first league of a folder makes the registry by opening it: its
+        // name lasts once the folder is flushed.
+        FaultCase{"ImportNewRegistryFolderFlush",
+                  false,
+                  {"syncdir"},
+                  kRegistryFileName,
+                  After::NotDurable,
+                  "",
+                  true},
+        FaultCase{"ImportNewRegistryWrite",
+                  false,
+                  {"write"},
+                  kRegistryFileName,
+                  After::Nothing,
+                  "",
+                  true},
         // update: the match file's temporary file and its rename.
         FaultCase{"UpdateTempOpen", true, {"open"}, kTemp, After::Nothing},
         FaultCase{"UpdateTempWrite", true, {"write"}, kTemp, After::Nothing},

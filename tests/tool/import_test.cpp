@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <tuple>
 
@@ -1058,6 +1059,66 @@ TEST_F(ImportTest, ForecastRanksByTheRuleItIsGiven) {
           .find("(10000 sezon, 0 oynanmamış maç, tohum 1, eşitlikte ikili averaj, ilk 1 çıkar, "
                 "son 3 düşer)"),
       std::string::npos);
+}
+
+// Without --tiebreak, table and forecast rank by the rule the standings
+// window keeps for the league in NAME.KUR; --tiebreak overrides it; the title
+// and the JSON name the rule used.
+TEST_F(ImportTest, TheLeaguesSavedRuleRanksUnlessTiebreakIsGiven) {
+  // A beats B, but B has the better goal difference: level on 6 points.
+  WriteText("lig.csv",
+            "round,home,away,home_goals,away_goals\n1,A,B,1,0\n1,C,D,0,0\n2,A,C,0,1\n2,B,D,5,0\n"
+            "3,D,A,0,1\n3,B,C,5,0\n");
+  Ok({"import", "lig.csv", "--file", "LIG.DAT"});
+  struct Case {
+    std::optional<std::string> ruleFile;  // LIG.KUR's bytes; none: no file
+    std::vector<std::string> option;
+    bool headToHead;  // the rule used
+  };
+  const Case cases[] = {
+      {std::nullopt, {}, false},
+      {"goals\n", {}, false},
+      {"head-to-head\n", {}, true},
+      // As an editor may leave it; and a file that names no rule.
+      {"head-to-head\r\n", {}, true},
+      {"head-to-head", {}, true},
+      {"ikili averaj\n", {}, false},
+      {"", {}, false},
+      {"head-to-head\n", {"--tiebreak", "goals"}, false},
+      {"goals\n", {"--tiebreak", "head-to-head"}, true},
+      {std::nullopt, {"--tiebreak", "head-to-head"}, true},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove("LIG.KUR");
+    if (c.ruleFile) WriteText("LIG.KUR", *c.ruleFile);
+    const auto run = [&](std::vector<std::string> args) {
+      args.insert(args.end(), c.option.begin(), c.option.end());
+      return Ok(args);
+    };
+    const std::string label =
+        c.ruleFile.value_or("(no file)") + " " + (c.option.empty() ? "" : c.option.back());
+    const char* title = c.headToHead ? "eşitlikte ikili averaj" : "eşitlikte genel averaj";
+    const std::string table = run({"table", "1", "--format", "csv"});
+    EXPECT_EQ(TableOrder(table).front(), c.headToHead ? "A" : "B") << label;
+    EXPECT_NE(run({"table", "1"}).find(std::string("(") + title + ")"), std::string::npos) << label;
+    EXPECT_NE(run({"table", "1", "--format", "json"})
+                  .find(std::string("\"tiebreak\": \"") +
+                        (c.headToHead ? "head-to-head" : "goals") + "\""),
+              std::string::npos)
+        << label;
+    const std::string forecast = run({"forecast", "1", "--seed", "1", "--format", "csv"});
+    EXPECT_NE(forecast.find(c.headToHead ? "\nA,100.0," : "\nB,100.0,"), std::string::npos)
+        << label << forecast;
+    EXPECT_NE(run({"forecast", "1", "--seed", "1"}).find(title), std::string::npos) << label;
+  }
+  // The other commands rank nothing and do not read the file.
+  std::filesystem::remove("LIG.KUR");
+  std::filesystem::create_directory("LIG.KUR");
+  EXPECT_EQ(Ok({"teams", "1", "--format", "csv"}).empty(), false);
+  std::string out, err;
+  EXPECT_EQ(lig::Run({"table", "1"}, out, err), 2);
+  EXPECT_EQ(err.rfind("balkovan-lig: \"LIG.KUR\"", 0), 0u) << err;
+  EXPECT_EQ(out, "");
 }
 
 // ---- An odd number of clubs ---------------------------------------------------------

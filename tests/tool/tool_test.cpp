@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -312,6 +313,81 @@ TEST(ToolReport, LongTextsKeepTheirColumns) {
   EXPECT_EQ(lig::Render(report, lig::Format::Text),
             "L\nT\n\nAd" + std::string(298, ' ') + "  Gol\n" + std::string(305, '-') + "\n" +
                 longName + "    1\nx" + std::string(299, ' ') + "   22\n");
+}
+
+// A text kept once for many rows, and a score made as it is printed, print
+// in every form as the plain texts they stand for: the same escapes, the same
+// apostrophe before what a spreadsheet would take for a formula (a score of
+// a damaged file may start with a minus), the same widths. Given to a writer
+// in pieces, a large report is the same bytes.
+TEST(ToolReport, RepeatedTextsAndScoresPrintAsTheirTexts) {
+  const std::vector<std::string> names = {"Şile, \"Gençler\"", "Bu\x01rsa\xC3", "=HYPERLINK(\"x\")",
+                                          "<b>&'Kars'</b>", "Çaykur Rizespor Kulübü"};
+  const std::vector<std::pair<int, int>> scores = {{2, 1}, {-1, 0}, {0, 0}, {32767, -32768}};
+  lig::Report repeated;
+  repeated.league = "L";
+  repeated.title = "T";
+  repeated.columns = {{"Hafta", "week", true},
+                      {"Ev", "home", false},
+                      {"Konuk", "away", false},
+                      {"Sonuç", "result", false}};
+  repeated.groupColumn = 0;
+  repeated.texts = names;
+  lig::Report plain = repeated;
+  plain.texts.clear();
+  for (std::size_t r = 0; r < 3000; ++r) {
+    const std::size_t home = r % names.size(), away = (r * 3 + 1) % names.size();
+    const auto [h, a] = scores[r % scores.size()];
+    const auto week = static_cast<std::int64_t>(r / 7 + 1);
+    repeated.rows.push_back({week, lig::Repeated{static_cast<std::uint32_t>(home)},
+                             lig::Repeated{static_cast<std::uint32_t>(away)},
+                             lig::Scoreline{h, a}});
+    plain.rows.push_back(
+        {week, names[home], names[away], std::to_string(h) + "-" + std::to_string(a)});
+  }
+  for (const lig::Format format :
+       {lig::Format::Text, lig::Format::Csv, lig::Format::Json, lig::Format::Html}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    const std::string whole = lig::Render(plain, format);
+    EXPECT_EQ(lig::Render(repeated, format), whole);
+    std::string pieces;
+    int count = 0;
+    lig::Render(repeated, format, [&](std::string_view piece) {
+      pieces += piece;
+      ++count;
+    });
+    EXPECT_EQ(pieces, whole);
+    EXPECT_GT(count, 1) << "a report of " << whole.size() << " bytes in one piece";
+  }
+  EXPECT_EQ(lig::TextOf(repeated, lig::Repeated{1}), "Bu?rsa?");
+  EXPECT_EQ(lig::TextOf(repeated, lig::Scoreline{-1, 0}), "-1-0");
+}
+
+// Fractions print as std::to_chars prints them in fixed form, which rounds
+// the exact binary value: also where the value lies on or near a half of
+// its last place.
+TEST(ToolReport, FractionsPrintAsToCharsFixesThem) {
+  std::vector<double> values = {0.0,   0.5,       1.5,        2.5,      0.125,  0.375, 2.675,
+                                1.005, 0.045,     99.95,      100.0,    0.0005, 0.05,  999999.5,
+                                1e6,   1e6 + 0.5, 12345.6785, 0.994999, 0.995,  33.35, 0.15};
+  for (int k = 0; k < 20000; ++k)
+    values.push_back(static_cast<double>((k * 7919) % 100003) / 997.0);
+  for (int k = 0; k < 2000; ++k) values.push_back(k / 1000.0);
+  for (int k = 0; k < 2000; ++k) values.push_back(-k / 1000.0);
+  values.push_back(-0.0);
+  for (int decimals = 0; decimals <= 4; ++decimals) {
+    lig::Report report;
+    report.columns = {{"x", "x", true}};
+    std::string expected = "x\n";
+    for (const double v : values) {
+      report.rows.push_back({lig::Fraction{v, decimals}});
+      char buf[400];
+      expected.append(
+          buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr);
+      expected += '\n';
+    }
+    EXPECT_EQ(lig::Render(report, lig::Format::Csv), expected) << decimals << " decimals";
+  }
 }
 
 TEST_F(ToolTest, JsonGivesScoresAndTeamNumbersAsNumbers) {

@@ -282,6 +282,11 @@ void LeagueEditor::Command6_Click() {
   LeagueRecNo = static_cast<int>(save.recordNo);
   s.NewLeagueMode = false;
   if (save.closeError) throw *save.closeError;
+  if (save.notDurable) {
+    // Saved: shown as saved, then the warning that it may not last.
+    ShowLeagueRecord();
+    throw *save.notDurable;
+  }
   Beep();
   MsgBox("\"" + title + "\" kayıtlandı...\r\rKayıtNo=" + Padded(LeagueRecNo), MsgIcon::None,
          MsgButtons::Ok, kProgramTitle);

@@ -41,7 +41,8 @@ Table TableOf(lig::Report report) {
   }
   for (const auto& row : report.rows) {
     auto& texts = table.rows.emplace_back();
-    for (const std::size_t c : shown) texts.push_back(c < row.size() ? lig::TextOf(row[c]) : "");
+    for (const std::size_t c : shown)
+      texts.push_back(c < row.size() ? lig::TextOf(report, row[c]) : "");
   }
   table.source = std::make_shared<const Table::Source>(Table::Source{std::move(report)});
   return table;

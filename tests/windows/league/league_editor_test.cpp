@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -594,6 +595,56 @@ TEST_F(LeagueEditorTest, ASelectedLeagueBeyondTheEndOpensOnTheLastRecord) {
   EXPECT_EQ(editor().Caption(), "Lig Kayıt No= 2");
   EXPECT_EQ(Trim(editor().Text1.Text()), "Lig 2");
 }
+
+// The first save of a folder writes the first record of a registry that its
+// open made (or an earlier open that only read): a failing write leaves no
+// record; once the record is on disk, a failing flush of the folder, which
+// makes the registry's name last, is told as saved but perhaps not lasting,
+// and the editor counts the record.
+struct FirstSaveFault {
+  const char* name;
+  const char* step;
+  bool saved;
+};
+void PrintTo(const FirstSaveFault& c, std::ostream* os) { *os << c.name; }
+
+class FirstSaveFaultTest : public LeagueEditorTest,
+                           public ::testing::WithParamInterface<FirstSaveFault> {};
+
+TEST_P(FirstSaveFaultTest, TellsWhetherTheFirstRecordIsSaved) {
+  const FirstSaveFault& c = GetParam();
+  StartWithoutRegistry();
+  bz::testing::FailStep(c.step, "BALKOVAN.DAT");
+  editor().Command6.Click();
+  const Message m = ui.TakeMessage();
+  EXPECT_EQ(m.title, "! DOSYA HATASI !");
+  EXPECT_EQ(m.icon, MsgIcon::Warning);
+  if (c.saved) {
+    EXPECT_EQ(m.text,
+              "\"BALKOVAN.DAT\" dosyasındaki değişiklik kayıtlandı, ancak diske yazıldığı "
+              "doğrulanamadı (injected failure (syncdir)).\rBir elektrik kesintisinde bu "
+              "değişiklik kaybolabilir.");
+    EXPECT_EQ(ReadBytes("BALKOVAN.DAT"), EncodeLeague({"Lig 1", "BVLIG1.DAT", 1, 0}));
+    EXPECT_FALSE(program->state.NewLeagueMode);
+    EXPECT_EQ(program->state.LeagueCount, 1);
+    EXPECT_EQ(editor().Caption(), "Lig Kayıt No= 1");
+  } else {
+    EXPECT_EQ(m.text.rfind("\"BALKOVAN.DAT\" dosyası kullanılamadı.\r", 0), 0u) << m.text;
+    EXPECT_EQ(ReadBytes("BALKOVAN.DAT"), Bytes{});
+    EXPECT_TRUE(program->state.NewLeagueMode);
+    EXPECT_EQ(program->state.LeagueCount, 0);
+  }
+  // A later save flushes nothing more: the registry's name is there.
+  bz::testing::ClearFailures();
+  editor().Command6.Click();
+  ExpectSaved("Lig 1", 1);
+  EXPECT_EQ(ReadBytes("BALKOVAN.DAT"), EncodeLeague({"Lig 1", "BVLIG1.DAT", 1, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FirstSaveFaultTest,
+                         ::testing::Values(FirstSaveFault{"Write", "write", false},
+                                           FirstSaveFault{"FolderFlush", "syncdir", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LeagueEditorTest, AFailedWriteLeavesTheNewRecordUnsavedAndRetryable) {
   const Bytes three = NumberedRegistry(3);
