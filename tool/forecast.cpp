@@ -126,13 +126,14 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
       defence[t] = fixed((t < model.Defence.size() ? model.Defence[t] : 0.0) / RateSampler::kStep);
     }
     // The correction's chances of 1 away goal (see the loop), in 65536ths.
-    const double rho = model.Rho, one = 1.0 - rho;
+    const double rho = model.Rho, afterOneScale = 65536.0 * (1.0 - rho);
+    const double toNoneScale = 65536.0 / (1.0 - rho);
     for (int i = 0; i < RateSampler::kRates; ++i) {
       const auto k = static_cast<std::size_t>(i);
       afterOne[k] = static_cast<std::uint32_t>(
-          std::clamp(65536.0 * rates.OneShare(i) * one, 0.0, 65536.0) + 0.5);
+          std::clamp(afterOneScale * rates.OneShare(i), 0.0, 65536.0) + 0.5);
       noneScale[k] = static_cast<std::uint32_t>(
-          std::clamp(65536.0 * (1.0 + rho * rates.Rate(i)) / one, 0.0, 4.0e9) + 0.5);
+          std::clamp(toNoneScale * (1.0 + rho * rates.Rate(i)), 0.0, 4.0e9) + 0.5);
     }
   };
   std::optional<PlausibleModels> drawer;
