@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -263,13 +262,13 @@ void ResultsAgainstStrengths(benchmark::State& state, int teams) {
   const LargeLeague league(teams);
   const auto forecast = [](const char* model) {
     std::string out, err;
-    const auto start = std::chrono::steady_clock::now();
-    const int status =
-        bz::lig::Run({"forecast", "1", "--model", model, "--seasons", std::to_string(kLargeSeasons),
-                      "--seed", "7", "--threads", "1"},
-                     out, err);
-    const auto end = std::chrono::steady_clock::now();
-    return status != 0 ? -1.0 : std::chrono::duration<double, std::micro>(end - start).count();
+    int status = 0;
+    const double micros = bz::bench::MicrosOf([&] {
+      status = bz::lig::Run({"forecast", "1", "--model", model, "--seasons",
+                             std::to_string(kLargeSeasons), "--seed", "7", "--threads", "1"},
+                            out, err);
+    });
+    return status != 0 ? -1.0 : micros;
   };
   bz::bench::Alternate(
       state, [&] { return forecast("results"); }, [&] { return forecast("strengths"); });
