@@ -178,10 +178,14 @@ TEST_F(LeagueWindowsTest, TheForecastWindowIsTheToolsForecastForItsSeedAndRule) 
   program->Form8.UserKeyDown('A');
   program->Form8.UserKeyDown(27);
   ui.draws = {0.25f, 0.75f};
+  const int randomizes = ui.randomizes;
   program->Form5.Command18.Click();  // "Sezon Tahmini"
   ForecastWindow& w = program->Form13;
   ASSERT_TRUE(w.IsActive());
   FinishForecast();
+  // The seed comes from the clock, not from where the random numbers stood.
+  EXPECT_EQ(ui.randomizes, randomizes + 1);
+  EXPECT_EQ(w.Seed(), (std::uint64_t{4194303} << 24) | 12582911);
   const std::string seed = std::to_string(w.Seed());
   EXPECT_EQ(w.Shown()->Json(), Tool({"forecast", "1", "--seed", seed, "--tiebreak", "head-to-head",
                                      "--format", "json"}));

@@ -24,8 +24,11 @@ constexpr int kBarWidth = 6000;
 constexpr int kBarHeight = 300;
 constexpr int kPixel = 15;
 
-// A seed of 48 bits from two draws of the program's random numbers.
+// A seed of 48 bits from two draws of the program's random numbers, which are
+// seeded from the clock first: without that every run of the program would
+// start its first forecast from the same seed.
 std::uint64_t DrawSeed(Ui& ui) {
+  ui.Randomize();
   const auto part = [&ui] {
     return static_cast<std::uint64_t>(std::clamp(ui.Rnd(), 0.0f, 1.0f) * 16777215.0f);
   };
