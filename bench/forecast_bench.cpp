@@ -6,17 +6,21 @@
 // results model (fitted to the 190 played matches) against the strengths
 // model, both on one core, and the fit alone. And on the largest leagues,
 // 98 and 99 teams half played, the results model and the head-to-head rule
-// against the strengths model with the goals rule. The ratios are printed at
-// the end.
+// against the strengths model with the goals rule (also the two models timed
+// in turn), and the fit alone against one pass of its likelihood. The ratios
+// are printed at the end.
 
 #include <benchmark/benchmark.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/alternate.h"
 #include "bench/ratio_reporter.h"
 #include "tests/support/work_dir.h"
 #include "tests/tool/tool_league.h"
@@ -206,6 +210,74 @@ void BM_Forecast99Results(benchmark::State& s) { LargeForecast(s, 99, "results",
 void BM_Forecast99HeadToHead(benchmark::State& s) {
   LargeForecast(s, 99, "strengths", "head-to-head");
 }
+// The fit alone on a large league, from its played matches, against the
+// least any fit of them costs: one pass over the matches that sums their log
+// likelihood at the fitted ratings (two rates and their logs' terms a match).
+struct LargeFit {
+  explicit LargeFit(int teams) : league(teams) {
+    const auto registry = bz::lig::ReadRegistry();
+    matches = bz::lig::PlayedGoalsMatches(bz::lig::LoadLeague(registry, 1));
+    fit = bz::FitGoalsModel(teams, matches);
+  }
+  LargeLeague league;
+  std::vector<bz::GoalsMatch> matches;
+  bz::GoalsModel fit;
+};
+
+void LargeFitAlone(benchmark::State& state, int teams) {
+  const LargeFit large(teams);
+  for (auto _ : state) {
+    const bz::GoalsModel model = bz::FitGoalsModel(teams, large.matches);
+    benchmark::DoNotOptimize(model.Attack.data());
+  }
+  state.counters["steps"] = large.fit.Iterations;
+}
+
+void LargeLikelihoodPass(benchmark::State& state, int teams) {
+  const LargeFit large(teams);
+  const bz::GoalsModel& fit = large.fit;
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (const bz::GoalsMatch& m : large.matches) {
+      const double e1 = fit.Mean + fit.HomeAdvantage + fit.Attack[m.Home] - fit.Defence[m.Away];
+      const double e2 = fit.Mean + fit.Attack[m.Away] - fit.Defence[m.Home];
+      sum += m.HomeGoals * e1 - std::exp(e1) + m.AwayGoals * e2 - std::exp(e2);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+void BM_Fit98(benchmark::State& s) { LargeFitAlone(s, 98); }
+void BM_Fit99(benchmark::State& s) { LargeFitAlone(s, 99); }
+void BM_LikelihoodPass98(benchmark::State& s) { LargeLikelihoodPass(s, 98); }
+void BM_LikelihoodPass99(benchmark::State& s) { LargeLikelihoodPass(s, 99); }
+BENCHMARK(BM_Fit98)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LikelihoodPass98)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Fit99)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LikelihoodPass99)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The two models' forecasts of a large league timed in turn (the machine's
+// load moves both alike): the counters a_us (results), b_us (strengths) and
+// their ratio.
+void ResultsAgainstStrengths(benchmark::State& state, int teams) {
+  const LargeLeague league(teams);
+  const auto forecast = [](const char* model) {
+    std::string out, err;
+    int status = 0;
+    const double micros = bz::bench::MicrosOf([&] {
+      status = bz::lig::Run({"forecast", "1", "--model", model, "--seasons",
+                             std::to_string(kLargeSeasons), "--seed", "7", "--threads", "1"},
+                            out, err);
+    });
+    return status != 0 ? -1.0 : micros;
+  };
+  bz::bench::Alternate(
+      state, [&] { return forecast("results"); }, [&] { return forecast("strengths"); });
+}
+void BM_Forecast98ResultsAgainstStrengths(benchmark::State& s) { ResultsAgainstStrengths(s, 98); }
+void BM_Forecast99ResultsAgainstStrengths(benchmark::State& s) { ResultsAgainstStrengths(s, 99); }
+BENCHMARK(BM_Forecast98ResultsAgainstStrengths)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Forecast99ResultsAgainstStrengths)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_Forecast98Strengths)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Forecast98Results)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Forecast98HeadToHead)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -233,6 +305,17 @@ int main(int argc, char** argv) {
     reporter.PrintRatio((std::string(teams) + " teams: --tiebreak head-to-head / goals").c_str(),
                         (prefix + "HeadToHead/real_time").c_str(),
                         (prefix + "Strengths/real_time").c_str());
+  }
+  for (const char* teams : {"98", "99"}) {
+    const std::string run =
+        std::string("BM_Forecast") + teams + "ResultsAgainstStrengths/real_time";
+    if (reporter.Counter(run, "ratio") > 0) {
+      std::printf("%s teams: --model results / --model strengths, in turn: %.2f\n", teams,
+                  reporter.Counter(run, "ratio"));
+    }
+    reporter.PrintRatio((std::string(teams) + " teams: fit / one pass of its likelihood").c_str(),
+                        std::string("BM_Fit") + teams + "/real_time",
+                        std::string("BM_LikelihoodPass") + teams + "/real_time");
   }
   reporter.PrintRatio("fit of the results model / forecast --model strengths",
                       "BM_FitResultsModel/real_time", "BM_ForecastStrengthsModel/real_time");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -34,23 +35,24 @@ struct FitMatch {
   double w;
 };
 
-// log tau of a score and its derivatives with respect to the log rates e1
-// (home), e2 (away) and rho: value, gradient, Hessian (symmetric, 3 x 3).
+// The derivatives of log tau of a score with respect to the log rates e1
+// (home), e2 (away) and rho: gradient, Hessian (symmetric, 3 x 3). (The
+// objective works out the value itself.)
 struct TauTerms {
-  double value = 0.0;
   double g[3] = {0, 0, 0};
   double h[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
 };
 
 // tau = 1 + c, with c, its gradient dc and Hessian ddc; log tau's terms are
-// dc / tau and ddc / tau - dc dc' / tau^2. False when tau is not positive.
+// dc / tau and ddc / tau - (dc / tau) (dc / tau)'. False when tau is not
+// positive.
 bool LogOf(double c, const double dc[3], const double ddc[3][3], TauTerms& out) {
   const double tau = 1.0 + c;
   if (!(tau > kMinTau)) return false;
-  out.value = std::log(tau);
+  const double inverse = 1.0 / tau;
+  for (int i = 0; i < 3; ++i) out.g[i] = dc[i] * inverse;
   for (int i = 0; i < 3; ++i) {
-    out.g[i] = dc[i] / tau;
-    for (int j = 0; j < 3; ++j) out.h[i][j] = ddc[i][j] / tau - dc[i] * dc[j] / (tau * tau);
+    for (int j = 0; j < 3; ++j) out.h[i][j] = ddc[i][j] * inverse - out.g[i] * out.g[j];
   }
   return true;
 }
@@ -110,58 +112,117 @@ class Fit {
       const double d = theta[i] - prior_.mean[static_cast<std::size_t>(i)];
       f += 0.5 * prior_.pull[static_cast<std::size_t>(i)] * d * d;
     }
+    const double rho = theta[kRho];
     for (const FitMatch& m : matches_) {
       const auto [e1, e2] = LogRates(theta, m);
       const double lambda = std::exp(e1), mu = std::exp(e2);
-      TauTerms tau;
-      if (!Tau(m.x, m.y, lambda, mu, theta[kRho], tau)) return kInfinity;
-      f -= m.w * (m.x * e1 - lambda + m.y * e2 - mu + tau.value);
+      double logTau = 0.0;
+      if (m.x <= 1 && m.y <= 1) {
+        // The correction's value alone, as Tau works it out.
+        const double c = m.x == 0 ? (m.y == 0 ? -rho * lambda * mu : rho * lambda)
+                                  : (m.y == 0 ? rho * mu : -rho);
+        const double tau = 1.0 + c;
+        if (!(tau > kMinTau)) return kInfinity;
+        logTau = std::log(tau);
+      }
+      f -= m.w * (m.x * e1 - lambda + m.y * e2 - mu + logTau);
     }
     return std::isfinite(f) ? f : kInfinity;
   }
 
   // Gradient and Hessian of the objective; false where it is infinite.
+  //
+  // A match's minus log likelihood depends on the parameters through the log
+  // rates e1 = Mean + HomeAdvantage + attack(home) - defence(away) and
+  // e2 = Mean + attack(away) - defence(home), and on Rho: its derivatives in
+  // (e1, e2, Rho) are spread to the parameters with the coefficients +1 and
+  // -1 written out below. Only the four ratings of the match take entries of
+  // their own; what they share with Mean, HomeAdvantage and Rho is summed per
+  // rating and written once after the matches. The low-score correction is
+  // worked out only for scores it changes, and only the 0-0 correction joins
+  // e1 with e2.
   bool Derivatives(const Eigen::VectorXd& theta, Eigen::VectorXd& g, Eigen::MatrixXd& h) const {
-    g = Eigen::VectorXd::Zero(n_);
-    h = Eigen::MatrixXd::Zero(n_, n_);
+    g.setZero(n_);
+    h.setZero(n_, n_);
     for (int i = 0; i < n_; ++i) {
       const double pull = prior_.pull[static_cast<std::size_t>(i)];
       g[i] += pull * (theta[i] - prior_.mean[static_cast<std::size_t>(i)]);
       h(i, i) += pull;
     }
+    // Per parameter, its entries with Mean, HomeAdvantage and Rho.
+    withGlobal_.setZero(n_, 3);
+    double gg[3] = {0, 0, 0};
+    double hg[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    const double rho = theta[kRho];
     for (const FitMatch& m : matches_) {
       const auto [e1, e2] = LogRates(theta, m);
       const double lambda = std::exp(e1), mu = std::exp(e2);
-      TauTerms tau;
-      if (!Tau(m.x, m.y, lambda, mu, theta[kRho], tau)) return false;
       // Minus the log likelihood of the match in (e1, e2, rho).
-      const double lg[3] = {-m.w * (m.x - lambda + tau.g[0]), -m.w * (m.y - mu + tau.g[1]),
-                            -m.w * tau.g[2]};
-      double lh[3][3];
-      for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) lh[i][j] = -m.w * tau.h[i][j];
+      double lg[3] = {-m.w * (m.x - lambda), -m.w * (m.y - mu), 0.0};
+      double lh[3][3] = {{m.w * lambda, 0, 0}, {0, m.w * mu, 0}, {0, 0, 0}};
+      if (m.x <= 1 && m.y <= 1) {
+        TauTerms tau;
+        if (!Tau(m.x, m.y, lambda, mu, rho, tau)) return false;
+        for (int i = 0; i < 3; ++i) {
+          lg[i] -= m.w * tau.g[i];
+          for (int j = 0; j < 3; ++j) lh[i][j] -= m.w * tau.h[i][j];
+        }
       }
-      lh[0][0] += m.w * lambda;
-      lh[1][1] += m.w * mu;
-      // e1 and e2 as sums of parameters with coefficients +1 or -1.
-      struct Term {
-        int index;
-        double sign;
-      };
-      const Term t1[] = {{kMean, 1}, {kHome, 1}, {m.homeAttack, 1}, {m.awayDefence, -1}};
-      const Term t2[] = {{kMean, 1}, {m.awayAttack, 1}, {m.homeDefence, -1}};
-      const Term t3[] = {{kRho, 1}};
-      const std::span<const Term> terms[3] = {t1, t2, t3};
-      for (int a = 0; a < 3; ++a) {
-        for (const Term& p : terms[a]) {
-          if (p.index < 0) continue;
-          g[p.index] += p.sign * lg[a];
-          for (int b = 0; b < 3; ++b) {
-            for (const Term& q : terms[b]) {
-              if (q.index >= 0) h(p.index, q.index) += p.sign * q.sign * lh[a][b];
-            }
+      // Mean takes e1 and e2, HomeAdvantage e1, Rho itself.
+      const double byGlobal1[3] = {lh[0][0] + lh[0][1], lh[0][0], lh[0][2]};
+      const double byGlobal2[3] = {lh[1][0] + lh[1][1], lh[1][0], lh[1][2]};
+      gg[0] += lg[0] + lg[1];
+      gg[1] += lg[0];
+      gg[2] += lg[2];
+      hg[0][0] += lh[0][0] + 2 * lh[0][1] + lh[1][1];
+      hg[0][1] += lh[0][0] + lh[0][1];
+      hg[1][1] += lh[0][0];
+      hg[0][2] += lh[0][2] + lh[1][2];
+      hg[1][2] += lh[0][2];
+      hg[2][2] += lh[2][2];
+      if (m.homeAttack < 0) continue;  // not rated: every rating held at 0
+      // e1's ratings with their signs, then e2's.
+      const int r1[2] = {m.homeAttack, m.awayDefence};
+      const int r2[2] = {m.awayAttack, m.homeDefence};
+      const double sign[2] = {1.0, -1.0};
+      for (int k = 0; k < 2; ++k) {
+        g[r1[k]] += sign[k] * lg[0];
+        g[r2[k]] += sign[k] * lg[1];
+        for (int c = 0; c < 3; ++c) {
+          withGlobal_(r1[k], c) += sign[k] * byGlobal1[c];
+          withGlobal_(r2[k], c) += sign[k] * byGlobal2[c];
+        }
+      }
+      // Each side's two ratings among themselves.
+      h(r1[0], r1[0]) += lh[0][0];
+      h(r1[1], r1[1]) += lh[0][0];
+      h(r1[0], r1[1]) -= lh[0][0];
+      h(r1[1], r1[0]) -= lh[0][0];
+      h(r2[0], r2[0]) += lh[1][1];
+      h(r2[1], r2[1]) += lh[1][1];
+      h(r2[0], r2[1]) -= lh[1][1];
+      h(r2[1], r2[0]) -= lh[1][1];
+      if (lh[0][1] != 0.0) {
+        for (int k = 0; k < 2; ++k) {
+          for (int l = 0; l < 2; ++l) {
+            const double v = sign[k] * sign[l] * lh[0][1];
+            h(r1[k], r2[l]) += v;
+            h(r2[l], r1[k]) += v;
           }
         }
+      }
+    }
+    for (int c = 0; c < 3; ++c) {
+      g[c] += gg[c];
+      for (int d = c; d < 3; ++d) {
+        h(c, d) += hg[c][d];
+        if (d != c) h(d, c) += hg[c][d];
+      }
+    }
+    for (int i = kFirstRating; i < n_; ++i) {
+      for (int c = 0; c < 3; ++c) {
+        h(i, c) += withGlobal_(i, c);
+        h(c, i) += withGlobal_(i, c);
       }
     }
     return g.allFinite() && h.allFinite();
@@ -172,6 +233,7 @@ class Fit {
   std::vector<FitMatch> matches_;
   int n_;
   Prior prior_;
+  mutable Eigen::MatrixXd withGlobal_;  // Derivatives' working space
 };
 
 // Newton's method with a backtracking line search. Where the Hessian is not
@@ -179,31 +241,57 @@ class Fit {
 // so) it is shifted along its diagonal until it is. A step that would take
 // Rho past its bound stops it at the bound, so that the other parameters go
 // on converging when few matches push Rho to an end.
-int Minimise(const Fit& fit, Eigen::VectorXd& theta, int maxIterations) {
+//
+// Where it stops at a point whose Hessian it has worked out (converged, or
+// no step left that lowers the objective), it leaves that Hessian in
+// `hessian` and, when it needed no shift, its Cholesky factor in `factor`;
+// else `hessian` is empty.
+struct Minimum {
+  int iterations = 0;
+  Eigen::MatrixXd hessian;
+  std::optional<Eigen::LLT<Eigen::MatrixXd>> factor;
+};
+
+Minimum Minimise(const Fit& fit, Eigen::VectorXd& theta, int maxIterations) {
   const int n = static_cast<int>(theta.size());
   double f = fit.Objective(theta);
   Eigen::VectorXd g;
   Eigen::MatrixXd h;
-  int iteration = 0;
-  for (; iteration < maxIterations; ++iteration) {
+  Eigen::LLT<Eigen::MatrixXd> llt(n);
+  Minimum out;
+  const auto stopHere = [&](bool unshifted) {
+    out.hessian = std::move(h);
+    if (unshifted) out.factor = std::move(llt);
+  };
+  for (; out.iterations < maxIterations; ++out.iterations) {
     if (!fit.Derivatives(theta, g, h)) break;
     Eigen::VectorXd step;
     double shift = 0.0;
     for (int tries = 0; tries < 60; ++tries) {
-      Eigen::MatrixXd shifted = h;
-      shifted.diagonal().array() += shift;
-      const Eigen::LLT<Eigen::MatrixXd> llt(shifted);
+      if (shift == 0.0) {
+        llt.compute(h);
+      } else {
+        Eigen::MatrixXd shifted = h;
+        shifted.diagonal().array() += shift;
+        llt.compute(shifted);
+      }
       if (llt.info() == Eigen::Success) {
         step = -llt.solve(g);
         break;
       }
       shift = shift == 0.0 ? 1e-6 * std::max(1.0, h.diagonal().cwiseAbs().maxCoeff()) : shift * 10;
     }
-    if (step.size() != n || !step.allFinite()) break;
+    if (step.size() != n || !step.allFinite()) {
+      stopHere(false);
+      break;
+    }
     // Half the Newton decrement: how far the quadratic model says the
     // objective can still fall.
     const double decrement = -0.5 * g.dot(step);
-    if (decrement < 1e-12 * (1.0 + std::fabs(f))) break;
+    if (decrement < 1e-12 * (1.0 + std::fabs(f))) {
+      stopHere(shift == 0.0);
+      break;
+    }
     double t = 1.0;
     bool moved = false;
     for (int halvings = 0; halvings < 50; ++halvings, t *= 0.5) {
@@ -217,9 +305,12 @@ int Minimise(const Fit& fit, Eigen::VectorXd& theta, int maxIterations) {
         break;
       }
     }
-    if (!moved) break;
+    if (!moved) {
+      stopHere(shift == 0.0);
+      break;
+    }
   }
-  return iteration;
+  return out;
 }
 
 }  // namespace
@@ -313,7 +404,9 @@ GoalsModel FitGoalsModel(int teamCount, std::span<const GoalsMatch> matches,
   Eigen::VectorXd theta = Eigen::Map<const Eigen::VectorXd>(prior.mean.data(), parameters);
   const bool any = !input.matches.empty();
   const Fit fit(std::move(input.matches), std::move(prior));
-  if (any) model.Iterations = Minimise(fit, theta, options.MaxIterations);
+  Minimum minimum;
+  if (any) minimum = Minimise(fit, theta, options.MaxIterations);
+  model.Iterations = minimum.iterations;
 
   model.Mean = theta[kMean];
   model.HomeAdvantage = theta[kHome];
@@ -324,12 +417,26 @@ GoalsModel FitGoalsModel(int teamCount, std::span<const GoalsMatch> matches,
     model.Attack[t] = theta[model.Position[t]];
     model.Defence[t] = theta[model.Position[t] + 1];
   }
-  // The Hessian at the optimum, made positive definite as Newton's method
-  // makes it where the correction's terms spoil it.
-  Eigen::VectorXd g;
-  Eigen::MatrixXd h;
-  if (!fit.Derivatives(theta, g, h)) {
-    h = Eigen::MatrixXd::Identity(parameters, parameters) * 1e6;
+  // The Hessian at the optimum (the one the last Newton step worked out,
+  // when it stopped there), made positive definite as Newton's method makes
+  // it where the correction's terms spoil it.
+  const auto keepFactor = [&](const Eigen::LLT<Eigen::MatrixXd>& llt) {
+    const Eigen::MatrixXd l = llt.matrixL();
+    model.Parameters = parameters;
+    model.Factor.assign(static_cast<std::size_t>(parameters) * parameters, 0.0);
+    for (int i = 0; i < parameters; ++i) {
+      for (int j = 0; j <= i; ++j)
+        model.Factor[static_cast<std::size_t>(j) * parameters + i] = l(i, j);
+    }
+  };
+  if (minimum.factor) {
+    keepFactor(*minimum.factor);
+    return model;
+  }
+  Eigen::MatrixXd h = std::move(minimum.hessian);
+  if (h.size() == 0) {
+    Eigen::VectorXd g;
+    if (!fit.Derivatives(theta, g, h)) h = Eigen::MatrixXd::Identity(parameters, parameters) * 1e6;
   }
   for (double shift = 0.0;;
        shift = shift == 0.0 ? 1e-6 * (1.0 + h.diagonal().maxCoeff()) : shift * 10) {
@@ -337,13 +444,7 @@ GoalsModel FitGoalsModel(int teamCount, std::span<const GoalsMatch> matches,
     shifted.diagonal().array() += shift;
     const Eigen::LLT<Eigen::MatrixXd> llt(shifted);
     if (llt.info() == Eigen::Success || shift > 1e12) {
-      const Eigen::MatrixXd l = llt.matrixL();
-      model.Parameters = parameters;
-      model.Factor.assign(static_cast<std::size_t>(parameters) * parameters, 0.0);
-      for (int i = 0; i < parameters; ++i) {
-        for (int j = 0; j <= i; ++j)
-          model.Factor[static_cast<std::size_t>(j) * parameters + i] = l(i, j);
-      }
+      keepFactor(llt);
       break;
     }
   }
@@ -357,18 +458,42 @@ int PlausibleModelNormals(const GoalsModel& fit) {
 }
 
 void DrawPlausibleModel(const GoalsModel& fit, std::span<const double> normals, GoalsModel& out) {
+  PlausibleModels(fit).Draw(normals, out);
+}
+
+PlausibleModels::PlausibleModels(const GoalsModel& fit) : fit_(fit) {
+  const auto n = static_cast<std::size_t>(fit.Parameters);
+  if (fit.Factor.size() != n * n) return;
+  columns_.reserve(n * (n + 1) / 2);
+  for (std::size_t j = 0; j < n; ++j) {
+    for (std::size_t i = 0; i <= j; ++i)
+      columns_.push_back(static_cast<float>(fit.Factor[i * n + j]));
+  }
+  work_.resize(n);
+}
+
+void PlausibleModels::Draw(std::span<const double> normals, GoalsModel& out) {
+  const GoalsModel& fit = fit_;
   const int n = fit.Parameters;
   out.Attack.assign(fit.Attack.begin(), fit.Attack.end());
   out.Defence.assign(fit.Defence.begin(), fit.Defence.end());
   out.Mean = fit.Mean;
   out.HomeAdvantage = fit.HomeAdvantage;
   out.Rho = fit.Rho;
-  if (n == 0 || normals.size() < static_cast<std::size_t>(PlausibleModelNormals(fit))) return;
-  // x with U x = z has covariance (U' U)^-1 = H^-1: back substitution.
-  const Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>
-      factor(fit.Factor.data(), n, n);
-  Eigen::VectorXd x = Eigen::Map<const Eigen::VectorXd>(normals.data(), n);
-  factor.triangularView<Eigen::Upper>().solveInPlace(x);
+  if (n == 0 || work_.size() != static_cast<std::size_t>(n) ||
+      normals.size() < static_cast<std::size_t>(PlausibleModelNormals(fit))) {
+    return;
+  }
+  // x with U x = z has covariance (U' U)^-1 = H^-1: back substitution by
+  // columns, the last first; each x_j takes its column's multiple off the
+  // rows above it.
+  float* const x = work_.data();
+  for (int i = 0; i < n; ++i) x[i] = static_cast<float>(normals[static_cast<std::size_t>(i)]);
+  for (int j = n - 1; j >= 0; --j) {
+    const float* const column = columns_.data() + static_cast<std::size_t>(j) * (j + 1) / 2;
+    x[j] /= column[j];
+    Eigen::Map<Eigen::VectorXf>(x, j) -= x[j] * Eigen::Map<const Eigen::VectorXf>(column, j);
+  }
   out.Mean += x[kMean];
   out.HomeAdvantage += x[kHome];
   // Beyond a quarter the 0-0 factor 1 - rate x rate x Rho can reach 0 for
@@ -378,8 +503,8 @@ void DrawPlausibleModel(const GoalsModel& fit, std::span<const double> normals, 
   for (std::size_t t = 0; t < fit.Position.size(); ++t) {
     const int p = fit.Position[t];
     if (p >= 0) {
-      out.Attack[t] += x[static_cast<std::size_t>(p)];
-      out.Defence[t] += x[static_cast<std::size_t>(p) + 1];
+      out.Attack[t] += x[p];
+      out.Defence[t] += x[p + 1];
     } else {
       out.Attack[t] += fit.UnratedAttackSpread * normals[next++];
       out.Defence[t] += fit.UnratedDefenceSpread * normals[next++];
@@ -397,7 +522,11 @@ GoalsObjective GoalsObjectiveAt(int teamCount, std::span<const GoalsMatch> match
   out.Value = fit.Objective(at);
   Eigen::VectorXd g;
   Eigen::MatrixXd h;
-  if (fit.Derivatives(at, g, h)) out.Gradient.assign(g.data(), g.data() + g.size());
+  if (fit.Derivatives(at, g, h)) {
+    out.Gradient.assign(g.data(), g.data() + g.size());
+    // Symmetric, so its column-major storage reads as row-major too.
+    out.Hessian.assign(h.data(), h.data() + h.size());
+  }
   return out;
 }
 
@@ -459,13 +588,16 @@ MatchOdds OddsOf(const ScoreGrid& grid) {
   return odds;
 }
 
-void FillAliasTable(std::span<const double> chance, std::span<std::uint32_t> table) {
+void FillAliasTable(std::span<const double> chance, std::span<std::uint32_t> table, int drawBits) {
   const std::size_t cells = chance.size();
   const int cellBits = std::countr_zero(cells);
-  if (cells < 2 || std::popcount(cells) != 1 || table.size() != cells || cellBits > 16) return;
-  // Each cell's chance times the cells, in units of a cell's share of 2^32:
-  // a cell holds kFull.
-  const std::int64_t kFull = std::int64_t{1} << (32 - cellBits);
+  if (cells < 2 || std::popcount(cells) != 1 || table.size() != cells || cellBits > 16 ||
+      drawBits <= cellBits || drawBits > 32) {
+    return;
+  }
+  // Each cell's chance times the cells, in units of a cell's share of
+  // 2^drawBits: a cell holds kFull.
+  const std::int64_t kFull = std::int64_t{1} << (drawBits - cellBits);
   std::vector<std::int64_t> weight(cells);
   std::int64_t sum = 0;
   for (std::size_t c = 0; c < cells; ++c) {
@@ -477,7 +609,9 @@ void FillAliasTable(std::span<const double> chance, std::span<std::uint32_t> tab
   std::vector<std::uint32_t> small, large;
   for (std::uint32_t c = 0; c < cells; ++c) {
     (weight[c] < kFull ? small : large).push_back(c);
-    table[c] = (0xFFFFFFFFu << cellBits) | c;
+    // Staying whatever the bits: the threshold's every bit set, and the cell
+    // its own alias for the one value not below it.
+    table[c] = static_cast<std::uint32_t>(((kFull - 1) << cellBits) | c);
   }
   while (!small.empty() && !large.empty()) {
     const std::uint32_t s = small.back();

@@ -94,14 +94,15 @@ struct GoalsModel {
 GoalsModel FitGoalsModel(int teamCount, std::span<const GoalsMatch> matches,
                          const GoalsFitOptions& options = {});
 
-// The fit's objective (minus the log posterior, without its constant terms)
-// and its gradient at parameters theta, laid out as the fit lays them out
-// (GoalsModel::Position); no gradient where the objective is infinite, and
-// neither for theta of another size. The fit's derivatives are checked
-// against it.
+// The fit's objective (minus the log posterior, without its constant terms),
+// its gradient and its Hessian (row-major) at parameters theta, laid out as
+// the fit lays them out (GoalsModel::Position); no derivatives where the
+// objective is infinite, and none of them for theta of another size. The
+// fit's derivatives are checked against it.
 struct GoalsObjective {
   double Value = std::numeric_limits<double>::quiet_NaN();
   std::vector<double> Gradient;
+  std::vector<double> Hessian;
 };
 GoalsObjective GoalsObjectiveAt(int teamCount, std::span<const GoalsMatch> matches,
                                 const GoalsFitOptions& options, std::span<const double> theta);
@@ -115,6 +116,21 @@ int PlausibleModelNormals(const GoalsModel& fit);
 // parameters, the rest the teams without a rating, two each. Rho stays
 // within what keeps every score's chance positive for common rates.
 void DrawPlausibleModel(const GoalsModel& fit, std::span<const double> normals, GoalsModel& out);
+
+// DrawPlausibleModel many times over one fit, as the forecast draws a model
+// for every season: the factor is kept by columns in single precision, so
+// that a draw's back substitution is a run of column operations the
+// processor does several at a time. Not to be shared between threads.
+class PlausibleModels {
+ public:
+  explicit PlausibleModels(const GoalsModel& fit);
+  void Draw(std::span<const double> normals, GoalsModel& out);
+
+ private:
+  const GoalsModel& fit_;
+  std::vector<float> columns_;  // column j of U, rows 0 .. j, from j (j + 1) / 2
+  std::vector<float> work_;
+};
 
 // The chance of every score of a pairing with home goals and away goals each
 // 0 .. kGridGoals - 1, scaled to add up to 1 (what lies beyond is less than
@@ -139,11 +155,13 @@ struct MatchOdds {
 MatchOdds OddsOf(const ScoreGrid& grid);
 
 // Walker's alias table of the chances of 2^k cells (k from 1 to 16), as the
-// samplers read it: the top k of 32 random bits choose a cell; the other
-// 32 - k stay in it when they are below its entry's threshold (the entry's
-// top 32 - k bits), else move to its alias (the entry's low k bits). A table
-// of another size than the chances is left as it is.
-void FillAliasTable(std::span<const double> chance, std::span<std::uint32_t> table);
+// samplers read it: the top k of `drawBits` random bits (k < drawBits <= 32)
+// choose a cell; the other drawBits - k stay in it when they are below its
+// entry's threshold (the entry's bits from k up), else move to its alias (the
+// entry's low k bits). A table of another size than the chances, or bits that
+// leave no room for a threshold, leave it as it is.
+void FillAliasTable(std::span<const double> chance, std::span<std::uint32_t> table,
+                    int drawBits = 32);
 
 // Draws scores of a grid from 32 random bits each, by Walker's alias method:
 // the top 8 bits choose one of the 256 cells, the other 24 stay in it or move

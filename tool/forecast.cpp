@@ -5,6 +5,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace bz::lig {
@@ -16,6 +17,16 @@ std::uint64_t SplitMix64(std::uint64_t& state) {
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
+}
+
+// Wyrand (Wang Yi's generator): a counter stepped by an odd constant and
+// mixed by one 64 x 64 -> 128-bit product, so that the numbers of a season
+// do not wait on each other.
+std::uint64_t Wyrand(std::uint64_t& state) {
+  state += 0xA0761D6478BD642Full;
+  const unsigned __int128 product =
+      static_cast<unsigned __int128>(state) * (state ^ 0xE7037ED1A0B428DBull);
+  return static_cast<std::uint64_t>(product >> 64) ^ static_cast<std::uint64_t>(product);
 }
 
 // The table puts teams level on everything its rule compares in record
@@ -81,6 +92,16 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
                                               input.Factors[match.AwayTeam - 1]));
     }
   }
+  // The pairings as team indexes, home above away in one 32-bit number: the
+  // matches' stream takes less of the first cache, which the results model's
+  // tables share.
+  std::vector<std::uint8_t> scores(2 * input.Unplayed.size());
+  std::vector<std::uint32_t> pairs;
+  pairs.reserve(input.Unplayed.size());
+  for (const Pairing& match : input.Unplayed) {
+    pairs.push_back(static_cast<std::uint32_t>(match.HomeTeam - 1) << 16 |
+                    static_cast<std::uint32_t>(match.AwayTeam - 1));
+  }
   // The results model's ratings on the rate grid, in 256ths of a grid step:
   // a home side's position is home[home team] - defence[away team], an away
   // side's away[away team] - defence[home team]. Whole numbers, clamped far
@@ -90,10 +111,12 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
   std::vector<std::int32_t> home(teams), away(teams), defence(teams);
   std::vector<double> normals;
   GoalsModel drawnModel;
-  float rho = 0.0f;
+  std::vector<std::uint32_t> afterOne(RateSampler::kRates), noneScale(RateSampler::kRates);
   const auto placeRatings = [&](const GoalsModel& model) {
+    // Rounded half away from zero, as std::lround rounds, without its call.
     const auto fixed = [](double steps) {
-      return static_cast<std::int32_t>(std::lround(256.0 * std::clamp(steps, -1e6, 1e6)));
+      const double v = 256.0 * std::clamp(steps, -1e6, 1e6);
+      return static_cast<std::int32_t>(v + (v < 0.0 ? -0.5 : 0.5));
     };
     for (std::size_t t = 0; t < teams; ++t) {
       const double attack = t < model.Attack.size() ? model.Attack[t] : 0.0;
@@ -102,11 +125,22 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
       away[t] = fixed((model.Mean + attack - RateSampler::kLowLog) / RateSampler::kStep);
       defence[t] = fixed((t < model.Defence.size() ? model.Defence[t] : 0.0) / RateSampler::kStep);
     }
-    rho = static_cast<float>(model.Rho);
+    // The correction's chances of 1 away goal (see the loop), in 65536ths.
+    const double rho = model.Rho, afterOneScale = 65536.0 * (1.0 - rho);
+    const double toNoneScale = 65536.0 / (1.0 - rho);
+    for (int i = 0; i < RateSampler::kRates; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      afterOne[k] = static_cast<std::uint32_t>(
+          std::clamp(afterOneScale * rates.OneShare(i), 0.0, 65536.0) + 0.5);
+      noneScale[k] = static_cast<std::uint32_t>(
+          std::clamp(toNoneScale * (1.0 + rho * rates.Rate(i)), 0.0, 4.0e9) + 0.5);
+    }
   };
+  std::optional<PlausibleModels> drawer;
   if (fitted) {
     placeRatings(*input.Fit);
     normals.resize(static_cast<std::size_t>(PlausibleModelNormals(*input.Fit)));
+    if (input.Uncertainty) drawer.emplace(*input.Fit);
   }
   // For the head-to-head rule: every match of the season, the unplayed ones
   // after the played, their goals drawn anew in each season, found through
@@ -128,69 +162,103 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
     Random random(SeasonSeed(seed, s));
     if (fitted && input.Uncertainty) {
       Normals(random, normals);
-      DrawPlausibleModel(*input.Fit, normals, drawnModel);
+      drawer->Draw(normals, drawnModel);
       placeRatings(drawnModel);
     }
+    // The results model's goals come from a stream of 64-bit numbers of the
+    // season's own (Wyrand), whose numbers do not wait on each other.
+    std::uint64_t goalStream = 0;
+    if (fitted) {
+      goalStream = random.Next();
+      goalStream |= std::uint64_t{random.Next()} << 32;
+    }
     totals = input.Played;
-    // Held in registers through the loop: the stores to the totals could
-    // otherwise be taken to change where the tables are.
-    const std::int32_t* const homeAt = home.data();
-    const std::int32_t* const awayAt = away.data();
-    const std::int32_t* const defenceOf = defence.data();
-    for (std::size_t m = 0; m < input.Unplayed.size(); ++m) {
-      const std::size_t h = static_cast<std::size_t>(input.Unplayed[m].HomeTeam) - 1;
-      const std::size_t a = static_cast<std::size_t>(input.Unplayed[m].AwayTeam) - 1;
-      int homeGoals = 0, awayGoals = 0;
-      if (fitted) {
-        // 8 bits choose each side's grid point, 16 the correction's lot.
-        const std::uint32_t between = random.Next();
-        const int x = RateSampler::Point(homeAt[h] - defenceOf[a], between & 0xFFu);
-        const int y = RateSampler::Point(awayAt[a] - defenceOf[h], (between >> 8) & 0xFFu);
-        homeGoals = rates.Goals(x, random.Next());
-        const int drawnAway = rates.Goals(y, random.Next());
+    // Plays every unplayed match with the goals the model draws for it
+    // (match, home index, away index); one loop of its own per model.
+    const auto playMatches = [&](auto goalsOf) {
+      for (std::size_t m = 0; m < pairs.size(); ++m) {
+        const std::size_t h = pairs[m] >> 16, a = pairs[m] & 0xFFFFu;
+        const auto [homeGoals, awayGoals] = goalsOf(m, h, a);
+        if (headToHead) {
+          drawn[m].HomeGoals = homeGoals;
+          drawn[m].AwayGoals = awayGoals;
+        }
+        // Only what the ranking and the expected points read: the table's 3
+        // points a win and 1 a draw, and the goals (not the counts of games).
+        TeamTotals& homeTotals = totals[h];
+        TeamTotals& awayTotals = totals[a];
+        homeTotals.GoalsFor += homeGoals;
+        homeTotals.GoalsAgainst += awayGoals;
+        // Without branches: who wins is what the draws decide, and a branch
+        // on it would be guessed wrong half the time.
+        const int homeWin = homeGoals > awayGoals, awayWin = awayGoals > homeGoals;
+        const int draw = homeGoals == awayGoals;
+        homeTotals.Points += 3 * homeWin + draw;
+        // A team drawn against itself counts once, as the home team.
+        if (&awayTotals != &homeTotals) {
+          awayTotals.GoalsFor += awayGoals;
+          awayTotals.GoalsAgainst += homeGoals;
+          awayTotals.Points += 3 * awayWin + draw;
+        }
+      }
+    };
+    struct Goals {
+      int home = 0, away = 0;
+    };
+    if (fitted) {
+      // Held in registers through the loop: the stores to the totals could
+      // otherwise be taken to change where the tables are.
+      const std::int32_t* const homeAt = home.data();
+      const std::int32_t* const awayAt = away.data();
+      const std::int32_t* const defenceOf = defence.data();
+      const std::uint32_t* const afterOneOf = afterOne.data();
+      const std::uint32_t* const noneScaleOf = noneScale.data();
+      // First every match's goals, in a loop of their own, then the tables:
+      // each loop keeps what it works with in registers.
+      const std::uint32_t* const pairOf = pairs.data();
+      std::uint8_t* const scored = scores.data();
+      for (std::size_t m = 0; m < pairs.size(); ++m) {
+        const std::size_t h = pairOf[m] >> 16, a = pairOf[m] & 0xFFFFu;
+        // 64 bits of their own a match: 8 choose each side's grid point, 16
+        // each side's goals, 16 the correction's lot.
+        const std::uint64_t bits = Wyrand(goalStream);
+        const auto low32 = static_cast<std::uint32_t>(bits);
+        const auto high32 = static_cast<std::uint32_t>(bits >> 32);
+        const int x = RateSampler::Point(homeAt[h] - defenceOf[a], low32 & 0xFFu);
+        const int y = RateSampler::Point(awayAt[a] - defenceOf[h], (low32 >> 8) & 0xFFu);
+        const int homeGoals = rates.Goals(x, low32 >> 16);
+        const int drawnAway = rates.Goals(y, high32 & 0xFFFFu);
         // The correction keeps both sides' goals' chances (summed over the
         // other side), and given home goals of 0 or 1 the chance of 0 or 1
         // away goals: it only splits that chance anew between 0 and 1. So the
-        // away goals are redrawn within 0 and 1, for every match and kept
-        // where they apply, so that no branch waits on the draws.
-        // Blended by arithmetic, not chosen by branches.
-        const float lambda = rates.Rate(x), mu = rates.Rate(y);
-        const float none = static_cast<float>(homeGoals == 0);
-        const float stay = std::max(0.0f, 1.0f + rho * (mu - none * (mu + lambda * mu)));
-        const float one = std::max(0.0f, mu * (1.0f - rho + none * rho * (lambda + 1.0f)));
-        const int oneAway =
-            (static_cast<float>(between >> 16) + 0.5f) * 0x1p-16f * (stay + one) >= stay;
-        const int low = (homeGoals | drawnAway) <= 1;
-        awayGoals = drawnAway + low * (oneAway - drawnAway);
-      } else {
+        // away goals are redrawn within 0 and 1, for every match, and kept
+        // where they apply. The chance of 1 is OneShare times 1 - Rho after 1
+        // home goal (afterOne, of the away rate) and times 1 + lambda Rho
+        // after none: afterOne times (1 + lambda Rho) / (1 - Rho) (noneScale,
+        // of the home rate). Both wait only on the grid points, not on the
+        // goals.
+        const std::uint64_t lot = high32 >> 16;
+        const std::uint64_t one = afterOneOf[y];
+        const std::uint64_t none = (one * noneScaleOf[x]) >> 16;
+        // Chosen by masks: a branch on the goals would be guessed wrong
+        // whenever the home side scores none.
+        const std::uint64_t noneMask = 0 - static_cast<std::uint64_t>(homeGoals == 0);
+        const int oneAway = lot < (one ^ ((one ^ none) & noneMask));
+        const int low = -static_cast<int>((homeGoals | drawnAway) <= 1);
+        scored[2 * m] = static_cast<std::uint8_t>(homeGoals);
+        scored[2 * m + 1] = static_cast<std::uint8_t>(drawnAway ^ ((drawnAway ^ oneAway) & low));
+      }
+      playMatches([scored](std::size_t m, std::size_t, std::size_t) {
+        return Goals{scored[2 * m], scored[2 * m + 1]};
+      });
+    } else {
+      playMatches([&](std::size_t m, std::size_t, std::size_t) {
         const float r1 = random.Uniform();
         const float r2 = random.Uniform();
         const float r3 = random.Uniform();
         const AutoValues values = AutoResultValues(strengths[m], r1, r2, r3);
-        homeGoals = AutoGoals(values.Home);
-        awayGoals = AutoGoals(values.Away);
-      }
-      if (headToHead) {
-        drawn[m].HomeGoals = homeGoals;
-        drawn[m].AwayGoals = awayGoals;
-      }
-      // Only what the ranking and the expected points read: the table's 3
-      // points a win and 1 a draw, and the goals (not the counts of games).
-      TeamTotals& homeTotals = totals[h];
-      TeamTotals& awayTotals = totals[a];
-      homeTotals.GoalsFor += homeGoals;
-      homeTotals.GoalsAgainst += awayGoals;
-      // Without branches: who wins is what the draws decide, and a branch
-      // on it would be guessed wrong half the time.
-      const int homeWin = homeGoals > awayGoals, awayWin = awayGoals > homeGoals;
-      const int draw = homeGoals == awayGoals;
-      homeTotals.Points += 3 * homeWin + draw;
-      // A team drawn against itself counts once, as the home team.
-      if (&awayTotals != &homeTotals) {
-        awayTotals.GoalsFor += awayGoals;
-        awayTotals.GoalsAgainst += homeGoals;
-        awayTotals.Points += 3 * awayWin + draw;
-      }
+        return Goals{AutoGoals(values.Home), AutoGoals(values.Away)};
+      });
     }
     Ranking ranking = RankTeams(totals, input.TeamNos, input.Rule, games, &index);
     // A season with nothing left to play is decided: its table stands, ties
@@ -254,6 +322,7 @@ std::uint64_t SeasonSeed(std::uint64_t seed, std::int64_t season) {
 ForecastResult RunForecast(const ForecastInput& input, std::int64_t seasons, std::uint64_t seed,
                            int threads, const ForecastProgress& progress,
                            const std::atomic<bool>* cancel) {
+  if (input.Played.size() > 0x10000) throw std::length_error("more teams than a forecast plays");
   ForecastResult result = EmptyResult(input);
   if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   threads = static_cast<int>(std::min<std::int64_t>(threads, std::max<std::int64_t>(seasons, 1)));
@@ -298,10 +367,12 @@ ForecastResult RunForecast(const ForecastInput& input, std::int64_t seasons, std
   return result;
 }
 
-RateSampler::RateSampler() : table_(kRates * 16), rate_(kRates) {
+RateSampler::RateSampler() : table_(kRates * 16), rate_(kRates), oneShare_(kRates) {
+  std::vector<std::uint32_t> alias(16);
   for (int r = 0; r < kRates; ++r) {
     const double rate = std::exp(kLowLog + r * kStep);
     rate_[static_cast<std::size_t>(r)] = static_cast<float>(rate);
+    oneShare_[static_cast<std::size_t>(r)] = static_cast<float>(rate / (1.0 + rate));
     // Poisson chances of 0..15 goals, the tail beyond given to 15.
     std::array<double, 16> chance{};
     double p = std::exp(-rate), total = 0.0;
@@ -311,20 +382,10 @@ RateSampler::RateSampler() : table_(kRates * 16), rate_(kRates) {
       p *= rate / (k + 1);
     }
     chance[15] += std::max(0.0, 1.0 - total);
-    FillAliasTable(chance, std::span(table_).subspan(static_cast<std::size_t>(r) * 16, 16));
+    FillAliasTable(chance, alias, 16);
+    for (std::size_t k = 0; k < 16; ++k)
+      table_[static_cast<std::size_t>(r) * 16 + k] = static_cast<std::uint16_t>(alias[k]);
   }
-}
-
-int RateSampler::Point(std::int32_t position, std::uint32_t between) {
-  // Below position + 1 by the lot: the point above with the chance of
-  // position's fraction (in 256ths, a 500th of a grid step in the rate).
-  return std::clamp((position + static_cast<std::int32_t>(between)) >> 8, 0, kRates - 1);
-}
-
-int RateSampler::Goals(int point, std::uint32_t bits) const {
-  const std::uint32_t cell = bits >> 28;
-  const std::uint32_t entry = table_[static_cast<std::size_t>(point) * 16 + cell];
-  return static_cast<int>((bits & 0xFFFFFFFu) < (entry >> 4) ? cell : (entry & 0xFu));
 }
 
 }  // namespace bz::lig

@@ -124,28 +124,43 @@ inline int AutoGoals(float value) {
 
 // Plays `seasons` seasons on `threads` threads (0: every core). A cancel
 // flag set meanwhile stops every thread within a season; progress, when
-// given, is told how far it got.
+// given, is told how far it got. More than 65,536 teams (no team file holds
+// as many) is a std::length_error.
 ForecastResult RunForecast(const ForecastInput& input, std::int64_t seasons, std::uint64_t seed,
                            int threads, const ForecastProgress& progress = {},
                            const std::atomic<bool>* cancel = nullptr);
 
 // Draws the goals of the goals model from a log rate, by one table for
 // every rate (the rates on a grid of log steps, a rate between two grid
-// points taking either by lot in proportion), 64 bytes a rate: the table of
+// points taking either by lot in proportion), 32 bytes a rate: the table of
 // all of them stays in the processor's first cache whatever the number of
 // matches. The Dixon-Coles correction is drawn after: it leaves each side's
 // chances of its goals as they are, and only splits the chance of 0 or 1
-// away goals anew between them when the home side scored 0 or 1.
+// away goals anew between them when the home side scored 0 or 1 (OneShare).
 class RateSampler {
  public:
   RateSampler();
-  // Goals of a rate at grid point `point` (from Point) from 32 random bits.
-  int Goals(int point, std::uint32_t bits) const;
+  // Goals of a rate at grid point `point` (from Point) from 16 random bits.
+  int Goals(int point, std::uint32_t bits) const {
+    const std::uint32_t cell = bits >> 12;
+    const std::uint32_t entry = table_[static_cast<std::size_t>(point) * 16 + cell];
+    return static_cast<int>((bits & 0xFFFu) < (entry >> 4u) ? cell : (entry & 0xFu));
+  }
   // The rate of grid point i.
   float Rate(int i) const { return rate_[static_cast<std::size_t>(i)]; }
+  // Of the chance of 0 or 1 away goals at grid point i's rate mu, the share
+  // of 1 without the correction: mu / (1 + mu). With it, given the home
+  // side's goals x of 0 or 1, the share is this times the correction of the
+  // score x-1, 1 + lambda Rho for x = 0 and 1 - Rho for x = 1 (the
+  // correction keeps the sum of the two scores' chances).
+  float OneShare(int i) const { return oneShare_[static_cast<std::size_t>(i)]; }
   // The grid point of a log rate at `position` 256ths of a grid step above
   // kLowLog, with 8 bits of lot choosing between the two points around it.
-  static int Point(std::int32_t position, std::uint32_t between);
+  static int Point(std::int32_t position, std::uint32_t between) {
+    // Below position + 1 by the lot: the point above with the chance of
+    // position's fraction (in 256ths, a 500th of a grid step in the rate).
+    return std::clamp((position + static_cast<std::int32_t>(between)) >> 8, 0, kRates - 1);
+  }
 
   static constexpr int kRates = 512;
   static constexpr double kLowLog = -4.0;  // a rate of 0.018 goals
@@ -153,10 +168,10 @@ class RateSampler {
   static constexpr double kStep = (kHighLog - kLowLog) / (kRates - 1);
 
  private:
-  // Per rate and goal count 0..15: the threshold of staying (28 bits) above
+  // Per rate and goal count 0..15: the threshold of staying (12 bits) above
   // its alias (4 bits).
-  std::vector<std::uint32_t> table_;
-  std::vector<float> rate_;
+  std::vector<std::uint16_t> table_;
+  std::vector<float> rate_, oneShare_;
 };
 
 }  // namespace bz::lig

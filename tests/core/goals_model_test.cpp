@@ -216,10 +216,12 @@ TEST(GoalsModelTest, RatesAsManyTeamsAsItsLimitAndRefusesOneMore) {
   }
 }
 
-TEST(GoalsModelTest, ObjectiveAndGradientAgreeWithFiniteDifferences) {
+TEST(GoalsModelTest, ObjectiveGradientAndHessianAgreeWithFiniteDifferences) {
   // Fits to drawn seasons and to a small league of low scores, looked at
   // away from their optimum (where the gradient is not near 0) with Rho of
-  // either sign, so that the low-score terms' signs and the pulls count.
+  // either sign, so that the low-score terms' signs and the pulls count. The
+  // Hessian against differences of the gradient, every entry (the ratings'
+  // entries among themselves and with the level, home advantage and Rho).
   struct Case {
     const char* name;
     std::vector<GoalsMatch> matches;
@@ -254,6 +256,16 @@ TEST(GoalsModelTest, ObjectiveAndGradientAgreeWithFiniteDifferences) {
                                   (2 * kH);
         EXPECT_NEAR(at.Gradient[i], difference, 1e-5 * (1.0 + std::fabs(difference)))
             << c.name << " rho " << rho << " parameter " << i;
+        const GoalsObjective above = GoalsObjectiveAt(c.teams, c.matches, c.options, up);
+        const GoalsObjective below = GoalsObjectiveAt(c.teams, c.matches, c.options, down);
+        ASSERT_EQ(above.Gradient.size(), theta.size()) << c.name;
+        ASSERT_EQ(below.Gradient.size(), theta.size()) << c.name;
+        ASSERT_EQ(at.Hessian.size(), theta.size() * theta.size()) << c.name;
+        for (std::size_t j = 0; j < theta.size(); ++j) {
+          const double second = (above.Gradient[j] - below.Gradient[j]) / (2 * kH);
+          EXPECT_NEAR(at.Hessian[i * theta.size() + j], second, 1e-5 * (1.0 + std::fabs(second)))
+              << c.name << " rho " << rho << " parameters " << i << ", " << j;
+        }
       }
     }
   }
