@@ -126,6 +126,49 @@ Model FitModel(GoalsFitOptions options) {
   };
 }
 
+// A draw term on top of a fit: the draw cells of every grid multiplied by
+// exp(eta) and the grid renormalised. eta is Centre plus Level times how far
+// the fitted league level lies below its prior (lower-scoring leagues draw
+// more), then, with a finite Pull, one Newton step of the league's own eta
+// from there: the draws seen in the played matches against their chances, a
+// Gaussian prior of precision Pull around the start. (The log likelihood of
+// eta is concave and the step small, so one step is near its optimum.)
+struct DrawTerm {
+  double Centre = 0.0;
+  double Level = 0.0;
+  double Pull = std::numeric_limits<double>::infinity();
+};
+
+bz::MatchOdds WithDrawFactor(bz::MatchOdds odds, double factor) {
+  const double total = odds.HomeWin + factor * odds.Draw + odds.AwayWin;
+  odds.HomeWin /= total;
+  odds.AwayWin /= total;
+  odds.Draw = factor * odds.Draw / total;
+  return odds;
+}
+
+Model FitWithDraws(GoalsFitOptions options, DrawTerm term) {
+  return [options, term](const Season& season, int cut) -> Predictor {
+    const std::vector<bz::GoalsMatch> played = UpTo(season, cut);
+    const bz::GoalsModel fit = bz::FitGoalsModel(season.teams, played, options);
+    double eta = term.Centre + term.Level * (options.MeanPrior - fit.Mean);
+    if (std::isfinite(term.Pull) && !played.empty()) {
+      double score = 0.0, information = 0.0;
+      for (const bz::GoalsMatch& m : played) {
+        const double p =
+            WithDrawFactor(bz::OddsOf(bz::ScoreChances(fit, m.Home, m.Away)), std::exp(eta)).Draw;
+        score += m.Weight * ((m.HomeGoals == m.AwayGoals) - p);
+        information += m.Weight * p * (1.0 - p);
+      }
+      eta += score / (information + term.Pull);
+    }
+    const double factor = std::exp(eta);
+    return [fit, factor](int home, int away) {
+      return WithDrawFactor(bz::OddsOf(bz::ScoreChances(fit, home, away)), factor);
+    };
+  };
+}
+
 const Model kFixed = [](const Season&, int) -> Predictor {
   return [](int, int) { return bz::MatchOdds{0.45, 0.27, 0.28, 0, 0}; };
 };
@@ -344,6 +387,45 @@ GoalsFitOptions Tune(const std::vector<const Season*>& seasons, const char* half
   return best;
 }
 
+// The draw term's settings on a half over the fit chosen there: per pull and
+// level, the centre that gives the mean chance of a draw the half's rate of
+// draws (the mean is near linear in the centre: two tries and the line
+// through them, then a check), and of those the setting of the lowest RPS.
+DrawTerm TuneDraws(const std::vector<const Season*>& seasons, const GoalsFitOptions& fit,
+                   const char* half) {
+  const Tally seen = ScoreSeasons(seasons, FitModel(fit), false).eachRound;
+  const double draws = seen.y[1] / seen.n;
+  std::printf(
+      "\nDraw term on half %s (draws seen %.2f %%): per pull and level, the centre that\n"
+      "matches them, RPS every round + nothing played, draw slope, mean draw %%\n",
+      half, 100 * draws);
+  DrawTerm best;
+  double bestScore = std::numeric_limits<double>::infinity();
+  const double infinity = std::numeric_limits<double>::infinity();
+  for (const double pull : {infinity, 800.0, 400.0, 200.0, 100.0, 50.0, 25.0}) {
+    for (const double level : {0.0, 0.5, 1.0, 2.0}) {
+      const auto meanDraw = [&](double centre) {
+        const Tally t =
+            ScoreSeasons(seasons, FitWithDraws(fit, {centre, level, pull}), false).eachRound;
+        return t.p[1] / t.n;
+      };
+      const double d0 = meanDraw(0.0), d1 = meanDraw(0.1);
+      const double centre = std::abs(d1 - d0) > 1e-9 ? 0.1 * (draws - d0) / (d1 - d0) : 0.0;
+      const DrawTerm term{centre, level, pull};
+      const Scores s = ScoreSeasons(seasons, FitWithDraws(fit, term), false);
+      const double score = Objective(s);
+      std::printf("  pull %-5g level %-4g centre %+.4f: %.5f  slope %.2f  draw %.2f\n", pull, level,
+                  centre, score, s.eachRound.Slope(1), 100 * s.eachRound.p[1] / s.eachRound.n);
+      if (score < bestScore - 1e-7) {
+        bestScore = score;
+        best = term;
+      }
+    }
+  }
+  std::printf("  chosen: pull %g, level %g, centre %+.4f\n", best.Pull, best.Level, best.Centre);
+  return best;
+}
+
 // The forecast after a cut: the league with every later match unplayed, its
 // champion's log loss and the Brier score of the last three places.
 struct ForecastScore {
@@ -405,17 +487,24 @@ int main(int argc, char** argv) {
   const char* names[2] = {"A", "B"};
   GoalsFitOptions tuned[2];
   for (int h = 0; h < 2; ++h) tuned[h] = Tune(halves[h], names[h]);
+  // With --draws: the draw term chosen on each half beside the fit, and the
+  // odds scored, without the forecast.
+  const bool drawStudy = argc > 2 && std::string(argv[2]) == "--draws";
+  DrawTerm drawTerms[2];
+  if (drawStudy) {
+    for (int h = 0; h < 2; ++h) drawTerms[h] = TuneDraws(halves[h], tuned[h], names[h]);
+  }
 
   for (int h = 0; h < 2; ++h) {
     const std::vector<const Season*>& scored = halves[1 - h];
     std::printf("\nScored on half %s (%zu seasons), settings chosen on half %s\n", names[1 - h],
                 scored.size(), names[h]);
-    const std::vector<std::pair<const char*, Model>> models = {
-        {"45/27/28", kFixed},
-        {"before", kBefore},
-        {"ridge DC", FitModel(kRidgeFit)},
-        {"tuned", FitModel(tuned[h])},
-        {"tool", FitModel(GoalsFitOptions{})}};
+    std::vector<std::pair<const char*, Model>> models = {{"45/27/28", kFixed},
+                                                         {"before", kBefore},
+                                                         {"ridge DC", FitModel(kRidgeFit)},
+                                                         {"tuned", FitModel(tuned[h])},
+                                                         {"tool", FitModel(GoalsFitOptions{})}};
+    if (drawStudy) models.push_back({"draws", FitWithDraws(tuned[h], drawTerms[h])});
     std::vector<Scores> scores;
     for (const auto& [name, model] : models) scores.push_back(ScoreSeasons(scored, model, true));
     std::printf("  %-30s", "");
@@ -441,6 +530,7 @@ int main(int argc, char** argv) {
 
     // The season forecast.
     for (const int cut : {10, 19}) {
+      if (drawStudy) break;
       ForecastScore tool, ridge;
       for (const Season* season : scored) {
         if (cut >= season->lastWeek) continue;
