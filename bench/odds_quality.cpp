@@ -126,49 +126,6 @@ Model FitModel(GoalsFitOptions options) {
   };
 }
 
-// A draw term on top of a fit: the draw cells of every grid multiplied by
-// exp(eta) and the grid renormalised. eta is Centre plus Level times how far
-// the fitted league level lies below its prior (lower-scoring leagues draw
-// more), then, with a finite Pull, one Newton step of the league's own eta
-// from there: the draws seen in the played matches against their chances, a
-// Gaussian prior of precision Pull around the start. (The log likelihood of
-// eta is concave and the step small, so one step is near its optimum.)
-struct DrawTerm {
-  double Centre = 0.0;
-  double Level = 0.0;
-  double Pull = std::numeric_limits<double>::infinity();
-};
-
-bz::MatchOdds WithDrawFactor(bz::MatchOdds odds, double factor) {
-  const double total = odds.HomeWin + factor * odds.Draw + odds.AwayWin;
-  odds.HomeWin /= total;
-  odds.AwayWin /= total;
-  odds.Draw = factor * odds.Draw / total;
-  return odds;
-}
-
-Model FitWithDraws(GoalsFitOptions options, DrawTerm term) {
-  return [options, term](const Season& season, int cut) -> Predictor {
-    const std::vector<bz::GoalsMatch> played = UpTo(season, cut);
-    const bz::GoalsModel fit = bz::FitGoalsModel(season.teams, played, options);
-    double eta = term.Centre + term.Level * (options.MeanPrior - fit.Mean);
-    if (std::isfinite(term.Pull) && !played.empty()) {
-      double score = 0.0, information = 0.0;
-      for (const bz::GoalsMatch& m : played) {
-        const double p =
-            WithDrawFactor(bz::OddsOf(bz::ScoreChances(fit, m.Home, m.Away)), std::exp(eta)).Draw;
-        score += m.Weight * ((m.HomeGoals == m.AwayGoals) - p);
-        information += m.Weight * p * (1.0 - p);
-      }
-      eta += score / (information + term.Pull);
-    }
-    const double factor = std::exp(eta);
-    return [fit, factor](int home, int away) {
-      return WithDrawFactor(bz::OddsOf(bz::ScoreChances(fit, home, away)), factor);
-    };
-  };
-}
-
 const Model kFixed = [](const Season&, int) -> Predictor {
   return [](int, int) { return bz::MatchOdds{0.45, 0.27, 0.28, 0, 0}; };
 };
@@ -182,7 +139,9 @@ const GoalsFitOptions kBeforeFit{.Pull = 6.0,
                                  .HomePrior = 0.0,
                                  .HomePull = 0.0,
                                  .RhoPrior = 0.0,
-                                 .RhoPull = 50.0};
+                                 .RhoPull = 50.0,
+                                 .DrawPrior = 0.0,
+                                 .DrawPull = std::numeric_limits<double>::infinity()};
 const Model kBefore = [](const Season& season, int cut) -> Predictor {
   std::vector<int> played(static_cast<std::size_t>(season.teams), 0);
   for (const bz::GoalsMatch& m : UpTo(season, cut)) {
@@ -205,7 +164,9 @@ const GoalsFitOptions kRidgeFit{.Pull = 4.0,
                                 .HomePrior = 0.25,
                                 .HomePull = 10.0,
                                 .RhoPrior = 0.0,
-                                .RhoPull = 0.0};
+                                .RhoPull = 0.0,
+                                .DrawPrior = 0.0,
+                                .DrawPull = std::numeric_limits<double>::infinity()};
 
 double RpsOf(const bz::MatchOdds& odds, int homeGoals, int awayGoals) {
   const double o1 = homeGoals > awayGoals, ox = homeGoals == awayGoals;
@@ -318,9 +279,9 @@ const std::vector<Knob> kKnobs = {
 void PrintOptions(const GoalsFitOptions& o) {
   std::printf(
       "attack pull %g, defence pull %g, level prior %g (pull %g), home prior %g (pull %g), "
-      "rho prior %g (pull %g)\n",
+      "rho prior %g (pull %g), draws' prior %g (pull %g)\n",
       o.Pull, o.DefencePull > 0 ? o.DefencePull : o.Pull, o.MeanPrior, o.MeanPull, o.HomePrior,
-      o.HomePull, o.RhoPrior, o.RhoPull);
+      o.HomePull, o.RhoPrior, o.RhoPull, o.DrawPrior, o.DrawPull);
 }
 
 // What the search minimises: the RPS of every round from the rounds before,
@@ -338,7 +299,9 @@ GoalsFitOptions Tune(const std::vector<const Season*>& seasons, const char* half
                        .HomePrior = 0.25,
                        .HomePull = 40.0,
                        .RhoPrior = 0.0,
-                       .RhoPull = 50.0};
+                       .RhoPull = 50.0,
+                       .DrawPrior = 0.0,
+                       .DrawPull = std::numeric_limits<double>::infinity()};
   double bestScore = Objective(ScoreSeasons(seasons, FitModel(best), false));
   std::printf("\nTuning on half %s (%zu seasons): the start scores %.5f\n", half, seasons.size(),
               bestScore);
@@ -387,42 +350,41 @@ GoalsFitOptions Tune(const std::vector<const Season*>& seasons, const char* half
   return best;
 }
 
-// The draw term's settings on a half over the fit chosen there: per pull and
-// level, the centre that gives the mean chance of a draw the half's rate of
-// draws (the mean is near linear in the centre: two tries and the line
-// through them, then a check), and of those the setting of the lowest RPS.
-DrawTerm TuneDraws(const std::vector<const Season*>& seasons, const GoalsFitOptions& fit,
-                   const char* half) {
+// The draws' term on a half over the fit chosen there (which had none): per
+// pull, the prior that gives the mean chance of a draw the half's rate of
+// draws (the mean is near linear in the prior: two tries and the line
+// through them), and of those the pull of the lowest RPS.
+GoalsFitOptions TuneDraws(const std::vector<const Season*>& seasons, const GoalsFitOptions& fit,
+                          const char* half) {
   const Tally seen = ScoreSeasons(seasons, FitModel(fit), false).eachRound;
   const double draws = seen.y[1] / seen.n;
   std::printf(
-      "\nDraw term on half %s (draws seen %.2f %%): per pull and level, the centre that\n"
-      "matches them, RPS every round + nothing played, draw slope, mean draw %%\n",
+      "\nDraws' term on half %s (draws seen %.2f %%): per pull, the prior that matches\n"
+      "them; RPS every round + nothing played, draw slope, mean draw %%\n",
       half, 100 * draws);
-  DrawTerm best;
+  GoalsFitOptions best = fit;
   double bestScore = std::numeric_limits<double>::infinity();
-  const double infinity = std::numeric_limits<double>::infinity();
-  for (const double pull : {infinity, 800.0, 400.0, 200.0, 100.0, 50.0, 25.0}) {
-    for (const double level : {0.0, 0.5, 1.0, 2.0}) {
-      const auto meanDraw = [&](double centre) {
-        const Tally t =
-            ScoreSeasons(seasons, FitWithDraws(fit, {centre, level, pull}), false).eachRound;
-        return t.p[1] / t.n;
-      };
-      const double d0 = meanDraw(0.0), d1 = meanDraw(0.1);
-      const double centre = std::abs(d1 - d0) > 1e-9 ? 0.1 * (draws - d0) / (d1 - d0) : 0.0;
-      const DrawTerm term{centre, level, pull};
-      const Scores s = ScoreSeasons(seasons, FitWithDraws(fit, term), false);
-      const double score = Objective(s);
-      std::printf("  pull %-5g level %-4g centre %+.4f: %.5f  slope %.2f  draw %.2f\n", pull, level,
-                  centre, score, s.eachRound.Slope(1), 100 * s.eachRound.p[1] / s.eachRound.n);
-      if (score < bestScore - 1e-7) {
-        bestScore = score;
-        best = term;
-      }
+  for (const double pull :
+       {std::numeric_limits<double>::infinity(), 800.0, 400.0, 200.0, 100.0, 50.0, 25.0}) {
+    GoalsFitOptions o = fit;
+    o.DrawPull = pull;
+    const auto meanDraw = [&](double prior) {
+      o.DrawPrior = prior;
+      const Tally t = ScoreSeasons(seasons, FitModel(o), false).eachRound;
+      return t.p[1] / t.n;
+    };
+    const double d0 = meanDraw(0.0), d1 = meanDraw(0.1);
+    o.DrawPrior = std::fabs(d1 - d0) > 1e-9 ? 0.1 * (draws - d0) / (d1 - d0) : 0.0;
+    const Scores s = ScoreSeasons(seasons, FitModel(o), false);
+    const double score = Objective(s);
+    std::printf("  pull %-5g prior %+.4f: %.5f  slope %.2f  draw %.2f\n", pull, o.DrawPrior, score,
+                s.eachRound.Slope(1), 100 * s.eachRound.p[1] / s.eachRound.n);
+    if (score < bestScore - 1e-7) {
+      bestScore = score;
+      best = o;
     }
   }
-  std::printf("  chosen: pull %g, level %g, centre %+.4f\n", best.Pull, best.Level, best.Centre);
+  std::printf("  chosen: draws' prior %+.4f (pull %g)\n", best.DrawPrior, best.DrawPull);
   return best;
 }
 
@@ -486,25 +448,23 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < seasons.size(); ++i) halves[i % 2].push_back(&seasons[i]);
   const char* names[2] = {"A", "B"};
   GoalsFitOptions tuned[2];
-  for (int h = 0; h < 2; ++h) tuned[h] = Tune(halves[h], names[h]);
-  // With --draws: the draw term chosen on each half beside the fit, and the
-  // odds scored, without the forecast.
-  const bool drawStudy = argc > 2 && std::string(argv[2]) == "--draws";
-  DrawTerm drawTerms[2];
-  if (drawStudy) {
-    for (int h = 0; h < 2; ++h) drawTerms[h] = TuneDraws(halves[h], tuned[h], names[h]);
+  GoalsFitOptions withoutDraws[2];
+  for (int h = 0; h < 2; ++h) {
+    withoutDraws[h] = Tune(halves[h], names[h]);
+    tuned[h] = TuneDraws(halves[h], withoutDraws[h], names[h]);
   }
 
   for (int h = 0; h < 2; ++h) {
     const std::vector<const Season*>& scored = halves[1 - h];
     std::printf("\nScored on half %s (%zu seasons), settings chosen on half %s\n", names[1 - h],
                 scored.size(), names[h]);
-    std::vector<std::pair<const char*, Model>> models = {{"45/27/28", kFixed},
-                                                         {"before", kBefore},
-                                                         {"ridge DC", FitModel(kRidgeFit)},
-                                                         {"tuned", FitModel(tuned[h])},
-                                                         {"tool", FitModel(GoalsFitOptions{})}};
-    if (drawStudy) models.push_back({"draws", FitWithDraws(tuned[h], drawTerms[h])});
+    const std::vector<std::pair<const char*, Model>> models = {
+        {"45/27/28", kFixed},
+        {"before", kBefore},
+        {"ridge DC", FitModel(kRidgeFit)},
+        {"no draws'", FitModel(withoutDraws[h])},
+        {"tuned", FitModel(tuned[h])},
+        {"tool", FitModel(GoalsFitOptions{})}};
     std::vector<Scores> scores;
     for (const auto& [name, model] : models) scores.push_back(ScoreSeasons(scored, model, true));
     std::printf("  %-30s", "");
@@ -530,7 +490,6 @@ int main(int argc, char** argv) {
 
     // The season forecast.
     for (const int cut : {10, 19}) {
-      if (drawStudy) break;
       ForecastScore tool, ridge;
       for (const Season* season : scored) {
         if (cut >= season->lastWeek) continue;

@@ -96,6 +96,8 @@ class Fit {
         n_(static_cast<int>(prior.mean.size())),
         prior_(std::move(prior)) {}
 
+  std::span<const FitMatch> Matches() const { return matches_; }
+
   // The log goal rates of a match's home and away side.
   std::pair<double, double> LogRates(const Eigen::VectorXd& theta, const FitMatch& m) const {
     return {theta[kMean] + theta[kHome] + At(theta, m.homeAttack) - At(theta, m.awayDefence),
@@ -383,6 +385,56 @@ Prior PriorOf(const GoalsFitOptions& options, int parameters) {
   return prior;
 }
 
+// The draws' term of a fitted model: the maximum of its posterior given the
+// rest of the model. With p a match's chance of a draw before the term and
+// eta the term, the chance becomes p' = e^eta p / (1 - p + e^eta p), and the
+// log likelihood of eta, summed over the matches (weighted), is
+// [draw] eta - log(1 - p + e^eta p): its derivative [draw] - p', its second
+// -p' (1 - p'). Concave, so Newton's method from the prior converges in a
+// few steps.
+double FitDrawInflation(const Fit& fit, const Eigen::VectorXd& theta,
+                        const GoalsFitOptions& options) {
+  const double prior = options.DrawPrior;
+  if (!std::isfinite(prior)) return 0.0;
+  const std::span<const FitMatch> matches = fit.Matches();
+  if (!std::isfinite(options.DrawPull) || matches.empty()) return prior;
+  const double pull = std::max(options.DrawPull, kAnchor);
+  std::vector<double> draw;
+  draw.reserve(matches.size());
+  for (const FitMatch& m : matches) {
+    // The Poisson chance of a draw, and the correction (which keeps the
+    // chances' sum) on its two draws: 0-0, of chance e^-(lambda + mu), by a
+    // factor 1 - lambda mu Rho, and 1-1, of chance lambda mu e^-(lambda + mu),
+    // by 1 - Rho: each loses lambda mu Rho e^-(lambda + mu).
+    const auto [e1, e2] = fit.LogRates(theta, m);
+    const double lambda = std::exp(e1), mu = std::exp(e2);
+    const double none = std::exp(-lambda - mu);
+    double p = 0.0, term = none;
+    for (int k = 0; k < kGridGoals; ++k) {
+      p += term;
+      term *= lambda * mu / ((k + 1.0) * (k + 1.0));
+    }
+    const double rho = theta[kRho];
+    draw.push_back(std::clamp(p - none * (lambda * mu * rho + lambda * mu * rho), 0.0, 1.0));
+  }
+  double eta = prior;
+  for (int step = 0; step < 50; ++step) {
+    double g = -pull * (eta - prior), h = pull;
+    const double factor = std::exp(eta);
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+      const FitMatch& m = matches[i];
+      const double p = factor * draw[i] / (1.0 - draw[i] + factor * draw[i]);
+      g += m.w * ((m.x == m.y) - p);
+      h += m.w * p * (1.0 - p);
+    }
+    const double change = g / h;
+    eta += change;
+    if (!(std::fabs(change) > 1e-12)) break;
+  }
+  // Beyond e^5 the draws would be all a pairing shows, or none of it.
+  return std::isfinite(eta) ? std::clamp(eta, -5.0, 5.0) : prior;
+}
+
 }  // namespace
 
 GoalsModel FitGoalsModel(int teamCount, std::span<const GoalsMatch> matches,
@@ -417,6 +469,7 @@ GoalsModel FitGoalsModel(int teamCount, std::span<const GoalsMatch> matches,
     model.Attack[t] = theta[model.Position[t]];
     model.Defence[t] = theta[model.Position[t] + 1];
   }
+  model.DrawInflation = FitDrawInflation(fit, theta, options);
   // The Hessian at the optimum (the one the last Newton step worked out,
   // when it stopped there), made positive definite as Newton's method makes
   // it where the correction's terms spoil it.
@@ -480,6 +533,7 @@ void PlausibleModels::Draw(std::span<const double> normals, GoalsModel& out) {
   out.Mean = fit.Mean;
   out.HomeAdvantage = fit.HomeAdvantage;
   out.Rho = fit.Rho;
+  out.DrawInflation = fit.DrawInflation;
   if (n == 0 || work_.size() != static_cast<std::size_t>(n) ||
       normals.size() < static_cast<std::size_t>(PlausibleModelNormals(fit))) {
     return;
@@ -530,7 +584,8 @@ GoalsObjective GoalsObjectiveAt(int teamCount, std::span<const GoalsMatch> match
   return out;
 }
 
-ScoreGrid ScoreChances(double homeRate, double awayRate, double rho) {
+ScoreGrid ScoreChances(double homeRate, double awayRate, double rho, double drawInflation) {
+  const double drawFactor = std::isfinite(drawInflation) ? std::exp(drawInflation) : 1.0;
   std::array<double, kGridGoals> home{}, away{};
   const auto poisson = [](double rate, std::array<double, kGridGoals>& chance) {
     if (!(rate > 0.0) || !std::isfinite(rate)) {
@@ -556,6 +611,7 @@ ScoreGrid ScoreChances(double homeRate, double awayRate, double rho) {
       if (x == 0 && y == 1) tau = 1.0 + homeRate * rho;
       if (x == 1 && y == 0) tau = 1.0 + awayRate * rho;
       if (x == 1 && y == 1) tau = 1.0 - rho;
+      if (x == y) tau *= drawFactor;
       const double p = std::max(tau, 0.0) * home[static_cast<std::size_t>(x)] *
                        away[static_cast<std::size_t>(y)];
       grid.Chance[static_cast<std::size_t>(x * kGridGoals + y)] = std::isfinite(p) ? p : 0.0;
@@ -572,7 +628,8 @@ ScoreGrid ScoreChances(double homeRate, double awayRate, double rho) {
 }
 
 ScoreGrid ScoreChances(const GoalsModel& model, int home, int away) {
-  return ScoreChances(model.HomeRate(home, away), model.AwayRate(home, away), model.Rho);
+  return ScoreChances(model.HomeRate(home, away), model.AwayRate(home, away), model.Rho,
+                      model.DrawInflation);
 }
 
 MatchOdds OddsOf(const ScoreGrid& grid) {

@@ -8,6 +8,9 @@
 //   0-0: 1 - rate(home) rate(away) Rho    0-1: 1 + rate(home) Rho
 //   1-0: 1 + rate(away) Rho               1-1: 1 - Rho
 //
+// and a draws' term: every draw score's chance times exp(DrawInflation), the
+// chances scaled back to 1.
+//
 // The fit maximises the posterior of the played matches, each weighted: their
 // likelihood times a Gaussian prior on every parameter. The ratings are pulled
 // towards the league's average, 0, so that a team with a few matches gets no
@@ -38,8 +41,10 @@ struct GoalsMatch {
 // 60 real seasons (each half then scored on the other): strong pulls of the
 // ratings (a prior standard deviation of 0.30 for an attack, 0.26 for a
 // defence), a level of about 1.1 goals for an average away side, a home
-// advantage of about 25 % more goals held near its prior, and a Rho held near
-// a small negative prior that gives draws as often as they happen.
+// advantage of about 25 % more goals held near its prior, a Rho held near a
+// small negative prior, and a draws' term whose prior (draws 2.5 % rarer than
+// the rest says) and pull give draws as often as they happen, each league
+// following its own draws part of the way.
 struct GoalsFitOptions {
   // The precision of the ratings' prior: attack and defence are Gaussian
   // around 0 with variance 1 / Pull. Near 0 the fit is plain maximum
@@ -56,6 +61,13 @@ struct GoalsFitOptions {
   // Rho's prior and its precision.
   double RhoPrior = -0.05;
   double RhoPull = 300.0;
+  // The draws' own term: every draw score's chance times exp(DrawInflation),
+  // the grid scaled back to 1. Fitted per league once the rest is fitted,
+  // with a Gaussian prior around DrawPrior of precision DrawPull (infinity
+  // holds it at DrawPrior), so that a league that draws more or less than
+  // the goals alone say gets its own rate of draws.
+  double DrawPrior = -0.025;
+  double DrawPull = 50.0;
   int MaxIterations = 100;
 };
 
@@ -66,6 +78,7 @@ struct GoalsModel {
   double Mean = 0.0;
   double HomeAdvantage = 0.0;
   double Rho = 0.0;
+  double DrawInflation = 0.0;   // log of the draw scores' factor
   std::vector<double> Attack;   // per team
   std::vector<double> Defence;  // per team
   int Iterations = 0;           // Newton steps the fit took
@@ -140,7 +153,7 @@ struct ScoreGrid {
   std::array<double, kGridGoals * kGridGoals> Chance{};  // home * kGridGoals + away
   double At(int home, int away) const { return Chance[home * kGridGoals + away]; }
 };
-ScoreGrid ScoreChances(double homeRate, double awayRate, double rho);
+ScoreGrid ScoreChances(double homeRate, double awayRate, double rho, double drawInflation = 0.0);
 ScoreGrid ScoreChances(const GoalsModel& model, int home, int away);
 
 // What a pairing's odds show: the chances of a home win, a draw and an away

@@ -112,6 +112,8 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
   std::vector<double> normals;
   GoalsModel drawnModel;
   std::vector<std::uint32_t> afterOne(RateSampler::kRates), noneScale(RateSampler::kRates);
+  std::uint32_t drawStay = 65536u, otherStay = 65536u;
+  bool inflated = false;
   const auto placeRatings = [&](const GoalsModel& model) {
     // Rounded half away from zero, as std::lround rounds, without its call.
     const auto fixed = [](double steps) {
@@ -125,6 +127,12 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
       away[t] = fixed((model.Mean + attack - RateSampler::kLowLog) / RateSampler::kStep);
       defence[t] = fixed((t < model.Defence.size() ? model.Defence[t] : 0.0) / RateSampler::kStep);
     }
+    // The draws' factor as the chances of staying of a draw and of another
+    // score (see the loop), in 65536ths: the rarer kind always stays.
+    const double drawFactor = std::exp(std::clamp(model.DrawInflation, -5.0, 5.0));
+    drawStay = drawFactor < 1.0 ? static_cast<std::uint32_t>(65536.0 * drawFactor + 0.5) : 65536u;
+    otherStay = drawFactor > 1.0 ? static_cast<std::uint32_t>(65536.0 / drawFactor + 0.5) : 65536u;
+    inflated = drawStay < 65536u || otherStay < 65536u;
     // The correction's chances of 1 away goal (see the loop), in 65536ths.
     const double rho = model.Rho, afterOneScale = 65536.0 * (1.0 - rho);
     const double toNoneScale = 65536.0 / (1.0 - rho);
@@ -167,10 +175,12 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
     }
     // The results model's goals come from a stream of 64-bit numbers of the
     // season's own (Wyrand), whose numbers do not wait on each other.
-    std::uint64_t goalStream = 0;
+    std::uint64_t goalStream = 0, drawStream = 0;
     if (fitted) {
       goalStream = random.Next();
       goalStream |= std::uint64_t{random.Next()} << 32;
+      drawStream = random.Next();
+      drawStream |= std::uint64_t{random.Next()} << 32;
     }
     totals = input.Played;
     // Plays every unplayed match with the goals the model draws for it
@@ -217,11 +227,10 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
       // each loop keeps what it works with in registers.
       const std::uint32_t* const pairOf = pairs.data();
       std::uint8_t* const scored = scores.data();
-      for (std::size_t m = 0; m < pairs.size(); ++m) {
-        const std::size_t h = pairOf[m] >> 16, a = pairOf[m] & 0xFFFFu;
-        // 64 bits of their own a match: 8 choose each side's grid point, 16
-        // each side's goals, 16 the correction's lot.
-        const std::uint64_t bits = Wyrand(goalStream);
+      // A match's score from 64 bits: 8 choose each side's grid point, 16
+      // each side's goals, 16 the correction's lot.
+      const auto scoreOf = [&](std::size_t h, std::size_t a, std::uint64_t bits)
+          __attribute__((always_inline)) {
         const auto low32 = static_cast<std::uint32_t>(bits);
         const auto high32 = static_cast<std::uint32_t>(bits >> 32);
         const int x = RateSampler::Point(homeAt[h] - defenceOf[a], low32 & 0xFFu);
@@ -245,8 +254,33 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
         const std::uint64_t noneMask = 0 - static_cast<std::uint64_t>(homeGoals == 0);
         const int oneAway = lot < (one ^ ((one ^ none) & noneMask));
         const int low = -static_cast<int>((homeGoals | drawnAway) <= 1);
-        scored[2 * m] = static_cast<std::uint8_t>(homeGoals);
-        scored[2 * m + 1] = static_cast<std::uint8_t>(drawnAway ^ ((drawnAway ^ oneAway) & low));
+        return Goals{homeGoals, drawnAway ^ ((drawnAway ^ oneAway) & low)};
+      };
+      for (std::size_t m = 0; m < pairs.size(); ++m) {
+        const Goals goals = scoreOf(pairOf[m] >> 16, pairOf[m] & 0xFFFFu, Wyrand(goalStream));
+        scored[2 * m] = static_cast<std::uint8_t>(goals.home);
+        scored[2 * m + 1] = static_cast<std::uint8_t>(goals.away);
+      }
+      // The draws' term by rejection, in a pass of its own: a score stays
+      // with its kind's chance of staying (a draw's or another score's, of
+      // 65536) and is drawn anew otherwise, so that what stays has the grid's
+      // chances with the draws' factor, scaled back to 1. The lots (four of
+      // 16 bits a number) and the scores drawn anew come from a stream of
+      // their own.
+      if (inflated) {
+        std::uint64_t lots = 0;
+        for (std::size_t m = 0; m < pairs.size(); ++m) {
+          if ((m & 3) == 0) lots = Wyrand(drawStream);
+          const std::uint32_t lot = (lots >> (16 * (m & 3))) & 0xFFFFu;
+          if (lot < (scored[2 * m] == scored[2 * m + 1] ? drawStay : otherStay)) continue;
+          Goals goals;
+          do {
+            goals = scoreOf(pairOf[m] >> 16, pairOf[m] & 0xFFFFu, Wyrand(drawStream));
+          } while ((Wyrand(drawStream) & 0xFFFFu) >=
+                   (goals.home == goals.away ? drawStay : otherStay));
+          scored[2 * m] = static_cast<std::uint8_t>(goals.home);
+          scored[2 * m + 1] = static_cast<std::uint8_t>(goals.away);
+        }
       }
       playMatches([scored](std::size_t m, std::size_t, std::size_t) {
         return Goals{scored[2 * m], scored[2 * m + 1]};

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "core/auto_result_odds.h"
@@ -136,6 +137,7 @@ TEST(GoalsModelTest, MatchesTheFitCannotUseAreLeftOut) {
   EXPECT_EQ(fit.Mean, options.MeanPrior);
   EXPECT_EQ(fit.HomeAdvantage, options.HomePrior);
   EXPECT_EQ(fit.Rho, options.RhoPrior);
+  EXPECT_EQ(fit.DrawInflation, options.DrawPrior);
   EXPECT_EQ(fit.Attack, std::vector<double>(2, 0.0));
   EXPECT_EQ(fit.Position, std::vector<int>(2, -1));
 }
@@ -326,6 +328,53 @@ TEST(GoalsModelTest, GridAddsUpAndCorrectsTheLowScores) {
   EXPECT_GT(ScoreChances(1.6, 1.1, -0.1).At(0, 0), ScoreChances(1.6, 1.1, 0.0).At(0, 0));
   EXPECT_GT(ScoreChances(1.6, 1.1, -0.1).At(1, 1), ScoreChances(1.6, 1.1, 0.0).At(1, 1));
   EXPECT_LT(ScoreChances(1.6, 1.1, -0.1).At(1, 0), ScoreChances(1.6, 1.1, 0.0).At(1, 0));
+}
+
+TEST(GoalsModelTest, DrawsTermMultipliesTheDrawsAndKeepsTheRestInProportion) {
+  const ScoreGrid plain = ScoreChances(1.6, 1.1, -0.05);
+  const double p = OddsOf(plain).Draw;
+  for (const double eta : {-0.4, 0.3}) {
+    const ScoreGrid grid = ScoreChances(1.6, 1.1, -0.05, eta);
+    const double f = std::exp(eta);
+    EXPECT_NEAR(OddsOf(grid).Draw, f * p / (1.0 - p + f * p), 1e-12) << eta;
+    EXPECT_NEAR(grid.At(2, 2) / grid.At(0, 0), plain.At(2, 2) / plain.At(0, 0), 1e-12);
+    EXPECT_NEAR(grid.At(2, 1) / grid.At(0, 3), plain.At(2, 1) / plain.At(0, 3), 1e-12);
+    EXPECT_NEAR(grid.At(1, 1) / grid.At(1, 0), f * plain.At(1, 1) / plain.At(1, 0), 1e-12);
+  }
+}
+
+TEST(GoalsModelTest, DrawsTermFollowsTheLeaguesDrawsAsFarAsItsPriorLets) {
+  // Four teams, five seasons of two legs: the first league draws every
+  // other match 2-2 (a draw the low-score correction does not reach), the
+  // second never draws.
+  std::vector<GoalsMatch> drawing, never;
+  for (int season = 0; season < 5; ++season) {
+    for (int h = 0; h < 4; ++h) {
+      for (int a = 0; a < 4; ++a) {
+        if (h == a) continue;
+        const bool even = (h + a) % 2 == 0;
+        drawing.push_back(even ? GoalsMatch{h, a, 2, 2, 1.0} : GoalsMatch{h, a, 3, 1, 1.0});
+        never.push_back(even ? GoalsMatch{h, a, 3, 1, 1.0} : GoalsMatch{h, a, 2, 1, 1.0});
+      }
+    }
+  }
+  const GoalsFitOptions options;
+  const GoalsModel more = FitGoalsModel(4, drawing, options);
+  const GoalsModel fewer = FitGoalsModel(4, never, options);
+  EXPECT_GT(more.DrawInflation, options.DrawPrior + 0.05);
+  EXPECT_LT(fewer.DrawInflation, options.DrawPrior - 0.05);
+  // At its optimum the draws seen less their chances (with the term) balance
+  // the prior's pull (up to the grid's tail beyond 15 goals).
+  for (const auto& [fit, matches] : {std::pair{&more, &drawing}, std::pair{&fewer, &never}}) {
+    double surplus = 0.0;
+    for (const GoalsMatch& m : *matches)
+      surplus += (m.HomeGoals == m.AwayGoals) - OddsOf(ScoreChances(*fit, m.Home, m.Away)).Draw;
+    EXPECT_NEAR(surplus, options.DrawPull * (fit->DrawInflation - options.DrawPrior), 1e-6);
+  }
+  // An infinite pull holds it at its prior.
+  GoalsFitOptions held = options;
+  held.DrawPull = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(FitGoalsModel(4, drawing, held).DrawInflation, options.DrawPrior);
 }
 
 TEST(GoalsModelTest, SamplerDrawsEachScoreAsOftenAsItsChance) {

@@ -249,12 +249,17 @@ TEST(ForecastTest, PlaysTheResultsModelsScores) {
   // points are 3 a win and 1 a draw; together they give the chances the
   // forecast played with, which must be the model's, low-score correction
   // included, for rates on and between the grid's points.
-  for (const auto& [homeRate, awayRate, rho] :
-       {std::tuple{1.4, 1.1, -0.12}, {0.55, 2.3, 0.08}, {3.1, 0.3, 0.0}}) {
+  // The draws' term too, lowering and raising the draws.
+  for (const auto& [homeRate, awayRate, rho, draws] : {std::tuple{1.4, 1.1, -0.12, 0.0},
+                                                       {0.55, 2.3, 0.08, 0.0},
+                                                       {3.1, 0.3, 0.0, 0.0},
+                                                       {1.4, 1.1, -0.05, -0.3},
+                                                       {0.9, 1.2, 0.0, 0.25}}) {
     GoalsModel model;
     model.Mean = std::log(awayRate);
     model.HomeAdvantage = std::log(homeRate / awayRate);
     model.Rho = rho;
+    model.DrawInflation = draws;
     model.Attack = {0.0, 0.0};
     model.Defence = {0.0, 0.0};
     lig::ForecastInput input;
