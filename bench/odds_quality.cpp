@@ -8,16 +8,17 @@
 // folder of its own) are split into two halves by their sorted names, every
 // other one. The results model's settings are chosen on one half, by the RPS
 // of every round predicted from the rounds before it, and scored on the other
-// half, both ways round. Beside them on the same matches: fixed odds of
-// 45/27/28, the tool's odds before these settings (the strengths model until
-// every team has played 3 matches, then a fit with a pull of 6 and no prior
-// on the level and the home advantage), and a plain ridge Dixon-Coles fit with
-// a home-advantage prior. Scores are given for every round from the rounds
-// before, and for every cut: all matches after round K from the matches up to
-// it. Then the season forecast after rounds 10 and 19: the champion's log loss
-// and the Brier score of the last three places, the tool's forecast against
-// 10,000 seasons drawn from the ridge fit. The last column is the tool's
-// own defaults, which lie between the two halves' choices.
+// half, both ways round; the draws' term last, over the rest: per pull, the
+// prior that gives the half's rate of draws, and the pull of the lowest RPS
+// (the column before it is the fit without the term). Beside them on the
+// same matches: fixed odds of 45/27/28, the tool's odds before these settings
+// (the strengths model until every team has played 3 matches, then a fit with
+// a pull of 6 and no prior on the level and the home advantage), and a plain
+// ridge Dixon-Coles fit with a home-advantage prior. Scores are given for every round from the
+// rounds before, and for every cut: all matches after round K from the matches up to it. Then the
+// season forecast after rounds 10 and 19: the champion's log loss and the Brier score of the last
+// three places, the tool's forecast against 10,000 seasons drawn from the ridge fit. The last
+// column is the tool's own defaults, which lie between the two halves' choices.
 //
 //   odds_quality [FOLDER]      (default: the tuning seasons beside the project)
 
