@@ -158,6 +158,16 @@ void BM_FixtureProcessAgainstCat(benchmark::State& state) {
 }
 BENCHMARK(BM_FixtureProcessAgainstCat)->Arg(20)->Arg(99)->Iterations(400);
 
+// The same in the other forms, 99 teams: CSV and JSON hold every match for
+// another program, HTML for a browser to print.
+void BM_FixtureFormAgainstCat(benchmark::State& state) {
+  static const char* const kForms[] = {"csv", "json", "html"};
+  const char* form = kForms[state.range(0)];
+  state.SetLabel(form);
+  RunPair(state, {BZ_TOOL_PATH, "fixture", "1", "--format", form}, "t99", Cat(), "t99");
+}
+BENCHMARK(BM_FixtureFormAgainstCat)->DenseRange(0, 2)->Iterations(400);
+
 // A: the table among 20,000 other files; B: the same league alone.
 void BM_CrowdedAgainstAlone(benchmark::State& state) {
   folders->MakeCrowded();
@@ -184,6 +194,12 @@ int main(int argc, char** argv) {
          "BM_FixtureProcessAgainstCat/20/iterations:400"},
         {"balkovan-lig fixture / cat of its files, 99 teams",
          "BM_FixtureProcessAgainstCat/99/iterations:400"},
+        {"balkovan-lig fixture --format csv / cat of its files, 99 teams",
+         "BM_FixtureFormAgainstCat/0/iterations:400"},
+        {"balkovan-lig fixture --format json / cat of its files, 99 teams",
+         "BM_FixtureFormAgainstCat/1/iterations:400"},
+        {"balkovan-lig fixture --format html / cat of its files, 99 teams",
+         "BM_FixtureFormAgainstCat/2/iterations:400"},
         {"table among 20,000 other files / table alone", "BM_CrowdedAgainstAlone/iterations:400"}};
     for (const auto& [label, run] : processRatios) {
       const double ratio = reporter.Counter(run, "ratio");

@@ -655,8 +655,28 @@ td { border-bottom: 1px solid #ccc; }
 }
 )";
 
+// The kit colours a report draws, each given a class of the page's style
+// (".c0", ".c1", ...) in the order they first appear, so that a row names its
+// kits by class instead of spelling their colours out: the fixture of the
+// largest league draws 38,416 of them.
+std::vector<std::uint32_t> KitColorClasses(const Report& report) {
+  std::vector<std::uint32_t> codes;
+  const auto add = [&codes](std::uint32_t code) {
+    if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+  };
+  for (const auto& [column, kits] : report.kits) {
+    for (const auto& kit : kits) {
+      if (!kit) continue;
+      add(kit->first);
+      add(kit->second);
+    }
+  }
+  return codes;
+}
+
 std::string RenderHtml(const ShownColumns& shown, Output& output) {
   const Report& report = shown.report;
+  const std::vector<std::uint32_t> kitColors = KitColorClasses(report);
   CellTexts texts(report.texts);
   // The repeated texts as HTML, once.
   std::vector<std::string> html(report.texts.size());
@@ -669,6 +689,13 @@ std::string RenderHtml(const ShownColumns& shown, Output& output) {
   AppendHtml(out, scratch, report.title);
   out += "</title>\n<style>\n";
   out += kStyle;
+  for (std::size_t i = 0; i < kitColors.size(); ++i) {
+    out += ".c";
+    AppendNumber(out, static_cast<std::int64_t>(i));
+    out += " { background: ";
+    AppendCssColor(out, kitColors[i]);
+    out += "; }\n";
+  }
   out += "</style>\n</head>\n<body>\n<h1>";
   AppendHtml(out, scratch, report.league);
   out += "</h1>\n<h2>";
@@ -712,8 +739,9 @@ std::string RenderHtml(const ShownColumns& shown, Output& output) {
         auto [found, added] = kitHtml.try_emplace(key);
         if (added) {
           for (const std::uint32_t code : {kits->first, kits->second}) {
-            found->second += "<span class=\"kit\" style=\"background:";
-            AppendCssColor(found->second, code);
+            const auto index = std::find(kitColors.begin(), kitColors.end(), code);
+            found->second += "<span class=\"kit c";
+            AppendNumber(found->second, index - kitColors.begin());
             found->second += "\"></span>";
           }
         }

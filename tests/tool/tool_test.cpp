@@ -186,6 +186,23 @@ TEST_F(ToolTest, LeaguesAndTeams) {
       << teams;
 }
 
+namespace {
+
+// The HTML a page draws a team's two kits with: each colour is a class of the
+// page's style (".c3 { background: #f00000; }").
+std::string KitsHtml(const std::string& page, const std::string& first, const std::string& second) {
+  std::string html;
+  for (const std::string& color : {first, second}) {
+    const std::size_t rule = page.find(" { background: " + color + "; }\n");
+    if (rule == std::string::npos) return "no class of colour " + color;
+    const std::size_t name = page.rfind('.', rule) + 1;
+    html += "<span class=\"kit " + page.substr(name, rule - name) + "\"></span>";
+  }
+  return html;
+}
+
+}  // namespace
+
 TEST_F(ToolTest, HtmlPageCarriesLeagueWeekAndKitColours) {
   ToolLeague league = SmallLeague();
   league.title = "A&B <Lig>";
@@ -197,9 +214,7 @@ TEST_F(ToolTest, HtmlPageCarriesLeagueWeekAndKitColours) {
             std::string::npos);
   EXPECT_NE(page.find("@media print"), std::string::npos);
   // Çorum wears Lacivert (0, 0, 160) and Sarı (240, 240, 0).
-  EXPECT_NE(page.find("<span class=\"kit\" style=\"background:#0000a0\"></span>"
-                      "<span class=\"kit\" style=\"background:#f0f000\"></span>Çorum</td>"),
-            std::string::npos)
+  EXPECT_NE(page.find(KitsHtml(page, "#0000a0", "#f0f000") + "Çorum</td>"), std::string::npos)
       << page;
 }
 
@@ -220,12 +235,10 @@ TEST_F(ToolTest, HtmlFixtureIsGroupedByWeekWithBothTeamsKits) {
             std::string::npos)
       << page;
   // Ankara (Kırmızı, Beyaz) - Bursa (Yeşil, Siyah) 2-0.
-  EXPECT_NE(page.find("<tr><td><span class=\"kit\" style=\"background:#f00000\"></span>"
-                      "<span class=\"kit\" style=\"background:#ffffff\"></span>Ankara</td>"
-                      "<td><span class=\"kit\" style=\"background:#00b080\"></span>"
-                      "<span class=\"kit\" style=\"background:#000000\"></span>Bursa</td>"
-                      "<td>2-0</td><td></td></tr>"),
-            std::string::npos)
+  EXPECT_NE(
+      page.find("<tr><td>" + KitsHtml(page, "#f00000", "#ffffff") + "Ankara</td><td>" +
+                KitsHtml(page, "#00b080", "#000000") + "Bursa</td><td>2-0</td><td></td></tr>"),
+      std::string::npos)
       << page;
   EXPECT_EQ(Ok({"--format", "html", "week", "1", "2"}).find("1. Hafta"), std::string::npos);
 }
