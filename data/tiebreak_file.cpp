@@ -28,6 +28,12 @@ TieBreak ReadTieBreak(const std::string& fileName) {
   return rule == kHeadToHeadName ? TieBreak::HeadToHead : TieBreak::Goals;
 }
 
+TieBreak LeagueTieBreak(const std::string& leagueFileName) {
+  if (!IsSafeDataFileName(leagueFileName)) return TieBreak::Goals;
+  const std::optional<std::string> name = TieBreakFileName(leagueFileName);
+  return name ? ReadTieBreak(*name) : TieBreak::Goals;
+}
+
 void SaveTieBreak(const std::string& fileName, TieBreak rule) {
   SaveSmallFile(fileName,
                 std::string(rule == TieBreak::HeadToHead ? kHeadToHeadName : kGoalsName) + "\n");

@@ -23,6 +23,12 @@ std::optional<std::string> TieBreakFileName(const std::string& leagueFileName);
 // file that cannot be read at all is a FileError.
 TieBreak ReadTieBreak(const std::string& fileName);
 
+// The rule a league ranks by: the one its rule file names; Goals for a data
+// file name that is empty or could reach outside the working folder (it
+// names no file), or without a rule file. A rule file that cannot be read at
+// all is a FileError.
+TieBreak LeagueTieBreak(const std::string& leagueFileName);
+
 // Writes the rule as SaveSmallFile writes: at every moment the name carries
 // the old rule or the new one.
 void SaveTieBreak(const std::string& fileName, TieBreak rule);

@@ -354,15 +354,6 @@ std::string CurrentFolder() {
   return name.data();
 }
 
-// The tie-break rule that the league's rule file (NAME.KUR, written by the
-// standings window) names; goals without one. A file that cannot be read is
-// a failure, as in the window.
-TieBreak SavedRule(const LeagueData& league) {
-  const std::optional<std::string> name = TieBreakFileName(Trim(league.League.DataFileName));
-  if (!name || !IsSafeDataFileName(*name)) return TieBreak::Goals;
-  return ReadTieBreak(*name);
-}
-
 // What a command gives besides its output: its exit status, and lines for
 // stderr (warnings of a command that succeeded).
 struct Outcome {
@@ -401,10 +392,12 @@ Outcome ExecuteInFolder(const CommandLine& line, const std::optional<Season>& se
     return outcome;
   }
   const LeagueData league = LoadLeague(registry, FindLeague(registry, line.arguments[0]));
-  // Without --tiebreak, the rule the standings window keeps for the league.
+  // Without --tiebreak, the rule the standings window keeps for the league
+  // (NAME.KUR); a file that cannot be read is a failure, as in the window.
   ForecastOptions ranked = forecast;
   const bool ranks = line.command == "table" || line.command == "forecast";
-  if (ranks && !OptionOf(line, "--tiebreak")) ranked.rule = SavedRule(league);
+  if (ranks && !OptionOf(line, "--tiebreak"))
+    ranked.rule = LeagueTieBreak(Trim(league.League.DataFileName));
   // A week's range is the league's.
   std::optional<int> week;
   if (line.command == "week") {

@@ -63,10 +63,7 @@ void ForecastWindow::Form_Load() {
   leaguetool::ForecastSettings settings;
   settings.seasons = kSeasons;
   settings.seed = seed_;
-  if (IsSafeDataFileName(state.LeagueFileName)) {
-    if (const auto rules = TieBreakFileName(state.LeagueFileName))
-      settings.rule = ReadTieBreak(*rules);
-  }
+  settings.rule = LeagueTieBreak(state.LeagueFileName);
   try {
     run_ = std::make_unique<leaguetool::ForecastRun>(leagueNo_, settings);
   } catch (const leaguetool::Refusal& refusal) {
