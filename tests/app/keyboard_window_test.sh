@@ -35,11 +35,11 @@ screenshot=${4:?usage: keyboard_window_test.sh PROGRAM TOOL SEASON SCREENSHOT}
 readonly title='BALKOVAN ZEV Uyarlama 1.0'
 readonly deadline=$((SECONDS + ${KEYBOARD_TEST_SECONDS:-120}))
 
-for tool in Xvfb openbox xdotool xwininfo import od cmp; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/setup.sh installs it)"; exit 1; }
-done
-[ -x "$program" ] || { echo "FAIL: no installed program at $program (cmake --install first)"; exit 1; }
-[ -x "$league_tool" ] || { echo "FAIL: no installed league tool at $league_tool"; exit 1; }
+# shellcheck source=tests/app/x_session.sh
+source "$(dirname "$0")/x_session.sh"
+require_tools Xvfb openbox xdotool xwininfo import od cmp
+require_installed program "$program"
+require_installed "league tool" "$league_tool"
 program=$(realpath "$program")
 league_tool=$(realpath "$league_tool")
 season=$(realpath "$season")
@@ -51,8 +51,6 @@ xvfb_pid=""
 wm_pid=""
 program_pid=""
 
-# shellcheck source=tests/app/x_session.sh
-source "$(dirname "$0")/x_session.sh"
 trap cleanup EXIT
 shown() { [ -n "$(windows_titled "$1")" ]; }
 gone() { [ -z "$(windows_titled "$1")" ]; }

@@ -39,11 +39,11 @@ json_season=${5:?usage: real_window_test.sh PROGRAM SCREENSHOT TOOL SEASON JSON_
 readonly title='BALKOVAN ZEV Uyarlama 1.0'
 readonly deadline=$((SECONDS + 220))
 
-for tool in Xvfb openbox xprop xdotool import cmp od; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/setup.sh installs it)"; exit 1; }
-done
-[ -x "$program" ] || { echo "FAIL: no installed program at $program (cmake --install first)"; exit 1; }
-[ -x "$league_tool" ] || { echo "FAIL: no installed league tool at $league_tool (cmake --install first)"; exit 1; }
+# shellcheck source=tests/app/x_session.sh
+source "$(dirname "$0")/x_session.sh"
+require_tools Xvfb openbox xprop xdotool import cmp od
+require_installed program "$program"
+require_installed "league tool" "$league_tool"
 program=$(realpath "$program")
 league_tool=$(realpath "$league_tool")
 season=$(realpath "$season")
@@ -56,8 +56,6 @@ xvfb_pid=""
 program_pid=""
 wm_pid=""
 
-# shellcheck source=tests/app/x_session.sh
-source "$(dirname "$0")/x_session.sh"
 trap cleanup EXIT
 
 # --- An X server of our own, on a display it picks as free -----------------

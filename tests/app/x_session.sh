@@ -5,6 +5,18 @@
 # (with a runtime folder in it), work, program, screenshot, deadline and the
 # pids program_pid, wm_pid and xvfb_pid (empty for none) before it uses them.
 
+# Fails before anything starts when a command the test uses is missing, or
+# the installed program or league tool ("require_installed what path").
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/setup.sh installs it)"; exit 1; }
+  done
+}
+require_installed() {
+  [ -x "$2" ] || { echo "FAIL: no installed $1 at $2 (cmake --install first)"; exit 1; }
+}
+
 # Ends a process started here, politely first.
 stop() {
   local pid=$1
