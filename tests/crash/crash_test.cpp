@@ -140,10 +140,22 @@ void OpenAsTheProgramDoes() {
   lig::LoadLeague(records, 1);
 }
 
+// The registry reads, every record of it, when there is one.
+void ReadTheRegistry() {
+  if (!LeagueRegistryExists()) return;
+  const LeagueRegistry registry;
+  LeagueRecord league;
+  for (std::int64_t n = 1; n <= registry.RecordCount(); ++n) registry.Read(n, league);
+}
+
 // Whether a file is now as it was in a state (absent when the state lacks it).
+// An empty registry is a missing one: the start window leaves one when it
+// opens a folder without a registry, and every reader takes it for no leagues.
 bool Holds(const std::map<std::string, Bytes>& state, const std::string& file) {
   const auto it = state.find(file);
-  if (!std::filesystem::exists(file)) return it == state.end();
+  const bool noRegistry = file == kRegistryFileName && std::filesystem::exists(file) &&
+                          std::filesystem::file_size(file) == 0;
+  if (!std::filesystem::exists(file) || noRegistry) return it == state.end();
   return it != state.end() && it->second == ReadBytes(file);
 }
 
@@ -211,6 +223,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  ThreeLeagues,
                                  [] { LeagueRegistry().Write(4, ChangedLeague()); },
                                  {kRegistryFileName}},
+                      // The league editor's first save in a folder without a
+                      // registry: the registry made, its record, the folder flushed.
+                      WriterCase{"LeagueSaveFirst",
+                                 [] {},
+                                 [] { SaveLeague(std::nullopt, ChangedLeague()); },
+                                 {kRegistryFileName},
+                                 ReadTheRegistry},
                       WriterCase{"LeagueSaveExisting",
                                  ThreeLeagues,
                                  [] { LeagueRegistry().Write(1, ChangedLeague()); },
@@ -344,6 +363,20 @@ INSTANTIATE_TEST_SUITE_P(
                                    OpenAsTheProgramDoes();
                                    const auto registry = lig::ReadRegistry();
                                    if (registry.size() == 4) lig::LoadLeague(registry, 4);
+                                 }},
+                      // The first import of a folder: no registry before it.
+                      WriterCase{"LeagueToolImportFirst",
+                                 WriteSeason,
+                                 [] {
+                                   std::string out, err;
+                                   lig::Run({"import", "sezon.csv", "--file", "LIG.DAT"}, out, err);
+                                 },
+                                 {kRegistryFileName, "LIG.TAK", "LIG.MAC"},
+                                 [] {
+                                   ReadTheRegistry();
+                                   if (!LeagueRegistryExists()) return;
+                                   const auto registry = lig::ReadRegistry();
+                                   if (registry.size() == 1) lig::LoadLeague(registry, 1);
                                  }},
                       // balkovan-lig update: the match file replaced through a temporary file.
                       WriterCase{"LeagueToolUpdate",
