@@ -497,6 +497,29 @@ LeagueForecast ForecastLeague(const LeagueData& league, const ForecastOptions& o
   forecast.unplayed = static_cast<std::int64_t>(input.Unplayed.size());
   forecast.result =
       RunForecast(input, options.seasons, options.seed, options.threads, progress, cancel);
+  // With nothing left to play every season ends as the table stands: the
+  // simulation settles every outcome. Otherwise each ranked team's points now
+  // and at most, three a match still to play.
+  if (input.Unplayed.empty()) return forecast;
+  std::vector<std::int64_t> most(input.Played.size());
+  for (std::size_t t = 0; t < most.size(); ++t) most[t] = input.Played[t].Points;
+  for (const Pairing& p : input.Unplayed) {
+    most[static_cast<std::size_t>(p.HomeTeam) - 1] += 3;
+    most[static_cast<std::size_t>(p.AwayTeam) - 1] += 3;
+  }
+  const std::vector<int>& ranked = forecast.result.Teams;
+  for (const int i : ranked) {
+    const std::int64_t now = input.Played[static_cast<std::size_t>(i) - 1].Points;
+    std::size_t above = 0, below = 0;
+    for (const int j : ranked) {
+      if (j == i) continue;
+      if (input.Played[static_cast<std::size_t>(j) - 1].Points >
+          most[static_cast<std::size_t>(i) - 1])
+        ++above;
+      if (most[static_cast<std::size_t>(j) - 1] < now) ++below;
+    }
+    forecast.reach.emplace_back(above, ranked.size() - 1 - below);
+  }
   return forecast;
 }
 
@@ -672,9 +695,20 @@ Report ForecastReport(const LeagueData& league, const ForecastOptions& options,
     promoted[i] = tenths(0, static_cast<std::size_t>(zones.Promoted));
     relegated[i] = tenths(n - static_cast<std::size_t>(zones.Relegated), n);
   }
-  const auto chance = [&](double shown, std::int64_t count) -> Cell {
+  // Whether the points alone leave team i's finish in places from..to - 1
+  // open: possible, and not certain.
+  const auto open = [&](std::size_t i, std::size_t from, std::size_t to) {
+    if (i >= forecast.reach.size()) return false;
+    const auto [highest, lowest] = forecast.reach[i];
+    const bool possible = highest < to && lowest >= from;
+    const bool certain = highest >= from && lowest < to;
+    return possible && !certain;
+  };
+  const auto chance = [&](double shown, std::int64_t count, std::size_t i, std::size_t from,
+                          std::size_t to) -> Cell {
     if (result.Seasons <= 0) return Cell{};
-    return Chance{shown, 100.0 * static_cast<double>(count) / static_cast<double>(result.Seasons)};
+    return Chance{shown, 100.0 * static_cast<double>(count) / static_cast<double>(result.Seasons),
+                  open(i, from, to)};
   };
   const auto exact = [&](std::int64_t count) -> Cell {
     if (result.Seasons <= 0) return Cell{};
@@ -692,15 +726,17 @@ Report ForecastReport(const LeagueData& league, const ForecastOptions& options,
     const ForecastResult::Counts& counts = result.Tally[i];
     const TeamRecord& record = league.Teams[static_cast<std::size_t>(result.Teams[i]) - 1];
     std::vector<Cell>& row = report.rows.emplace_back(std::vector<Cell>{
-        std::int64_t{result.Teams[i]}, Trim(record.TeamName), chance(first[i], counts.First),
-        chance(promoted[i], counts.Promoted), chance(relegated[i], counts.Relegated),
+        std::int64_t{result.Teams[i]}, Trim(record.TeamName),
+        chance(first[i], counts.First, i, 0, 1),
+        chance(promoted[i], counts.Promoted, i, 0, static_cast<std::size_t>(zones.Promoted)),
+        chance(relegated[i], counts.Relegated, i, n - static_cast<std::size_t>(zones.Relegated), n),
         exact(counts.TopThree), exact(counts.LastThree),
         result.Seasons > 0
             ? Cell{Fraction{
                   static_cast<double>(counts.PointsSum) / static_cast<double>(result.Seasons), 2}}
             : Cell{}});
     for (std::size_t p = 0; options.places && p < n; ++p)
-      row.push_back(chance(places[i * n + p], result.PlaceCounts[i * n + p]));
+      row.push_back(chance(places[i * n + p], result.PlaceCounts[i * n + p], i, p, p + 1));
     report.kits[1].push_back(KitOf(record));
   }
   return report;

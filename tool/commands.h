@@ -91,6 +91,11 @@ struct LeagueForecast {
   LeagueModel model;
   std::int64_t unplayed = 0;
   ForecastResult result;
+  // Per ranked team, as result.Teams: the highest and the lowest final place
+  // (0 first) that the points alone still leave it, counting only the teams
+  // that cannot catch it up or that it cannot catch up (level points may
+  // fall either way). Empty when nothing is left to play.
+  std::vector<std::pair<std::size_t, std::size_t>> reach;
 };
 LeagueForecast ForecastLeague(const LeagueData& league, const ForecastOptions& options,
                               const ResultsModelOptions& fit = kResultsModel,

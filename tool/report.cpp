@@ -154,8 +154,8 @@ class CellTexts {
     if (const auto* number = std::get_if<Unsigned>(&cell))
       return {buf, std::to_chars(buf, end, number->value).ptr};
     if (const auto* chance = std::get_if<Chance>(&cell)) {
-      if (chance->shown <= 0.0 && chance->exact > 0.0) return "<0.1";
-      if (chance->shown >= 100.0 && chance->exact < 100.0) return ">99.9";
+      if (chance->shown <= 0.0 && (chance->exact > 0.0 || chance->open)) return "<0.1";
+      if (chance->shown >= 100.0 && (chance->exact < 100.0 || chance->open)) return ">99.9";
       return FractionText({chance->shown, 1});
     }
     return {};

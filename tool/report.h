@@ -32,6 +32,10 @@ struct Unsigned {
 struct Chance {
   double shown = 0.0;
   double exact = 0.0;
+  // The outcome is still possible and not yet certain, whatever share of
+  // simulated seasons it came in: shown as "<0.1" or ">99.9", never as 0.0
+  // or 100.0.
+  bool open = false;
 };
 // A text that many rows repeat (a team's name, hundreds of times in a large
 // fixture), kept once in the report's texts and named by its place there:

@@ -1304,6 +1304,44 @@ TEST(ForecastReportTest, APossibleOutcomeShowsNeverAsCertainOrImpossible) {
   EXPECT_NE(json.find("\"first\": 0.001,"), std::string::npos) << json;
 }
 
+TEST_F(ToolTest, WhatThePointsStillAllowIsNeverShownAsCertainOrImpossible) {
+  // One week to play: Takım 4 lost every match and cannot reach anyone (3
+  // points at most, the others have 6 or more); the others drew among
+  // themselves and are within 3 points of each other. Of a single simulated
+  // season two of them do not win the title, yet they still can: "<0.1", not
+  // "0.0". What the points settle shows as 0.0 and 100.0.
+  ToolLeague league;
+  league.teams = ToolTeams(4);
+  league.matches = RoundRobin(4, 2);
+  ASSERT_EQ(league.matches.size(), 12u);
+  for (std::size_t m = 0; m < 10; ++m) {
+    MatchRecord& match = league.matches[m];
+    const bool homeLoser = match.HomeTeam == 4, awayLoser = match.AwayTeam == 4;
+    Play(match, awayLoser ? 1 : 0, homeLoser ? 1 : 0);
+  }
+  league.Write();
+  const std::string csv = Ok({"forecast", "1", "--seasons", "1", "--seed", "1", "--promoted", "1",
+                              "--relegated", "1", "--format", "csv"});
+  std::istringstream lines(csv);
+  std::string line;
+  std::getline(lines, line);  // the titles
+  int titles = 0;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> cells;
+    std::istringstream fields(line);
+    for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+    ASSERT_EQ(cells.size(), 5u) << line;
+    if (cells[0] == "Takım 4") {
+      EXPECT_EQ(line.substr(0, line.rfind(',')), "Takım 4,0.0,0.0,100.0");
+      continue;
+    }
+    for (std::size_t c : {1u, 2u}) EXPECT_TRUE(cells[c] == "<0.1" || cells[c] == ">99.9") << line;
+    titles += cells[1] == ">99.9";
+    EXPECT_EQ(cells[3], "0.0") << line;
+  }
+  EXPECT_EQ(titles, 1) << csv;
+}
+
 TEST_F(ToolTest, HeadToHeadForecastCountsASimulatedMatchsGoalsForItsSides) {
   // Team 2 won at Team 1 1-0; Team 1 hosts Team 2 last, where the strengths
   // give it 2 to 8 goals and Team 2 none. Level on 3 points, Team 1 is ahead
@@ -1322,7 +1360,9 @@ TEST_F(ToolTest, HeadToHeadForecastCountsASimulatedMatchsGoalsForItsSides) {
                                    "--tiebreak", "head-to-head", "--format", "csv"}));
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].first, "Takım 1");
-  EXPECT_EQ(rows[0].second[0], 100.0);
+  // First in every season; shown as >99.9, since the points still leave
+  // Takım 2 the title.
+  EXPECT_EQ(rows[0].second[0], -99.9);
 }
 
 }  // namespace
