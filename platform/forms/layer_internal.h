@@ -300,6 +300,8 @@ class FormWindow : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
  private:
@@ -312,6 +314,7 @@ class FormWindow : public QWidget {
   std::optional<QSize> requested_;  // the size last asked for, until the window has it
   std::chrono::steady_clock::time_point requestedAt_;
   int corrections_ = 0;
+  bool placed_ = false;  // the window manager has placed the window since it was shown
 };
 
 // Makes sure the application's key filter that feeds Form_KeyDown is in place.

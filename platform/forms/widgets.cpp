@@ -17,12 +17,14 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -800,6 +802,22 @@ void FormWindow::resizeEvent(QResizeEvent* event) {
   Access::FromQt(form_->manager, [&form, impl] {
     if (impl->loaded) Access::Resize(form);
   });
+}
+
+void FormWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  placed_ = false;
+}
+
+// A window manager places a window where it finds room for it, which for a
+// window taller than what is left below that place (a table as tall as the
+// screen) leaves its lower part off the screen: its first placement after
+// each show is brought back onto the screen. Later moves are the user's.
+void FormWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (!form_ || placed_ || !event->spontaneous()) return;
+  placed_ = true;
+  form_->KeepOnScreen();
 }
 
 QMenuBar* FormWindow::MenuBar() {
