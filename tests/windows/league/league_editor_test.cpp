@@ -643,6 +643,7 @@ TEST_P(FirstSaveFaultTest, TellsWhetherTheFirstRecordIsSaved) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, FirstSaveFaultTest,
                          ::testing::Values(FirstSaveFault{"Write", "write", false},
+                                           FirstSaveFault{"ShortWrite", "shortwrite", false},
                                            FirstSaveFault{"FolderFlush", "syncdir", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
