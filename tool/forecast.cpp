@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
+#include <span>
 #include <stdexcept>
 #include <thread>
 
@@ -63,6 +65,110 @@ const RateSampler& Rates() {
   return sampler;
 }
 
+struct Score {
+  int home = 0, away = 0;
+};
+
+// A season's results model on the rate grid, and the chances that draw a
+// match's score from it.
+struct SeasonGrid {
+  // The ratings in 256ths of a grid step: a home side's position is
+  // home[home team] - defence[away team], an away side's away[away team] -
+  // defence[home team].
+  const std::int32_t* home = nullptr;
+  const std::int32_t* away = nullptr;
+  const std::int32_t* defence = nullptr;
+  // The correction's chances of 1 away goal, in 65536ths, by grid point:
+  // after 1 home goal (of the away side's point), and the scale to the
+  // chance after none (of the home side's point).
+  const std::uint32_t* afterOne = nullptr;
+  const std::uint32_t* noneScale = nullptr;
+  const std::uint16_t* goals = nullptr;  // RateSampler::Table
+  // The draws' term: the chances, in 65536ths, that a draw and that another
+  // score stays (see DrawScores).
+  std::uint32_t drawStay = 65536u, otherStay = 65536u;
+
+  std::uint32_t Stay(Score score) const { return score.home == score.away ? drawStay : otherStay; }
+
+  // A match's score (the pairing as home index above away index in 32 bits)
+  // from 64 random bits: 8 choose each side's grid point, 16 each side's
+  // goals, 16 the correction's lot.
+  Score Of(std::uint32_t pair, std::uint64_t bits) const __attribute__((always_inline)) {
+    const std::size_t h = pair >> 16, a = pair & 0xFFFFu;
+    const auto low32 = static_cast<std::uint32_t>(bits);
+    const auto high32 = static_cast<std::uint32_t>(bits >> 32);
+    const std::uint32_t x =
+        RateSampler::Row(static_cast<std::uint32_t>(home[h] - defence[a]), low32 & 0xFFu);
+    const std::uint32_t y =
+        RateSampler::Row(static_cast<std::uint32_t>(away[a] - defence[h]), (low32 >> 8) & 0xFFu);
+    const int homeGoals = RateSampler::Goals(goals, x, low32 >> 16);
+    const int drawnAway = RateSampler::Goals(goals, y, high32 & 0xFFFFu);
+    // The correction keeps both sides' goals' chances (summed over the other
+    // side), and given home goals of 0 or 1 the chance of 0 or 1 away goals:
+    // it only splits that chance anew between 0 and 1. So the away goals are
+    // redrawn within 0 and 1, for every match, and kept where they apply.
+    // The chance of 1 is OneShare times 1 - Rho after 1 home goal (afterOne,
+    // of the away rate) and times 1 + lambda Rho after none: afterOne times
+    // (1 + lambda Rho) / (1 - Rho) (noneScale, of the home rate). Both wait
+    // only on the grid points, not on the goals.
+    const std::uint64_t lot = high32 >> 16;
+    const std::uint64_t one = afterOne[y];
+    const std::uint64_t none = (one * noneScale[x]) >> 16;
+    // Chosen by masks: a branch on the goals would be guessed wrong whenever
+    // the home side scores none.
+    const std::uint64_t noneMask = 0 - static_cast<std::uint64_t>(homeGoals == 0);
+    const int oneAway = lot < (one ^ ((one ^ none) & noneMask));
+    const int low = -static_cast<int>((homeGoals | drawnAway) <= 1);
+    return Score{homeGoals, drawnAway ^ ((drawnAway ^ oneAway) & low)};
+  }
+};
+
+// Every match's score into scored (home and away goals a match), the goals
+// from goalStream. With the draws' term (Inflated), a score stays with its
+// kind's chance of staying, by lots of 16 bits from lotStream, four a number;
+// the matches whose score does not stay go to redo, and their number is
+// returned (see DrawAgain). A function of its own, so that what the loop
+// works with stays in registers.
+template <bool Inflated>
+__attribute__((noinline)) std::size_t DrawScores(const SeasonGrid& season,
+                                                 std::span<const std::uint32_t> pairs,
+                                                 std::uint8_t* scored, std::uint64_t& goalStream,
+                                                 std::uint64_t& lotStream, std::uint32_t* redo) {
+  // Copies the stores to scored cannot be taken to change.
+  const SeasonGrid grid = season;
+  std::uint64_t goals = goalStream, lotState = lotStream, lots = 0;
+  std::size_t redone = 0;
+  for (std::size_t m = 0; m < pairs.size(); ++m) {
+    const Score score = grid.Of(pairs[m], Wyrand(goals));
+    scored[2 * m] = static_cast<std::uint8_t>(score.home);
+    scored[2 * m + 1] = static_cast<std::uint8_t>(score.away);
+    if constexpr (Inflated) {
+      if ((m & 3) == 0) lots = Wyrand(lotState);
+      const auto lot = static_cast<std::uint32_t>(lots >> (16 * (m & 3))) & 0xFFFFu;
+      // Written always, counted when the score does not stay: no branch.
+      redo[redone] = static_cast<std::uint32_t>(m);
+      redone += lot >= grid.Stay(score);
+    }
+  }
+  goalStream = goals;
+  lotStream = lotState;
+  return redone;
+}
+
+// The scores of the matches in redo drawn anew, each until one stays: what
+// stays has the grid's chances with the draws' factor, scaled back to 1.
+void DrawAgain(const SeasonGrid& grid, std::span<const std::uint32_t> pairs, std::uint8_t* scored,
+               std::uint64_t& lotStream, std::span<const std::uint32_t> redo) {
+  for (const std::uint32_t m : redo) {
+    Score score;
+    do {
+      score = grid.Of(pairs[m], Wyrand(lotStream));
+    } while ((Wyrand(lotStream) & 0xFFFFu) >= grid.Stay(score));
+    scored[2 * m] = static_cast<std::uint8_t>(score.home);
+    scored[2 * m + 1] = static_cast<std::uint8_t>(score.away);
+  }
+}
+
 // Where the cancel flag is read and progress is told: after this many
 // seasons.
 constexpr std::int64_t kChunk = 64;
@@ -102,41 +208,59 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
     pairs.push_back(static_cast<std::uint32_t>(match.HomeTeam - 1) << 16 |
                     static_cast<std::uint32_t>(match.AwayTeam - 1));
   }
-  // The results model's ratings on the rate grid, in 256ths of a grid step:
-  // a home side's position is home[home team] - defence[away team], an away
-  // side's away[away team] - defence[home team]. Whole numbers, clamped far
-  // beyond any rate, so that a position is found without a conversion.
+  // The results model's ratings on the rate grid's rows, in 256ths of a
+  // step, and the correction's thresholds of the rows they reach.
   const RateSampler& rates = Rates();
   const std::size_t teams = input.Played.size();
   std::vector<std::int32_t> home(teams), away(teams), defence(teams);
   std::vector<double> normals;
   GoalsModel drawnModel;
-  std::vector<std::uint32_t> afterOne(RateSampler::kRates), noneScale(RateSampler::kRates);
-  std::uint32_t drawStay = 65536u, otherStay = 65536u;
+  std::vector<std::uint32_t> afterOne(RateSampler::kRows), noneScale(RateSampler::kRows);
+  std::vector<std::uint32_t> redo(pairs.size());
+  SeasonGrid grid{home.data(),     away.data(),      defence.data(),
+                  afterOne.data(), noneScale.data(), rates.Table()};
   bool inflated = false;
   const auto placeRatings = [&](const GoalsModel& model) {
-    // Rounded half away from zero, as std::lround rounds, without its call.
-    const auto fixed = [](double steps) {
-      const double v = 256.0 * std::clamp(steps, -1e6, 1e6);
+    // Whole numbers, so that a position is found without a conversion; a
+    // rating held within kPad / 2 steps of the grid and a defence within
+    // kPad / 2 of 0, so that every position falls on a row. Rounded half away
+    // from zero, as std::lround rounds, without its call.
+    constexpr double pad = RateSampler::kPad;
+    const auto fixed = [](double steps, double low, double high) {
+      const double v = 256.0 * std::clamp(steps, low, high);
       return static_cast<std::int32_t>(v + (v < 0.0 ? -0.5 : 0.5));
     };
+    constexpr double highest = RateSampler::kRates - 1 + 1.5 * pad;
+    std::int32_t lowest = std::numeric_limits<std::int32_t>::max(), reach = 0;
+    std::int32_t weakest = 0, strongest = 0;
     for (std::size_t t = 0; t < teams; ++t) {
       const double attack = t < model.Attack.size() ? model.Attack[t] : 0.0;
-      home[t] = fixed((model.Mean + model.HomeAdvantage + attack - RateSampler::kLowLog) /
-                      RateSampler::kStep);
-      away[t] = fixed((model.Mean + attack - RateSampler::kLowLog) / RateSampler::kStep);
-      defence[t] = fixed((t < model.Defence.size() ? model.Defence[t] : 0.0) / RateSampler::kStep);
+      const double atHome = model.Mean + model.HomeAdvantage + attack - RateSampler::kLowLog;
+      home[t] = fixed(pad + atHome / RateSampler::kStep, pad / 2, highest);
+      away[t] = fixed(pad + (model.Mean + attack - RateSampler::kLowLog) / RateSampler::kStep,
+                      pad / 2, highest);
+      defence[t] = fixed((t < model.Defence.size() ? model.Defence[t] : 0.0) / RateSampler::kStep,
+                         -pad / 2, pad / 2);
+      lowest = std::min({lowest, home[t], away[t]});
+      reach = std::max({reach, home[t], away[t]});
+      weakest = std::min(weakest, defence[t]);
+      strongest = std::max(strongest, defence[t]);
     }
     // The draws' factor as the chances of staying of a draw and of another
-    // score (see the loop), in 65536ths: the rarer kind always stays.
+    // score, in 65536ths: the rarer kind always stays.
     const double drawFactor = std::exp(std::clamp(model.DrawInflation, -5.0, 5.0));
-    drawStay = drawFactor < 1.0 ? static_cast<std::uint32_t>(65536.0 * drawFactor + 0.5) : 65536u;
-    otherStay = drawFactor > 1.0 ? static_cast<std::uint32_t>(65536.0 / drawFactor + 0.5) : 65536u;
-    inflated = drawStay < 65536u || otherStay < 65536u;
-    // The correction's chances of 1 away goal (see the loop), in 65536ths.
+    grid.drawStay =
+        drawFactor < 1.0 ? static_cast<std::uint32_t>(65536.0 * drawFactor + 0.5) : 65536u;
+    grid.otherStay =
+        drawFactor > 1.0 ? static_cast<std::uint32_t>(65536.0 / drawFactor + 0.5) : 65536u;
+    inflated = grid.drawStay < 65536u || grid.otherStay < 65536u;
+    // The correction's chances of 1 away goal (see SeasonGrid::Of), in the
+    // rows a position can reach.
     const double rho = model.Rho, afterOneScale = 65536.0 * (1.0 - rho);
     const double toNoneScale = 65536.0 / (1.0 - rho);
-    for (int i = 0; i < RateSampler::kRates; ++i) {
+    const int first = (lowest - strongest) >> 8;
+    const int last = std::min((reach - weakest + 255) >> 8, RateSampler::kRows - 1);
+    for (int i = first; i <= last; ++i) {
       const auto k = static_cast<std::size_t>(i);
       afterOne[k] = static_cast<std::uint32_t>(
           std::clamp(afterOneScale * rates.OneShare(i), 0.0, 65536.0) + 0.5);
@@ -212,78 +336,15 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
         }
       }
     };
-    struct Goals {
-      int home = 0, away = 0;
-    };
     if (fitted) {
-      // Held in registers through the loop: the stores to the totals could
-      // otherwise be taken to change where the tables are.
-      const std::int32_t* const homeAt = home.data();
-      const std::int32_t* const awayAt = away.data();
-      const std::int32_t* const defenceOf = defence.data();
-      const std::uint32_t* const afterOneOf = afterOne.data();
-      const std::uint32_t* const noneScaleOf = noneScale.data();
-      // First every match's goals, in a loop of their own, then the tables:
-      // each loop keeps what it works with in registers.
-      const std::uint32_t* const pairOf = pairs.data();
-      std::uint8_t* const scored = scores.data();
-      // A match's score from 64 bits: 8 choose each side's grid point, 16
-      // each side's goals, 16 the correction's lot.
-      const auto scoreOf = [&](std::size_t h, std::size_t a, std::uint64_t bits)
-          __attribute__((always_inline)) {
-        const auto low32 = static_cast<std::uint32_t>(bits);
-        const auto high32 = static_cast<std::uint32_t>(bits >> 32);
-        const int x = RateSampler::Point(homeAt[h] - defenceOf[a], low32 & 0xFFu);
-        const int y = RateSampler::Point(awayAt[a] - defenceOf[h], (low32 >> 8) & 0xFFu);
-        const int homeGoals = rates.Goals(x, low32 >> 16);
-        const int drawnAway = rates.Goals(y, high32 & 0xFFFFu);
-        // The correction keeps both sides' goals' chances (summed over the
-        // other side), and given home goals of 0 or 1 the chance of 0 or 1
-        // away goals: it only splits that chance anew between 0 and 1. So the
-        // away goals are redrawn within 0 and 1, for every match, and kept
-        // where they apply. The chance of 1 is OneShare times 1 - Rho after 1
-        // home goal (afterOne, of the away rate) and times 1 + lambda Rho
-        // after none: afterOne times (1 + lambda Rho) / (1 - Rho) (noneScale,
-        // of the home rate). Both wait only on the grid points, not on the
-        // goals.
-        const std::uint64_t lot = high32 >> 16;
-        const std::uint64_t one = afterOneOf[y];
-        const std::uint64_t none = (one * noneScaleOf[x]) >> 16;
-        // Chosen by masks: a branch on the goals would be guessed wrong
-        // whenever the home side scores none.
-        const std::uint64_t noneMask = 0 - static_cast<std::uint64_t>(homeGoals == 0);
-        const int oneAway = lot < (one ^ ((one ^ none) & noneMask));
-        const int low = -static_cast<int>((homeGoals | drawnAway) <= 1);
-        return Goals{homeGoals, drawnAway ^ ((drawnAway ^ oneAway) & low)};
-      };
-      for (std::size_t m = 0; m < pairs.size(); ++m) {
-        const Goals goals = scoreOf(pairOf[m] >> 16, pairOf[m] & 0xFFFFu, Wyrand(goalStream));
-        scored[2 * m] = static_cast<std::uint8_t>(goals.home);
-        scored[2 * m + 1] = static_cast<std::uint8_t>(goals.away);
-      }
-      // The draws' term by rejection, in a pass of its own: a score stays
-      // with its kind's chance of staying (a draw's or another score's, of
-      // 65536) and is drawn anew otherwise, so that what stays has the grid's
-      // chances with the draws' factor, scaled back to 1. The lots (four of
-      // 16 bits a number) and the scores drawn anew come from a stream of
-      // their own.
-      if (inflated) {
-        std::uint64_t lots = 0;
-        for (std::size_t m = 0; m < pairs.size(); ++m) {
-          if ((m & 3) == 0) lots = Wyrand(drawStream);
-          const std::uint32_t lot = (lots >> (16 * (m & 3))) & 0xFFFFu;
-          if (lot < (scored[2 * m] == scored[2 * m + 1] ? drawStay : otherStay)) continue;
-          Goals goals;
-          do {
-            goals = scoreOf(pairOf[m] >> 16, pairOf[m] & 0xFFFFu, Wyrand(drawStream));
-          } while ((Wyrand(drawStream) & 0xFFFFu) >=
-                   (goals.home == goals.away ? drawStay : otherStay));
-          scored[2 * m] = static_cast<std::uint8_t>(goals.home);
-          scored[2 * m + 1] = static_cast<std::uint8_t>(goals.away);
-        }
-      }
+      const std::size_t redone =
+          inflated
+              ? DrawScores<true>(grid, pairs, scores.data(), goalStream, drawStream, redo.data())
+              : DrawScores<false>(grid, pairs, scores.data(), goalStream, drawStream, redo.data());
+      DrawAgain(grid, pairs, scores.data(), drawStream, std::span(redo.data(), redone));
+      const std::uint8_t* const scored = scores.data();
       playMatches([scored](std::size_t m, std::size_t, std::size_t) {
-        return Goals{scored[2 * m], scored[2 * m + 1]};
+        return Score{scored[2 * m], scored[2 * m + 1]};
       });
     } else {
       playMatches([&](std::size_t m, std::size_t, std::size_t) {
@@ -291,7 +352,7 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
         const float r2 = random.Uniform();
         const float r3 = random.Uniform();
         const AutoValues values = AutoResultValues(strengths[m], r1, r2, r3);
-        return Goals{AutoGoals(values.Home), AutoGoals(values.Away)};
+        return Score{AutoGoals(values.Home), AutoGoals(values.Away)};
       });
     }
     Ranking ranking = RankTeams(totals, input.TeamNos, input.Rule, games, &index);
@@ -401,12 +462,10 @@ ForecastResult RunForecast(const ForecastInput& input, std::int64_t seasons, std
   return result;
 }
 
-RateSampler::RateSampler() : table_(kRates * 16), rate_(kRates), oneShare_(kRates) {
+RateSampler::RateSampler() : table_(kRows * 16), rate_(kRows), oneShare_(kRows) {
   std::vector<std::uint32_t> alias(16);
   for (int r = 0; r < kRates; ++r) {
     const double rate = std::exp(kLowLog + r * kStep);
-    rate_[static_cast<std::size_t>(r)] = static_cast<float>(rate);
-    oneShare_[static_cast<std::size_t>(r)] = static_cast<float>(rate / (1.0 + rate));
     // Poisson chances of 0..15 goals, the tail beyond given to 15.
     std::array<double, 16> chance{};
     double p = std::exp(-rate), total = 0.0;
@@ -417,8 +476,15 @@ RateSampler::RateSampler() : table_(kRates * 16), rate_(kRates), oneShare_(kRate
     }
     chance[15] += std::max(0.0, 1.0 - total);
     FillAliasTable(chance, alias, 16);
-    for (std::size_t k = 0; k < 16; ++k)
-      table_[static_cast<std::size_t>(r) * 16 + k] = static_cast<std::uint16_t>(alias[k]);
+    // The grid's ends stand for the pad rows beyond them.
+    const int from = r == 0 ? 0 : kPad + r, to = r == kRates - 1 ? kRows : kPad + r + 1;
+    for (int row = from; row < to; ++row) {
+      const auto i = static_cast<std::size_t>(row);
+      rate_[i] = static_cast<float>(rate);
+      oneShare_[i] = static_cast<float>(rate / (1.0 + rate));
+      for (std::size_t k = 0; k < 16; ++k)
+        table_[i * 16 + k] = static_cast<std::uint16_t>(alias[k]);
+    }
   }
 }
 

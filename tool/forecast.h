@@ -140,35 +140,44 @@ ForecastResult RunForecast(const ForecastInput& input, std::int64_t seasons, std
 class RateSampler {
  public:
   RateSampler();
-  // Goals of a rate at grid point `point` (from Point) from 16 random bits.
-  int Goals(int point, std::uint32_t bits) const {
+  // Goals of the rate of row `row` (from Row) from 16 random bits, by the
+  // table of Table().
+  static int Goals(const std::uint16_t* table, std::uint32_t row, std::uint32_t bits) {
     const std::uint32_t cell = bits >> 12;
-    const std::uint32_t entry = table_[static_cast<std::size_t>(point) * 16 + cell];
+    const std::uint32_t entry = table[row * 16 + cell];
     return static_cast<int>((bits & 0xFFFu) < (entry >> 4u) ? cell : (entry & 0xFu));
   }
-  // The rate of grid point i.
+  const std::uint16_t* Table() const { return table_.data(); }
+  // The rate of row i.
   float Rate(int i) const { return rate_[static_cast<std::size_t>(i)]; }
-  // Of the chance of 0 or 1 away goals at grid point i's rate mu, the share
-  // of 1 without the correction: mu / (1 + mu). With it, given the home
-  // side's goals x of 0 or 1, the share is this times the correction of the
-  // score x-1, 1 + lambda Rho for x = 0 and 1 - Rho for x = 1 (the
-  // correction keeps the sum of the two scores' chances).
+  // Of the chance of 0 or 1 away goals at row i's rate mu, the share of 1
+  // without the correction: mu / (1 + mu). With it, given the home side's
+  // goals x of 0 or 1, the share is this times the correction of the score
+  // x-1, 1 + lambda Rho for x = 0 and 1 - Rho for x = 1 (the correction
+  // keeps the sum of the two scores' chances).
   float OneShare(int i) const { return oneShare_[static_cast<std::size_t>(i)]; }
-  // The grid point of a log rate at `position` 256ths of a grid step above
-  // kLowLog, with 8 bits of lot choosing between the two points around it.
-  static int Point(std::int32_t position, std::uint32_t between) {
-    // Below position + 1 by the lot: the point above with the chance of
-    // position's fraction (in 256ths, a 500th of a grid step in the rate).
-    return std::clamp((position + static_cast<std::int32_t>(between)) >> 8, 0, kRates - 1);
+  // The row of a log rate at `position` 256ths of a grid step above row 0,
+  // with 8 bits of lot choosing between the two rows around it: the row
+  // above with the chance of position's fraction (in 256ths, a 500th of a
+  // grid step in the rate). A position from 0 to kPositions falls on a row.
+  static std::uint32_t Row(std::uint32_t position, std::uint32_t between) {
+    return (position + between) >> 8;
   }
 
+  // The grid: kRates log rates kStep apart from kLowLog, each a row, and
+  // kPad rows on either side that repeat its end, so that a position made of
+  // a rating and a defence each within kPad / 2 steps of the grid needs no
+  // bound of its own.
   static constexpr int kRates = 512;
   static constexpr double kLowLog = -4.0;  // a rate of 0.018 goals
   static constexpr double kHighLog = 2.1;  // 8.2 goals
   static constexpr double kStep = (kHighLog - kLowLog) / (kRates - 1);
+  static constexpr int kPad = 1024;
+  static constexpr int kRows = kRates + 2 * kPad;
+  static constexpr std::uint32_t kPositions = (kRows - 1) * 256u;
 
  private:
-  // Per rate and goal count 0..15: the threshold of staying (12 bits) above
+  // Per row and goal count 0..15: the threshold of staying (12 bits) above
   // its alias (4 bits).
   std::vector<std::uint16_t> table_;
   std::vector<float> rate_, oneShare_;
