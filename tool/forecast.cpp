@@ -69,23 +69,104 @@ struct Score {
   int home = 0, away = 0;
 };
 
+// A score as one number, its code: home goals times 32 plus away goals
+// (goals 0 to 31).
+std::uint32_t CodeOf(Score score) {
+  return static_cast<std::uint32_t>(score.home) << 5 | static_cast<std::uint32_t>(score.away);
+}
+Score ScoreOf(std::uint32_t code) {
+  return {static_cast<int>(code >> 5), static_cast<int>(code & 31u)};
+}
+
+// What a match adds to each side's goals for, goals against and points, a
+// side's in one 64-bit number (21, 21 and 22 bits from the lowest), by the
+// score's code: a season adds up its matches with two additions a match. At
+// 31 goals and 3 points a match at most, no field overflows in kRun matches.
+struct MatchAdds {
+  std::uint64_t home = 0, away = 0;
+};
+constexpr std::size_t kRun = 65536;
+
+const std::array<MatchAdds, 1024>& AddsOfScores() {
+  static const std::array<MatchAdds, 1024> adds = [] {
+    std::array<MatchAdds, 1024> table{};
+    for (std::uint64_t h = 0; h < 32; ++h) {
+      for (std::uint64_t a = 0; a < 32; ++a) {
+        const std::uint64_t homePoints = h > a ? 3 : h == a ? 1 : 0;
+        const std::uint64_t awayPoints = a > h ? 3 : h == a ? 1 : 0;
+        table[h << 5 | a] = {h | a << 21 | homePoints << 42, a | h << 21 | awayPoints << 42};
+      }
+    }
+    return table;
+  }();
+  return adds;
+}
+
+// A season's sums of its unplayed matches for each team, by MatchAdds, in
+// runs of at most kRun matches.
+class SeasonSums {
+ public:
+  // The sides of each pairing (home index above away index in 32 bits) are
+  // summed as they stand, but the away side of a team drawn against itself
+  // in a last slot that counts for nobody: such a match counts once, as the
+  // home team's.
+  SeasonSums(std::span<const std::uint32_t> pairs, std::size_t teams)
+      : slots_(pairs.begin(), pairs.end()), packed_(teams + 1), adds_(AddsOfScores().data()) {
+    for (std::uint32_t& slot : slots_) {
+      if (slot >> 16 == (slot & 0xFFFFu))
+        slot = (slot & 0xFFFF0000u) | static_cast<std::uint32_t>(teams);
+    }
+  }
+
+  // What the loop of every match adds with: per match its two slots, per
+  // slot its sums, per score code its additions.
+  const std::uint32_t* Slots() const { return slots_.data(); }
+  std::uint64_t* Packed() { return packed_.data(); }
+  const MatchAdds* Adds() const { return adds_; }
+
+  void Add(std::size_t m, std::uint32_t code) {
+    packed_[slots_[m] >> 16] += adds_[code].home;
+    packed_[slots_[m] & 0xFFFFu] += adds_[code].away;
+  }
+  // Match m's score changed from code `was` to code `now` (wrapping: the
+  // sums come right whatever the order).
+  void Change(std::size_t m, std::uint32_t was, std::uint32_t now) {
+    packed_[slots_[m] >> 16] += adds_[now].home - adds_[was].home;
+    packed_[slots_[m] & 0xFFFFu] += adds_[now].away - adds_[was].away;
+  }
+  // The sums into totals (entry t for team index t), and the sums begin
+  // again.
+  void Flush(std::span<TeamTotals> totals) {
+    for (std::size_t t = 0; t < totals.size(); ++t) {
+      totals[t].GoalsFor += static_cast<std::int64_t>(packed_[t] & 0x1FFFFFu);
+      totals[t].GoalsAgainst += static_cast<std::int64_t>(packed_[t] >> 21 & 0x1FFFFFu);
+      totals[t].Points += static_cast<std::int64_t>(packed_[t] >> 42);
+    }
+    std::fill(packed_.begin(), packed_.end(), 0);
+  }
+
+ private:
+  std::vector<std::uint32_t> slots_;
+  std::vector<std::uint64_t> packed_;
+  const MatchAdds* adds_;
+};
+
 // A season's results model on the rate grid, and the chances that draw a
 // match's score from it.
 struct SeasonGrid {
-  // The ratings in 256ths of a grid step: a home side's position is
-  // home[home team] - defence[away team], an away side's away[away team] -
-  // defence[home team].
-  const std::int32_t* home = nullptr;
-  const std::int32_t* away = nullptr;
+  // The ratings in 256ths of a grid step, entries 2t at home and 2t + 1
+  // away of team index t (one array, so that the loop of every match keeps
+  // one register for both): a home side's position is attack[2 home] -
+  // defence[away], an away side's attack[2 away + 1] - defence[home].
+  const std::int32_t* attack = nullptr;
   const std::int32_t* defence = nullptr;
-  // The correction's chances of 1 away goal, in 65536ths, by grid point:
-  // after 1 home goal (of the away side's point), and the scale to the
-  // chance after none (of the home side's point).
-  const std::uint32_t* afterOne = nullptr;
-  const std::uint32_t* noneScale = nullptr;
+  // The correction's chances of 1 away goal, in 65536ths, by row r: entry
+  // 2r after 1 home goal (of the away side's row), entry 2r + 1 the scale to
+  // the chance after none (of the home side's row).
+  const std::uint32_t* correction = nullptr;
   const std::uint16_t* goals = nullptr;  // RateSampler::Table
   // The draws' term: the chances, in 65536ths, that a draw and that another
-  // score stays (see DrawScores).
+  // score stays (see DrawsTerm).
   std::uint32_t drawStay = 65536u, otherStay = 65536u;
 
   std::uint32_t Stay(Score score) const { return score.home == score.away ? drawStay : otherStay; }
@@ -98,76 +179,115 @@ struct SeasonGrid {
     const auto low32 = static_cast<std::uint32_t>(bits);
     const auto high32 = static_cast<std::uint32_t>(bits >> 32);
     const std::uint32_t x =
-        RateSampler::Row(static_cast<std::uint32_t>(home[h] - defence[a]), low32 & 0xFFu);
-    const std::uint32_t y =
-        RateSampler::Row(static_cast<std::uint32_t>(away[a] - defence[h]), (low32 >> 8) & 0xFFu);
+        RateSampler::Row(static_cast<std::uint32_t>(attack[2 * h] - defence[a]), low32 & 0xFFu);
+    const std::uint32_t y = RateSampler::Row(
+        static_cast<std::uint32_t>(attack[2 * a + 1] - defence[h]), (low32 >> 8) & 0xFFu);
     const int homeGoals = RateSampler::Goals(goals, x, low32 >> 16);
     const int drawnAway = RateSampler::Goals(goals, y, high32 & 0xFFFFu);
     // The correction keeps both sides' goals' chances (summed over the other
     // side), and given home goals of 0 or 1 the chance of 0 or 1 away goals:
     // it only splits that chance anew between 0 and 1. So the away goals are
     // redrawn within 0 and 1, for every match, and kept where they apply.
-    // The chance of 1 is OneShare times 1 - Rho after 1 home goal (afterOne,
-    // of the away rate) and times 1 + lambda Rho after none: afterOne times
-    // (1 + lambda Rho) / (1 - Rho) (noneScale, of the home rate). Both wait
-    // only on the grid points, not on the goals.
+    // The chance of 1 is OneShare times 1 - Rho after 1 home goal (entry 2r
+    // of the away side's row) and times 1 + lambda Rho after none: that
+    // times (1 + lambda Rho) / (1 - Rho) (entry 2r + 1 of the home side's
+    // row). Both wait only on the rows, not on the goals.
     const std::uint64_t lot = high32 >> 16;
-    const std::uint64_t one = afterOne[y];
-    const std::uint64_t none = (one * noneScale[x]) >> 16;
-    // Chosen by masks: a branch on the goals would be guessed wrong whenever
-    // the home side scores none.
-    const std::uint64_t noneMask = 0 - static_cast<std::uint64_t>(homeGoals == 0);
-    const int oneAway = lot < (one ^ ((one ^ none) & noneMask));
-    const int low = -static_cast<int>((homeGoals | drawnAway) <= 1);
-    return Score{homeGoals, drawnAway ^ ((drawnAway ^ oneAway) & low)};
+    const std::uint64_t one = correction[2 * y];
+    const std::uint64_t none = (one * correction[2 * x + 1]) >> 16;
+    // Chosen by masks of sign bits: a branch on the goals would be guessed
+    // wrong whenever the home side scores none. Goals are 0 to 15 and the
+    // chances below 2^33, so that no difference wraps.
+    const std::uint64_t noneMask = (static_cast<std::int64_t>(homeGoals) - 1) >> 63;
+    const std::uint64_t chance = one ^ ((one ^ none) & noneMask);
+    const int oneAway = static_cast<int>((lot - chance) >> 63);
+    const int lowMask = ((homeGoals | drawnAway) - 2) >> 31;
+    return Score{homeGoals, drawnAway ^ ((drawnAway ^ oneAway) & lowMask)};
   }
 };
 
-// Every match's score into scored (home and away goals a match), the goals
-// from goalStream. With the draws' term (Inflated), a score stays with its
-// kind's chance of staying, by lots of 16 bits from lotStream, four a number;
-// the matches whose score does not stay go to redo, and their number is
-// returned (see DrawAgain). A function of its own, so that what the loop
-// works with stays in registers.
-template <bool Inflated>
-__attribute__((noinline)) std::size_t DrawScores(const SeasonGrid& season,
-                                                 std::span<const std::uint32_t> pairs,
-                                                 std::uint8_t* scored, std::uint64_t& goalStream,
-                                                 std::uint64_t& lotStream, std::uint32_t* redo) {
-  // Copies the stores to scored cannot be taken to change.
+// The scores of matches begin .. end - 1 into scored (their codes) and
+// into the sums, the goals from goalStream. A function of its own, so that
+// what the loop works with stays in registers.
+__attribute__((noinline)) void DrawScores(const SeasonGrid& season, const std::uint32_t* pairs,
+                                          std::size_t begin, std::size_t end, std::uint16_t* scored,
+                                          SeasonSums& sums, std::uint64_t& goalStream) {
+  // Copies the stores to scored and to the sums cannot be taken to change.
   const SeasonGrid grid = season;
-  std::uint64_t goals = goalStream, lotState = lotStream, lots = 0;
-  std::size_t redone = 0;
-  for (std::size_t m = 0; m < pairs.size(); ++m) {
-    const Score score = grid.Of(pairs[m], Wyrand(goals));
-    scored[2 * m] = static_cast<std::uint8_t>(score.home);
-    scored[2 * m + 1] = static_cast<std::uint8_t>(score.away);
-    if constexpr (Inflated) {
-      if ((m & 3) == 0) lots = Wyrand(lotState);
-      const auto lot = static_cast<std::uint32_t>(lots >> (16 * (m & 3))) & 0xFFFFu;
-      // Written always, counted when the score does not stay: no branch.
-      redo[redone] = static_cast<std::uint32_t>(m);
-      redone += lot >= grid.Stay(score);
-    }
+  const std::uint32_t* const slots = sums.Slots();
+  std::uint64_t* const packed = sums.Packed();
+  const MatchAdds* const adds = sums.Adds();
+  std::uint64_t goals = goalStream;
+  for (std::size_t m = begin; m < end; ++m) {
+    const std::uint32_t code = CodeOf(grid.Of(pairs[m], Wyrand(goals)));
+    scored[m] = static_cast<std::uint16_t>(code);
+    packed[slots[m] >> 16] += adds[code].home;
+    packed[slots[m] & 0xFFFFu] += adds[code].away;
   }
   goalStream = goals;
-  lotStream = lotState;
-  return redone;
 }
 
-// The scores of the matches in redo drawn anew, each until one stays: what
-// stays has the grid's chances with the draws' factor, scaled back to 1.
-void DrawAgain(const SeasonGrid& grid, std::span<const std::uint32_t> pairs, std::uint8_t* scored,
-               std::uint64_t& lotStream, std::span<const std::uint32_t> redo) {
-  for (const std::uint32_t m : redo) {
-    Score score;
-    do {
-      score = grid.Of(pairs[m], Wyrand(lotStream));
-    } while ((Wyrand(lotStream) & 0xFFFFu) >= grid.Stay(score));
-    scored[2 * m] = static_cast<std::uint8_t>(score.home);
-    scored[2 * m + 1] = static_cast<std::uint8_t>(score.away);
+// The draws' term, by rejection: a score stays with its kind's chance of
+// staying, and is drawn anew otherwise, until one stays; what stays has the
+// grid's chances with the draws' factor, scaled back to 1. Only one kind
+// (draws, or the other scores) has a chance below 1, so the matches are
+// marked each with the chance of not staying, whatever their scores, and
+// only a marked match whose score is of that kind is drawn anew. The marks
+// come by their gaps, the number of matches up to and including the next
+// mark, drawn by an alias table of gaps 1 to 127 and "more than 127" (then
+// 127 more and a gap again: the gaps have no memory).
+class DrawsTerm {
+ public:
+  // stay: the grid's chances of staying, in 65536ths.
+  void Prepare(std::uint32_t stay) {
+    if (stay == stay_) return;
+    stay_ = stay;
+    const double stays = stay / 65536.0;
+    std::array<double, 128> chance{};
+    double none = 1.0;  // the chance of no mark in the gap so far
+    for (std::size_t k = 0; k < 127; ++k) {
+      chance[k] = none * (1.0 - stays);
+      none *= stays;
+    }
+    chance[127] = none;
+    FillAliasTable(chance, table_);
   }
-}
+
+  // The first mark of a season.
+  std::uint64_t First(std::uint64_t& stream) const { return Gap(stream) - 1; }
+
+  // The scores of the marked matches from `mark` up to end - 1 after
+  // DrawScores, drawn anew where they do not stay, from `stream`, and the
+  // sums changed with them; returns the next mark.
+  std::uint64_t Apply(const SeasonGrid& grid, const std::uint32_t* pairs, std::size_t end,
+                      std::uint64_t mark, std::uint16_t* scored, SeasonSums& sums,
+                      std::uint64_t& stream) const {
+    for (; mark < end; mark += Gap(stream)) {
+      const std::uint32_t was = scored[mark];
+      if (grid.Stay(ScoreOf(was)) == 65536u) continue;
+      Score score;
+      do {
+        score = grid.Of(pairs[mark], Wyrand(stream));
+      } while ((Wyrand(stream) & 0xFFFFu) >= grid.Stay(score));
+      scored[mark] = static_cast<std::uint16_t>(CodeOf(score));
+      sums.Change(mark, was, scored[mark]);
+    }
+    return mark;
+  }
+
+ private:
+  std::uint64_t Gap(std::uint64_t& stream) const {
+    for (std::uint64_t gap = 0;; gap += 127) {
+      const auto bits = static_cast<std::uint32_t>(Wyrand(stream));
+      const std::uint32_t cell = bits >> 25, entry = table_[cell];
+      const std::uint32_t chosen = (bits & 0x1FFFFFFu) < (entry >> 7) ? cell : (entry & 0x7Fu);
+      if (chosen < 127) return gap + chosen + 1;
+    }
+  }
+
+  std::uint32_t stay_ = 65536u;
+  std::array<std::uint32_t, 128> table_{};
+};
 
 // Where the cancel flag is read and progress is told: after this many
 // seasons.
@@ -201,24 +321,24 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
   // The pairings as team indexes, home above away in one 32-bit number: the
   // matches' stream takes less of the first cache, which the results model's
   // tables share.
-  std::vector<std::uint8_t> scores(2 * input.Unplayed.size());
+  std::vector<std::uint16_t> scores(input.Unplayed.size());
   std::vector<std::uint32_t> pairs;
   pairs.reserve(input.Unplayed.size());
   for (const Pairing& match : input.Unplayed) {
     pairs.push_back(static_cast<std::uint32_t>(match.HomeTeam - 1) << 16 |
                     static_cast<std::uint32_t>(match.AwayTeam - 1));
   }
+  const std::size_t teams = input.Played.size();
+  SeasonSums sums(pairs, teams);
   // The results model's ratings on the rate grid's rows, in 256ths of a
   // step, and the correction's thresholds of the rows they reach.
   const RateSampler& rates = Rates();
-  const std::size_t teams = input.Played.size();
-  std::vector<std::int32_t> home(teams), away(teams), defence(teams);
+  std::vector<std::int32_t> attack(2 * teams), defence(teams);
   std::vector<double> normals;
   GoalsModel drawnModel;
-  std::vector<std::uint32_t> afterOne(RateSampler::kRows), noneScale(RateSampler::kRows);
-  std::vector<std::uint32_t> redo(pairs.size());
-  SeasonGrid grid{home.data(),     away.data(),      defence.data(),
-                  afterOne.data(), noneScale.data(), rates.Table()};
+  std::vector<std::uint32_t> correction(2 * RateSampler::kRows);
+  DrawsTerm drawsTerm;
+  SeasonGrid grid{attack.data(), defence.data(), correction.data(), rates.Table()};
   bool inflated = false;
   const auto placeRatings = [&](const GoalsModel& model) {
     // Whole numbers, so that a position is found without a conversion; a
@@ -234,15 +354,18 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
     std::int32_t lowest = std::numeric_limits<std::int32_t>::max(), reach = 0;
     std::int32_t weakest = 0, strongest = 0;
     for (std::size_t t = 0; t < teams; ++t) {
-      const double attack = t < model.Attack.size() ? model.Attack[t] : 0.0;
-      const double atHome = model.Mean + model.HomeAdvantage + attack - RateSampler::kLowLog;
-      home[t] = fixed(pad + atHome / RateSampler::kStep, pad / 2, highest);
-      away[t] = fixed(pad + (model.Mean + attack - RateSampler::kLowLog) / RateSampler::kStep,
-                      pad / 2, highest);
+      const double rating = t < model.Attack.size() ? model.Attack[t] : 0.0;
+      const double atHome = model.Mean + model.HomeAdvantage + rating - RateSampler::kLowLog;
+      const std::int32_t home = fixed(pad + atHome / RateSampler::kStep, pad / 2, highest);
+      const std::int32_t away =
+          fixed(pad + (model.Mean + rating - RateSampler::kLowLog) / RateSampler::kStep, pad / 2,
+                highest);
+      attack[2 * t] = home;
+      attack[2 * t + 1] = away;
       defence[t] = fixed((t < model.Defence.size() ? model.Defence[t] : 0.0) / RateSampler::kStep,
                          -pad / 2, pad / 2);
-      lowest = std::min({lowest, home[t], away[t]});
-      reach = std::max({reach, home[t], away[t]});
+      lowest = std::min({lowest, home, away});
+      reach = std::max({reach, home, away});
       weakest = std::min(weakest, defence[t]);
       strongest = std::max(strongest, defence[t]);
     }
@@ -254,6 +377,7 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
     grid.otherStay =
         drawFactor > 1.0 ? static_cast<std::uint32_t>(65536.0 / drawFactor + 0.5) : 65536u;
     inflated = grid.drawStay < 65536u || grid.otherStay < 65536u;
+    if (inflated) drawsTerm.Prepare(std::min(grid.drawStay, grid.otherStay));
     // The correction's chances of 1 away goal (see SeasonGrid::Of), in the
     // rows a position can reach.
     const double rho = model.Rho, afterOneScale = 65536.0 * (1.0 - rho);
@@ -262,9 +386,9 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
     const int last = std::min((reach - weakest + 255) >> 8, RateSampler::kRows - 1);
     for (int i = first; i <= last; ++i) {
       const auto k = static_cast<std::size_t>(i);
-      afterOne[k] = static_cast<std::uint32_t>(
+      correction[2 * k] = static_cast<std::uint32_t>(
           std::clamp(afterOneScale * rates.OneShare(i), 0.0, 65536.0) + 0.5);
-      noneScale[k] = static_cast<std::uint32_t>(
+      correction[2 * k + 1] = static_cast<std::uint32_t>(
           std::clamp(toNoneScale * (1.0 + rho * rates.Rate(i)), 0.0, 4.0e9) + 0.5);
     }
   };
@@ -307,53 +431,44 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
       drawStream |= std::uint64_t{random.Next()} << 32;
     }
     totals = input.Played;
-    // Plays every unplayed match with the goals the model draws for it
-    // (match, home index, away index); one loop of its own per model.
-    const auto playMatches = [&](auto goalsOf) {
-      for (std::size_t m = 0; m < pairs.size(); ++m) {
-        const std::size_t h = pairs[m] >> 16, a = pairs[m] & 0xFFFFu;
-        const auto [homeGoals, awayGoals] = goalsOf(m, h, a);
-        if (headToHead) {
-          drawn[m].HomeGoals = homeGoals;
-          drawn[m].AwayGoals = awayGoals;
-        }
-        // Only what the ranking and the expected points read: the table's 3
-        // points a win and 1 a draw, and the goals (not the counts of games).
-        TeamTotals& homeTotals = totals[h];
-        TeamTotals& awayTotals = totals[a];
-        homeTotals.GoalsFor += homeGoals;
-        homeTotals.GoalsAgainst += awayGoals;
-        // Without branches: who wins is what the draws decide, and a branch
-        // on it would be guessed wrong half the time.
-        const int homeWin = homeGoals > awayGoals, awayWin = awayGoals > homeGoals;
-        const int draw = homeGoals == awayGoals;
-        homeTotals.Points += 3 * homeWin + draw;
-        // A team drawn against itself counts once, as the home team.
-        if (&awayTotals != &homeTotals) {
-          awayTotals.GoalsFor += awayGoals;
-          awayTotals.GoalsAgainst += homeGoals;
-          awayTotals.Points += 3 * awayWin + draw;
+    const std::span<TeamTotals> teamTotals(totals.data(), teams);
+    // Plays every unplayed match with the score the model draws for it, in
+    // runs of kRun matches: only what the ranking and the expected points
+    // read, the goals and the table's 3 points a win and 1 a draw (not the
+    // counts of games).
+    if (fitted) {
+      std::uint64_t mark = inflated ? drawsTerm.First(drawStream) : UINT64_MAX;
+      for (std::size_t begin = 0; begin < pairs.size(); begin += kRun) {
+        const std::size_t end = std::min(pairs.size(), begin + kRun);
+        DrawScores(grid, pairs.data(), begin, end, scores.data(), sums, goalStream);
+        if (inflated)
+          mark = drawsTerm.Apply(grid, pairs.data(), end, mark, scores.data(), sums, drawStream);
+        sums.Flush(teamTotals);
+      }
+      if (headToHead) {
+        for (std::size_t m = 0; m < pairs.size(); ++m) {
+          const Score score = ScoreOf(scores[m]);
+          drawn[m].HomeGoals = score.home;
+          drawn[m].AwayGoals = score.away;
         }
       }
-    };
-    if (fitted) {
-      const std::size_t redone =
-          inflated
-              ? DrawScores<true>(grid, pairs, scores.data(), goalStream, drawStream, redo.data())
-              : DrawScores<false>(grid, pairs, scores.data(), goalStream, drawStream, redo.data());
-      DrawAgain(grid, pairs, scores.data(), drawStream, std::span(redo.data(), redone));
-      const std::uint8_t* const scored = scores.data();
-      playMatches([scored](std::size_t m, std::size_t, std::size_t) {
-        return Score{scored[2 * m], scored[2 * m + 1]};
-      });
     } else {
-      playMatches([&](std::size_t m, std::size_t, std::size_t) {
-        const float r1 = random.Uniform();
-        const float r2 = random.Uniform();
-        const float r3 = random.Uniform();
-        const AutoValues values = AutoResultValues(strengths[m], r1, r2, r3);
-        return Score{AutoGoals(values.Home), AutoGoals(values.Away)};
-      });
+      for (std::size_t begin = 0; begin < pairs.size(); begin += kRun) {
+        const std::size_t end = std::min(pairs.size(), begin + kRun);
+        for (std::size_t m = begin; m < end; ++m) {
+          const float r1 = random.Uniform();
+          const float r2 = random.Uniform();
+          const float r3 = random.Uniform();
+          const AutoValues values = AutoResultValues(strengths[m], r1, r2, r3);
+          const Score score{AutoGoals(values.Home), AutoGoals(values.Away)};
+          if (headToHead) {
+            drawn[m].HomeGoals = score.home;
+            drawn[m].AwayGoals = score.away;
+          }
+          sums.Add(m, CodeOf(score));
+        }
+        sums.Flush(teamTotals);
+      }
     }
     Ranking ranking = RankTeams(totals, input.TeamNos, input.Rule, games, &index);
     // A season with nothing left to play is decided: its table stands, ties
@@ -417,7 +532,7 @@ std::uint64_t SeasonSeed(std::uint64_t seed, std::int64_t season) {
 ForecastResult RunForecast(const ForecastInput& input, std::int64_t seasons, std::uint64_t seed,
                            int threads, const ForecastProgress& progress,
                            const std::atomic<bool>* cancel) {
-  if (input.Played.size() > 0x10000) throw std::length_error("more teams than a forecast plays");
+  if (input.Played.size() > 0xFFFF) throw std::length_error("more teams than a forecast plays");
   ForecastResult result = EmptyResult(input);
   if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   threads = static_cast<int>(std::min<std::int64_t>(threads, std::max<std::int64_t>(seasons, 1)));

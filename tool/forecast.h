@@ -124,11 +124,27 @@ inline int AutoGoals(float value) {
 
 // Plays `seasons` seasons on `threads` threads (0: every core). A cancel
 // flag set meanwhile stops every thread within a season; progress, when
-// given, is told how far it got. More than 65,536 teams (no team file holds
+// given, is told how far it got. More than 65,535 teams (no team file holds
 // as many) is a std::length_error.
 ForecastResult RunForecast(const ForecastInput& input, std::int64_t seasons, std::uint64_t seed,
                            int threads, const ForecastProgress& progress = {},
                            const std::atomic<bool>* cancel = nullptr);
+
+// x < y ? a : b, by a conditional move where the processor has one: for a
+// choice that goes either way at random, which a branch would guess wrong
+// half the time (the compiler may make a branch of the plain expression).
+inline std::uint32_t SelectBelow(std::uint32_t x, std::uint32_t y, std::uint32_t a,
+                                 std::uint32_t b) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  asm("cmpl %[y], %[x]\n\tcmovbl %[a], %[b]"
+      : [b] "+r"(b)
+      : [x] "r"(x), [y] "r"(y), [a] "r"(a)
+      : "cc");
+  return b;
+#else
+  return x < y ? a : b;
+#endif
+}
 
 // Draws the goals of the goals model from a log rate, by one table for
 // every rate (the rates on a grid of log steps, a rate between two grid
@@ -145,7 +161,7 @@ class RateSampler {
   static int Goals(const std::uint16_t* table, std::uint32_t row, std::uint32_t bits) {
     const std::uint32_t cell = bits >> 12;
     const std::uint32_t entry = table[row * 16 + cell];
-    return static_cast<int>((bits & 0xFFFu) < (entry >> 4u) ? cell : (entry & 0xFu));
+    return static_cast<int>(SelectBelow(bits & 0xFFFu, entry >> 4u, cell, entry & 0xFu));
   }
   const std::uint16_t* Table() const { return table_.data(); }
   // The rate of row i.
