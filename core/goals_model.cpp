@@ -9,6 +9,10 @@
 #include <stdexcept>
 #include <utility>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace bz {
 
 namespace {
@@ -525,6 +529,30 @@ PlausibleModels::PlausibleModels(const GoalsModel& fit) : fit_(fit) {
   work_.resize(n);
 }
 
+namespace {
+
+// x[0 .. count - 1] -= factor * column[0 .. count - 1], element by element
+// in single precision (a product, then a difference, each rounded), so that
+// every processor gets the same numbers; eight at a time where it can.
+void SubtractMultiple(float* x, const float* column, float factor, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) x[i] -= factor * column[i];
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void SubtractMultipleWide(float* x, const float* column,
+                                                          float factor, std::size_t count) {
+  const __m256 by = _mm256_set1_ps(factor);
+  std::size_t i = 0;
+  for (; count - i >= 8; i += 8) {
+    const __m256 product = _mm256_mul_ps(by, _mm256_loadu_ps(column + i));
+    _mm256_storeu_ps(x + i, _mm256_sub_ps(_mm256_loadu_ps(x + i), product));
+  }
+  SubtractMultiple(x + i, column + i, factor, count - i);
+}
+#endif
+
+}  // namespace
+
 void PlausibleModels::Draw(std::span<const double> normals, GoalsModel& out) {
   const GoalsModel& fit = fit_;
   const int n = fit.Parameters;
@@ -543,10 +571,16 @@ void PlausibleModels::Draw(std::span<const double> normals, GoalsModel& out) {
   // rows above it.
   float* const x = work_.data();
   for (int i = 0; i < n; ++i) x[i] = static_cast<float>(normals[static_cast<std::size_t>(i)]);
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  const auto subtract = wide ? SubtractMultipleWide : SubtractMultiple;
+#else
+  const auto subtract = SubtractMultiple;
+#endif
   for (int j = n - 1; j >= 0; --j) {
     const float* const column = columns_.data() + static_cast<std::size_t>(j) * (j + 1) / 2;
     x[j] /= column[j];
-    Eigen::Map<Eigen::VectorXf>(x, j) -= x[j] * Eigen::Map<const Eigen::VectorXf>(column, j);
+    subtract(x, column, x[j], static_cast<std::size_t>(j));
   }
   out.Mean += x[kMean];
   out.HomeAdvantage += x[kHome];

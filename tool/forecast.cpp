@@ -4,11 +4,16 @@
 #include <array>
 #include <cmath>
 #include <condition_variable>
+#include <cstddef>
 #include <limits>
 #include <mutex>
 #include <span>
 #include <stdexcept>
 #include <thread>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace bz::lig {
 
@@ -24,10 +29,12 @@ std::uint64_t SplitMix64(std::uint64_t& state) {
 // Wyrand (Wang Yi's generator): a counter stepped by an odd constant and
 // mixed by one 64 x 64 -> 128-bit product, so that the numbers of a season
 // do not wait on each other.
+constexpr std::uint64_t kWyStep = 0xA0761D6478BD642Full;
+constexpr std::uint64_t kWyMix = 0xE7037ED1A0B428DBull;
+
 std::uint64_t Wyrand(std::uint64_t& state) {
-  state += 0xA0761D6478BD642Full;
-  const unsigned __int128 product =
-      static_cast<unsigned __int128>(state) * (state ^ 0xE7037ED1A0B428DBull);
+  state += kWyStep;
+  const unsigned __int128 product = static_cast<unsigned __int128>(state) * (state ^ kWyMix);
   return static_cast<std::uint64_t>(product >> 64) ^ static_cast<std::uint64_t>(product);
 }
 
@@ -151,20 +158,27 @@ class SeasonSums {
   const MatchAdds* adds_;
 };
 
+// A row of the rate grid as a season draws from it, one cache line: the
+// goals' entries (RateSampler::Entries) and the correction's chances of 1
+// away goal in 65536ths, after 1 home goal when the row is the away side's,
+// and the scale to the chance after none when it is the home side's.
+struct alignas(64) GridRow {
+  std::array<std::uint16_t, 16> goals{};
+  std::uint32_t afterOne = 0;
+  std::uint32_t noneScale = 0;
+};
+
 // A season's results model on the rate grid, and the chances that draw a
 // match's score from it.
 struct SeasonGrid {
-  // The ratings in 256ths of a grid step, entries 2t at home and 2t + 1
-  // away of team index t (one array, so that the loop of every match keeps
-  // one register for both): a home side's position is attack[2 home] -
-  // defence[away], an away side's attack[2 away + 1] - defence[home].
-  const std::int32_t* attack = nullptr;
-  const std::int32_t* defence = nullptr;
-  // The correction's chances of 1 away goal, in 65536ths, by row r: entry
-  // 2r after 1 home goal (of the away side's row), entry 2r + 1 the scale to
-  // the chance after none (of the home side's row).
-  const std::uint32_t* correction = nullptr;
-  const std::uint16_t* goals = nullptr;  // RateSampler::Table
+  // The ratings in 256ths of a grid step, four of team index t from entry
+  // 4t: its attack at home, its defence, its attack away and its defence
+  // again, so that each side's attack and defence are one 64-bit number. A
+  // home side's position is its attack at home less the away side's
+  // defence, an away side's its attack away less the home side's defence.
+  const std::int32_t* ratings = nullptr;
+  // The rate grid's rows (RateSampler::kRows), with the season's correction.
+  const GridRow* rows = nullptr;
   // The draws' term: the chances, in 65536ths, that a draw and that another
   // score stays (see DrawsTerm).
   std::uint32_t drawStay = 65536u, otherStay = 65536u;
@@ -178,23 +192,25 @@ struct SeasonGrid {
     const std::size_t h = pair >> 16, a = pair & 0xFFFFu;
     const auto low32 = static_cast<std::uint32_t>(bits);
     const auto high32 = static_cast<std::uint32_t>(bits >> 32);
-    const std::uint32_t x =
-        RateSampler::Row(static_cast<std::uint32_t>(attack[2 * h] - defence[a]), low32 & 0xFFu);
+    const std::uint32_t x = RateSampler::Row(
+        static_cast<std::uint32_t>(ratings[4 * h] - ratings[4 * a + 3]), low32 & 0xFFu);
     const std::uint32_t y = RateSampler::Row(
-        static_cast<std::uint32_t>(attack[2 * a + 1] - defence[h]), (low32 >> 8) & 0xFFu);
-    const int homeGoals = RateSampler::Goals(goals, x, low32 >> 16);
-    const int drawnAway = RateSampler::Goals(goals, y, high32 & 0xFFFFu);
+        static_cast<std::uint32_t>(ratings[4 * a + 2] - ratings[4 * h + 1]), (low32 >> 8) & 0xFFu);
+    const GridRow& homeRow = rows[x];
+    const GridRow& awayRow = rows[y];
+    const int homeGoals = RateSampler::Goals(homeRow.goals.data(), low32 >> 16);
+    const int drawnAway = RateSampler::Goals(awayRow.goals.data(), high32 & 0xFFFFu);
     // The correction keeps both sides' goals' chances (summed over the other
     // side), and given home goals of 0 or 1 the chance of 0 or 1 away goals:
     // it only splits that chance anew between 0 and 1. So the away goals are
     // redrawn within 0 and 1, for every match, and kept where they apply.
-    // The chance of 1 is OneShare times 1 - Rho after 1 home goal (entry 2r
-    // of the away side's row) and times 1 + lambda Rho after none: that
-    // times (1 + lambda Rho) / (1 - Rho) (entry 2r + 1 of the home side's
-    // row). Both wait only on the rows, not on the goals.
+    // The chance of 1 is OneShare times 1 - Rho after 1 home goal (of the
+    // away side's row) and times 1 + lambda Rho after none: that times
+    // (1 + lambda Rho) / (1 - Rho) (of the home side's row). Both wait only
+    // on the rows, not on the goals.
     const std::uint64_t lot = high32 >> 16;
-    const std::uint64_t one = correction[2 * y];
-    const std::uint64_t none = (one * correction[2 * x + 1]) >> 16;
+    const std::uint64_t one = awayRow.afterOne;
+    const std::uint64_t none = (one * homeRow.noneScale) >> 16;
     // Chosen by masks of sign bits: a branch on the goals would be guessed
     // wrong whenever the home side scores none. Goals are 0 to 15 and the
     // chances below 2^33, so that no difference wraps.
@@ -209,6 +225,165 @@ struct SeasonGrid {
 // The scores of matches begin .. end - 1 into scored (their codes) and
 // into the sums, the goals from goalStream. A function of its own, so that
 // what the loop works with stays in registers.
+#if defined(__x86_64__) && defined(__GNUC__)
+// Wyrand of four counters at once, as Wyrand gives it: the 128-bit product
+// from four 32 x 32-bit ones.
+__attribute__((target("avx2"))) inline __m256i WyrandOf(__m256i state) {
+  const __m256i mixed = _mm256_xor_si256(state, _mm256_set1_epi64x(static_cast<long long>(kWyMix)));
+  const __m256i stateHigh = _mm256_srli_epi64(state, 32), mixedHigh = _mm256_srli_epi64(mixed, 32);
+  const __m256i lowLow = _mm256_mul_epu32(state, mixed);
+  const __m256i lowHigh = _mm256_mul_epu32(state, mixedHigh);
+  const __m256i highLow = _mm256_mul_epu32(stateHigh, mixed);
+  const __m256i highHigh = _mm256_mul_epu32(stateHigh, mixedHigh);
+  const __m256i low32 = _mm256_set1_epi64x(0xFFFFFFFFll);
+  const __m256i middle = _mm256_add_epi64(
+      _mm256_add_epi64(_mm256_srli_epi64(lowLow, 32), _mm256_and_si256(lowHigh, low32)),
+      _mm256_and_si256(highLow, low32));
+  const __m256i low =
+      _mm256_or_si256(_mm256_and_si256(lowLow, low32), _mm256_slli_epi64(middle, 32));
+  const __m256i high = _mm256_add_epi64(
+      _mm256_add_epi64(highHigh, _mm256_srli_epi64(lowHigh, 32)),
+      _mm256_add_epi64(_mm256_srli_epi64(highLow, 32), _mm256_srli_epi64(middle, 32)));
+  return _mm256_xor_si256(high, low);
+}
+
+// RateSampler::Goals of eight sides: row, the byte offsets of their rows;
+// draw, their 16 random bits.
+__attribute__((target("avx2"))) inline __m256i GoalsOf(const int* rows, __m256i row, __m256i draw) {
+  const __m256i cell = _mm256_srli_epi32(draw, 12);
+  const __m256i entry = _mm256_and_si256(
+      _mm256_i32gather_epi32(rows, _mm256_add_epi32(row, _mm256_slli_epi32(cell, 1)), 1),
+      _mm256_set1_epi32(0xFFFF));
+  const __m256i stays = _mm256_cmpgt_epi32(_mm256_srli_epi32(entry, 4),
+                                           _mm256_and_si256(draw, _mm256_set1_epi32(0xFFF)));
+  return _mm256_blendv_epi8(_mm256_and_si256(entry, _mm256_set1_epi32(0xF)), cell, stays);
+}
+
+// Four matches' sides from SeasonGrid::ratings (as 64-bit numbers), home
+// and away twice their team indexes: in each 64 bits the home side's
+// position, and the away side's negated.
+__attribute__((target("avx2"))) inline __m256i PositionsOf(const long long* ratings, __m128i home,
+                                                           __m128i away) {
+  const __m256i homeSide = _mm256_i32gather_epi64(ratings, home, 8);
+  const __m256i awaySide = _mm256_i32gather_epi64(ratings + 1, away, 8);
+  return _mm256_sub_epi32(homeSide, _mm256_shuffle_epi32(awaySide, 0xB1));
+}
+
+// SeasonGrid::Of for eight matches at a time from begin, as long as eight
+// are left before end, with the processor's 256-bit integer instructions:
+// the same bits make the same scores. Their codes into scored and into the
+// sums (as SeasonSums' Slots, Packed and Adds); returns where it stopped, the
+// goal stream stepped as far.
+__attribute__((target("avx2"))) std::size_t DrawScoresWide(
+    const SeasonGrid& grid, const std::uint32_t* pairs, std::size_t begin, std::size_t end,
+    std::uint16_t* scored, const std::uint32_t* slots, std::uint64_t* sums, const MatchAdds* adds,
+    std::uint64_t& goalStream) {
+  if (end - begin < 8) return begin;
+  const auto step = [](std::uint64_t k) { return static_cast<long long>(k * kWyStep); };
+  const __m256i start = _mm256_set1_epi64x(static_cast<long long>(goalStream));
+  __m256i first = _mm256_add_epi64(start, _mm256_set_epi64x(step(4), step(3), step(2), step(1)));
+  __m256i second = _mm256_add_epi64(start, _mm256_set_epi64x(step(8), step(7), step(6), step(5)));
+  const __m256i eight = _mm256_set1_epi64x(step(8));
+  const __m256i bytes = _mm256_set1_epi32(0xFF), bits16 = _mm256_set1_epi32(0xFFFF);
+  const __m256i one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2);
+  const __m256i chances = _mm256_set1_epi32(65536);
+  const auto* const ratings = reinterpret_cast<const long long*>(grid.ratings);
+  const auto* const rows = reinterpret_cast<const int*>(grid.rows);
+  static_assert(sizeof(GridRow) == 64 && offsetof(GridRow, afterOne) == 32 &&
+                offsetof(GridRow, noneScale) == 36);
+  const auto sumEight = [&](std::size_t from) {
+    for (std::size_t k = from; k < from + 8; ++k) {
+      sums[slots[k] >> 16] += adds[scored[k]].home;
+      sums[slots[k] & 0xFFFFu] += adds[scored[k]].away;
+    }
+  };
+  std::size_t m = begin;
+  for (; end - m >= 8; m += 8) {
+    const __m256i firstBits = WyrandOf(first), secondBits = WyrandOf(second);
+    first = _mm256_add_epi64(first, eight);
+    second = _mm256_add_epi64(second, eight);
+    // Each match's low and high 32 bits, in match order.
+    const __m256i low32 = _mm256_permute4x64_epi64(
+        _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(firstBits),
+                                              _mm256_castsi256_ps(secondBits), 0x88)),
+        0xD8);
+    const __m256i high32 = _mm256_permute4x64_epi64(
+        _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(firstBits),
+                                              _mm256_castsi256_ps(secondBits), 0xDD)),
+        0xD8);
+    const __m256i pair = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + m));
+    const __m256i h = _mm256_srli_epi32(pair, 16), a = _mm256_and_si256(pair, bits16);
+    // Each side's attack and defence, 64 bits a side: the home side's at
+    // home, the away side's away. Their difference holds the home side's
+    // position in its low half and the away side's, negated, in its high.
+    const __m256i twice = _mm256_slli_epi32(h, 1), awayTwice = _mm256_slli_epi32(a, 1);
+    const __m256i firstFour =
+        PositionsOf(ratings, _mm256_castsi256_si128(twice), _mm256_castsi256_si128(awayTwice));
+    const __m256i lastFour = PositionsOf(ratings, _mm256_extracti128_si256(twice, 1),
+                                         _mm256_extracti128_si256(awayTwice, 1));
+    const __m256i homeAt = _mm256_permute4x64_epi64(
+        _mm256_castps_si256(
+            _mm256_shuffle_ps(_mm256_castsi256_ps(firstFour), _mm256_castsi256_ps(lastFour), 0x88)),
+        0xD8);
+    const __m256i awayAt = _mm256_sub_epi32(
+        _mm256_setzero_si256(), _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(
+                                                             _mm256_castsi256_ps(firstFour),
+                                                             _mm256_castsi256_ps(lastFour), 0xDD)),
+                                                         0xD8));
+    const __m256i x =
+        _mm256_srli_epi32(_mm256_add_epi32(homeAt, _mm256_and_si256(low32, bytes)), 8);
+    const __m256i y = _mm256_srli_epi32(
+        _mm256_add_epi32(awayAt, _mm256_and_si256(_mm256_srli_epi32(low32, 8), bytes)), 8);
+    const __m256i xRow = _mm256_slli_epi32(x, 6), yRow = _mm256_slli_epi32(y, 6);
+    const __m256i homeGoals = GoalsOf(rows, xRow, _mm256_srli_epi32(low32, 16));
+    const __m256i drawnAway = GoalsOf(rows, yRow, _mm256_and_si256(high32, bits16));
+    // The correction, as SeasonGrid::Of: the chance of 1 away goal after 1
+    // home goal and after none (below 2^32), held to 65536 for a signed
+    // comparison with the 16-bit lot.
+    const __m256i afterOne = _mm256_i32gather_epi32(rows + 8, yRow, 1);
+    const __m256i noneScale = _mm256_i32gather_epi32(rows + 9, xRow, 1);
+    const __m256i evenNone = _mm256_srli_epi64(_mm256_mul_epu32(afterOne, noneScale), 16);
+    const __m256i oddNone = _mm256_slli_epi64(
+        _mm256_srli_epi64(
+            _mm256_mul_epu32(_mm256_srli_epi64(afterOne, 32), _mm256_srli_epi64(noneScale, 32)),
+            16),
+        32);
+    const __m256i none = _mm256_blend_epi32(evenNone, oddNone, 0xAA);
+    const __m256i chance = _mm256_min_epu32(
+        _mm256_blendv_epi8(afterOne, none, _mm256_cmpeq_epi32(homeGoals, _mm256_setzero_si256())),
+        chances);
+    const __m256i oneAway =
+        _mm256_and_si256(_mm256_cmpgt_epi32(chance, _mm256_srli_epi32(high32, 16)), one);
+    const __m256i low = _mm256_cmpgt_epi32(two, _mm256_or_si256(homeGoals, drawnAway));
+    const __m256i code = _mm256_or_si256(_mm256_slli_epi32(homeGoals, 5),
+                                         _mm256_blendv_epi8(drawnAway, oneAway, low));
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(code, code), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(scored + m), _mm256_castsi256_si128(packed));
+    // The sums of the eight before, while these are drawn: their codes are
+    // read back once stored for good, not from a store still on its way.
+    if (m > begin) sumEight(m - 8);
+  }
+  if (m > begin) sumEight(m - 8);
+  goalStream += (m - begin) * kWyStep;
+  return m;
+}
+
+#endif
+
+std::atomic<bool> wideAllowed{true};
+
+bool WideScores() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide && wideAllowed.load(std::memory_order_relaxed);
+#else
+  return false;
+#endif
+}
+
+// The scores of matches begin .. end - 1 into scored (their codes) and
+// into the sums, the goals from goalStream. A function of its own, so that
+// what the loop works with stays in registers.
 __attribute__((noinline)) void DrawScores(const SeasonGrid& season, const std::uint32_t* pairs,
                                           std::size_t begin, std::size_t end, std::uint16_t* scored,
                                           SeasonSums& sums, std::uint64_t& goalStream) {
@@ -218,7 +393,13 @@ __attribute__((noinline)) void DrawScores(const SeasonGrid& season, const std::u
   std::uint64_t* const packed = sums.Packed();
   const MatchAdds* const adds = sums.Adds();
   std::uint64_t goals = goalStream;
-  for (std::size_t m = begin; m < end; ++m) {
+  std::size_t m = begin;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (WideScores()) {
+    m = DrawScoresWide(grid, pairs, begin, end, scored, slots, packed, adds, goals);
+  }
+#endif
+  for (; m < end; ++m) {
     const std::uint32_t code = CodeOf(grid.Of(pairs[m], Wyrand(goals)));
     scored[m] = static_cast<std::uint16_t>(code);
     packed[slots[m] >> 16] += adds[code].home;
@@ -333,12 +514,15 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
   // The results model's ratings on the rate grid's rows, in 256ths of a
   // step, and the correction's thresholds of the rows they reach.
   const RateSampler& rates = Rates();
-  std::vector<std::int32_t> attack(2 * teams), defence(teams);
+  std::vector<std::int32_t> ratings(4 * teams);
   std::vector<double> normals;
   GoalsModel drawnModel;
-  std::vector<std::uint32_t> correction(2 * RateSampler::kRows);
+  std::vector<GridRow> rows(RateSampler::kRows);
+  for (int i = 0; i < RateSampler::kRows; ++i) {
+    std::copy_n(rates.Entries(i), 16, rows[static_cast<std::size_t>(i)].goals.begin());
+  }
   DrawsTerm drawsTerm;
-  SeasonGrid grid{attack.data(), defence.data(), correction.data(), rates.Table()};
+  SeasonGrid grid{ratings.data(), rows.data()};
   bool inflated = false;
   const auto placeRatings = [&](const GoalsModel& model) {
     // Whole numbers, so that a position is found without a conversion; a
@@ -360,14 +544,17 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
       const std::int32_t away =
           fixed(pad + (model.Mean + rating - RateSampler::kLowLog) / RateSampler::kStep, pad / 2,
                 highest);
-      attack[2 * t] = home;
-      attack[2 * t + 1] = away;
-      defence[t] = fixed((t < model.Defence.size() ? model.Defence[t] : 0.0) / RateSampler::kStep,
-                         -pad / 2, pad / 2);
+      const std::int32_t defence =
+          fixed((t < model.Defence.size() ? model.Defence[t] : 0.0) / RateSampler::kStep, -pad / 2,
+                pad / 2);
+      ratings[4 * t] = home;
+      ratings[4 * t + 1] = defence;
+      ratings[4 * t + 2] = away;
+      ratings[4 * t + 3] = defence;
       lowest = std::min({lowest, home, away});
       reach = std::max({reach, home, away});
-      weakest = std::min(weakest, defence[t]);
-      strongest = std::max(strongest, defence[t]);
+      weakest = std::min(weakest, defence);
+      strongest = std::max(strongest, defence);
     }
     // The draws' factor as the chances of staying of a draw and of another
     // score, in 65536ths: the rarer kind always stays.
@@ -386,9 +573,9 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
     const int last = std::min((reach - weakest + 255) >> 8, RateSampler::kRows - 1);
     for (int i = first; i <= last; ++i) {
       const auto k = static_cast<std::size_t>(i);
-      correction[2 * k] = static_cast<std::uint32_t>(
+      rows[k].afterOne = static_cast<std::uint32_t>(
           std::clamp(afterOneScale * rates.OneShare(i), 0.0, 65536.0) + 0.5);
-      correction[2 * k + 1] = static_cast<std::uint32_t>(
+      rows[k].noneScale = static_cast<std::uint32_t>(
           std::clamp(toNoneScale * (1.0 + rho * rates.Rate(i)), 0.0, 4.0e9) + 0.5);
     }
   };
@@ -453,6 +640,9 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
         }
       }
     } else {
+      const std::uint32_t* const slots = sums.Slots();
+      std::uint64_t* const packed = sums.Packed();
+      const MatchAdds* const adds = sums.Adds();
       for (std::size_t begin = 0; begin < pairs.size(); begin += kRun) {
         const std::size_t end = std::min(pairs.size(), begin + kRun);
         for (std::size_t m = begin; m < end; ++m) {
@@ -465,7 +655,9 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
             drawn[m].HomeGoals = score.home;
             drawn[m].AwayGoals = score.away;
           }
-          sums.Add(m, CodeOf(score));
+          const std::uint32_t code = CodeOf(score);
+          packed[slots[m] >> 16] += adds[code].home;
+          packed[slots[m] & 0xFFFFu] += adds[code].away;
         }
         sums.Flush(teamTotals);
       }
@@ -514,6 +706,8 @@ ForecastResult EmptyResult(const ForecastInput& input) {
 }
 
 }  // namespace
+
+void AllowWideScores(bool allow) { wideAllowed.store(allow, std::memory_order_relaxed); }
 
 Random::Random(std::uint64_t seed) {
   std::uint64_t state = seed;

@@ -130,6 +130,11 @@ ForecastResult RunForecast(const ForecastInput& input, std::int64_t seasons, std
                            int threads, const ForecastProgress& progress = {},
                            const std::atomic<bool>* cancel = nullptr);
 
+// Whether the results model may draw eight scores at a time with wider
+// instructions where the processor has them, as it does unless told: they
+// give the same scores as one at a time, which the tests check.
+void AllowWideScores(bool allow);
+
 // x < y ? a : b, by a conditional move where the processor has one: for a
 // choice that goes either way at random, which a branch would guess wrong
 // half the time (the compiler may make a branch of the plain expression).
@@ -156,14 +161,15 @@ inline std::uint32_t SelectBelow(std::uint32_t x, std::uint32_t y, std::uint32_t
 class RateSampler {
  public:
   RateSampler();
-  // Goals of the rate of row `row` (from Row) from 16 random bits, by the
-  // table of Table().
-  static int Goals(const std::uint16_t* table, std::uint32_t row, std::uint32_t bits) {
+  // Goals of a rate from 16 random bits, by its row's 16 entries (Entries).
+  static int Goals(const std::uint16_t* entries, std::uint32_t bits) {
     const std::uint32_t cell = bits >> 12;
-    const std::uint32_t entry = table[row * 16 + cell];
+    const std::uint32_t entry = entries[cell];
     return static_cast<int>(SelectBelow(bits & 0xFFFu, entry >> 4u, cell, entry & 0xFu));
   }
-  const std::uint16_t* Table() const { return table_.data(); }
+  // Row i's entries: per goal count 0..15, the threshold of staying (12
+  // bits) above its alias (4 bits).
+  const std::uint16_t* Entries(int i) const { return table_.data() + 16 * i; }
   // The rate of row i.
   float Rate(int i) const { return rate_[static_cast<std::size_t>(i)]; }
   // Of the chance of 0 or 1 away goals at row i's rate mu, the share of 1
@@ -193,9 +199,7 @@ class RateSampler {
   static constexpr std::uint32_t kPositions = (kRows - 1) * 256u;
 
  private:
-  // Per row and goal count 0..15: the threshold of staying (12 bits) above
-  // its alias (4 bits).
-  std::vector<std::uint16_t> table_;
+  std::vector<std::uint16_t> table_;  // the rows' Entries
   std::vector<float> rate_, oneShare_;
 };
 

@@ -286,6 +286,71 @@ TEST(ForecastTest, PlaysTheResultsModelsScores) {
   }
 }
 
+TEST(ForecastTest, WideAndNarrowScoresAreTheSame) {
+  // The results model with every part of it at work: the low-score
+  // correction, the draws' term both ways, ratings drawn from the fit's
+  // uncertainty or not, a team against itself, a number of matches that is
+  // not a multiple of eight; and a league of more matches than one run of
+  // sums holds (65,536), where every match must still count: 2 or 3 points
+  // a match in all, and hardly ever 2 where draws are 150 times rarer.
+  struct Case {
+    int teams;
+    int legs;
+    int seasons;
+    double draws;
+    bool uncertainty;
+  };
+  for (const Case& c :
+       {Case{20, 2, 300, -0.03, true}, Case{8, 1, 500, 0.2, false}, Case{260, 2, 1, -5.0, false}}) {
+    lig::ForecastInput input;
+    input.Played.assign(static_cast<std::size_t>(c.teams), TeamTotals{});
+    GoalsModel model;
+    model.Mean = 0.2;
+    model.HomeAdvantage = 0.25;
+    model.Rho = -0.06;
+    model.DrawInflation = c.draws;
+    for (int t = 1; t <= c.teams; ++t) {
+      input.TeamNos.push_back(t);
+      model.Attack.push_back(0.04 * (t % 9) - 0.15);
+      model.Defence.push_back(0.03 * (t % 7) - 0.1);
+    }
+    input.Factors.assign(static_cast<std::size_t>(c.teams), GoalFactors{});
+    for (const MatchRecord& m : RoundRobin(c.teams, c.legs))
+      input.Unplayed.push_back({m.HomeTeam, m.AwayTeam});
+    input.Unplayed.push_back({2, 2});
+    if (c.uncertainty) {
+      // A fit of a few played matches, so that the posterior has a factor.
+      std::vector<GoalsMatch> played;
+      for (int t = 0; t + 1 < c.teams; ++t) played.push_back({t, t + 1, t % 3, (t + 1) % 2});
+      model = FitGoalsModel(c.teams, played);
+      model.DrawInflation = c.draws;
+    }
+    input.Fit = model;
+    input.Uncertainty = c.uncertainty;
+    input.Places = true;
+    lig::AllowWideScores(false);
+    const lig::ForecastResult narrow = lig::RunForecast(input, c.seasons, 5, 2);
+    lig::AllowWideScores(true);
+    const lig::ForecastResult wide = lig::RunForecast(input, c.seasons, 5, 2);
+    std::int64_t points = 0;
+    for (std::size_t i = 0; i < narrow.Tally.size(); ++i) {
+      EXPECT_EQ(wide.Tally[i].First, narrow.Tally[i].First) << c.teams << " " << i;
+      EXPECT_EQ(wide.Tally[i].Relegated, narrow.Tally[i].Relegated) << c.teams << " " << i;
+      EXPECT_EQ(wide.Tally[i].PointsSum, narrow.Tally[i].PointsSum) << c.teams << " " << i;
+      points += narrow.Tally[i].PointsSum;
+    }
+    EXPECT_EQ(wide.PlaceCounts, narrow.PlaceCounts) << c.teams;
+    // The match of a team against itself counts once, for the home side:
+    // 0, 1 or 3 points.
+    const auto matches = static_cast<std::int64_t>(input.Unplayed.size()) * c.seasons;
+    EXPECT_GE(points, 2 * matches - 2 * c.seasons) << c.teams;
+    EXPECT_LE(points, 3 * matches) << c.teams;
+    if (c.draws == -5.0) {
+      EXPECT_GE(points, 3 * matches - matches / 50) << c.teams;
+    }
+  }
+}
+
 TEST(ForecastTest, TellsItsProgressAndStopsWhenCancelled) {
   lig::ForecastInput input;
   input.Played.assign(4, TeamTotals{});
