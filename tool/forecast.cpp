@@ -117,29 +117,31 @@ class SeasonSums {
   // summed as they stand, but the away side of a team drawn against itself
   // in a last slot that counts for nobody: such a match counts once, as the
   // home team's.
+  // Without such a match the slots are the pairings themselves.
   SeasonSums(std::span<const std::uint32_t> pairs, std::size_t teams)
-      : slots_(pairs.begin(), pairs.end()), packed_(teams + 1), adds_(AddsOfScores().data()) {
-    for (std::uint32_t& slot : slots_) {
-      if (slot >> 16 == (slot & 0xFFFFu))
-        slot = (slot & 0xFFFF0000u) | static_cast<std::uint32_t>(teams);
+      : slotsOf_(pairs.data()), packed_(teams + 1), adds_(AddsOfScores().data()) {
+    const auto self = [](std::uint32_t pair) { return pair >> 16 == (pair & 0xFFFFu); };
+    if (std::none_of(pairs.begin(), pairs.end(), self)) return;
+    ownSlots_.assign(pairs.begin(), pairs.end());
+    for (std::uint32_t& slot : ownSlots_) {
+      if (self(slot)) slot = (slot & 0xFFFF0000u) | static_cast<std::uint32_t>(teams);
     }
+    slotsOf_ = ownSlots_.data();
   }
+  SeasonSums(const SeasonSums&) = delete;
+  SeasonSums& operator=(const SeasonSums&) = delete;
 
   // What the loop of every match adds with: per match its two slots, per
   // slot its sums, per score code its additions.
-  const std::uint32_t* Slots() const { return slots_.data(); }
+  const std::uint32_t* Slots() const { return slotsOf_; }
   std::uint64_t* Packed() { return packed_.data(); }
   const MatchAdds* Adds() const { return adds_; }
 
-  void Add(std::size_t m, std::uint32_t code) {
-    packed_[slots_[m] >> 16] += adds_[code].home;
-    packed_[slots_[m] & 0xFFFFu] += adds_[code].away;
-  }
   // Match m's score changed from code `was` to code `now` (wrapping: the
   // sums come right whatever the order).
   void Change(std::size_t m, std::uint32_t was, std::uint32_t now) {
-    packed_[slots_[m] >> 16] += adds_[now].home - adds_[was].home;
-    packed_[slots_[m] & 0xFFFFu] += adds_[now].away - adds_[was].away;
+    packed_[slotsOf_[m] >> 16] += adds_[now].home - adds_[was].home;
+    packed_[slotsOf_[m] & 0xFFFFu] += adds_[now].away - adds_[was].away;
   }
   // The sums into totals (entry t for team index t), and the sums begin
   // again.
@@ -153,19 +155,20 @@ class SeasonSums {
   }
 
  private:
-  std::vector<std::uint32_t> slots_;
+  const std::uint32_t* slotsOf_;
+  std::vector<std::uint32_t> ownSlots_;
   std::vector<std::uint64_t> packed_;
   const MatchAdds* adds_;
 };
 
-// A row of the rate grid as a season draws from it, one cache line: the
-// goals' entries (RateSampler::Entries) and the correction's chances of 1
-// away goal in 65536ths, after 1 home goal when the row is the away side's,
-// and the scale to the chance after none when it is the home side's.
+// A row of the rate grid as a season draws from one side of a match, one
+// cache line: per cell its goals' entry (RateSampler::Entries) in the low 16
+// bits and the side's part of the correction in the high 16, so that one
+// load gives both. An away side's part is the chance of 1 away goal after 1
+// home goal, in 65536ths; a home side's, the scale from that chance to the
+// chance after none, in 16384ths.
 struct alignas(64) GridRow {
-  std::array<std::uint16_t, 16> goals{};
-  std::uint32_t afterOne = 0;
-  std::uint32_t noneScale = 0;
+  std::array<std::uint32_t, 16> cells{};
 };
 
 // A season's results model on the rate grid, and the chances that draw a
@@ -177,8 +180,10 @@ struct SeasonGrid {
   // home side's position is its attack at home less the away side's
   // defence, an away side's its attack away less the home side's defence.
   const std::int32_t* ratings = nullptr;
-  // The rate grid's rows (RateSampler::kRows), with the season's correction.
-  const GridRow* rows = nullptr;
+  // The rate grid's rows (RateSampler::kRows) for each side, with the
+  // season's correction.
+  const GridRow* homeRows = nullptr;
+  const GridRow* awayRows = nullptr;
   // The draws' term: the chances, in 65536ths, that a draw and that another
   // score stays (see DrawsTerm).
   std::uint32_t drawStay = 65536u, otherStay = 65536u;
@@ -196,10 +201,10 @@ struct SeasonGrid {
         static_cast<std::uint32_t>(ratings[4 * h] - ratings[4 * a + 3]), low32 & 0xFFu);
     const std::uint32_t y = RateSampler::Row(
         static_cast<std::uint32_t>(ratings[4 * a + 2] - ratings[4 * h + 1]), (low32 >> 8) & 0xFFu);
-    const GridRow& homeRow = rows[x];
-    const GridRow& awayRow = rows[y];
-    const int homeGoals = RateSampler::Goals(homeRow.goals.data(), low32 >> 16);
-    const int drawnAway = RateSampler::Goals(awayRow.goals.data(), high32 & 0xFFFFu);
+    const std::uint32_t homeCell = homeRows[x].cells[low32 >> 28];
+    const std::uint32_t awayCell = awayRows[y].cells[(high32 >> 12) & 0xFu];
+    const int homeGoals = RateSampler::Goals(homeCell, low32 >> 16);
+    const int drawnAway = RateSampler::Goals(awayCell, high32 & 0xFFFFu);
     // The correction keeps both sides' goals' chances (summed over the other
     // side), and given home goals of 0 or 1 the chance of 0 or 1 away goals:
     // it only splits that chance anew between 0 and 1. So the away goals are
@@ -209,8 +214,8 @@ struct SeasonGrid {
     // (1 + lambda Rho) / (1 - Rho) (of the home side's row). Both wait only
     // on the rows, not on the goals.
     const std::uint64_t lot = high32 >> 16;
-    const std::uint64_t one = awayRow.afterOne;
-    const std::uint64_t none = (one * homeRow.noneScale) >> 16;
+    const std::uint64_t one = awayCell >> 16;
+    const std::uint64_t none = (one * (homeCell >> 16)) >> 14;
     // Chosen by masks of sign bits: a branch on the goals would be guessed
     // wrong whenever the home side scores none. Goals are 0 to 15 and the
     // chances below 2^33, so that no difference wraps.
@@ -247,16 +252,14 @@ __attribute__((target("avx2"))) inline __m256i WyrandOf(__m256i state) {
   return _mm256_xor_si256(high, low);
 }
 
-// RateSampler::Goals of eight sides: row, the byte offsets of their rows;
-// draw, their 16 random bits.
-__attribute__((target("avx2"))) inline __m256i GoalsOf(const int* rows, __m256i row, __m256i draw) {
-  const __m256i cell = _mm256_srli_epi32(draw, 12);
-  const __m256i entry = _mm256_and_si256(
-      _mm256_i32gather_epi32(rows, _mm256_add_epi32(row, _mm256_slli_epi32(cell, 1)), 1),
-      _mm256_set1_epi32(0xFFFF));
-  const __m256i stays = _mm256_cmpgt_epi32(_mm256_srli_epi32(entry, 4),
-                                           _mm256_and_si256(draw, _mm256_set1_epi32(0xFFF)));
-  return _mm256_blendv_epi8(_mm256_and_si256(entry, _mm256_set1_epi32(0xF)), cell, stays);
+// RateSampler::Goals of eight sides, from their cells and their 16 random
+// bits.
+__attribute__((target("avx2"))) inline __m256i GoalsOf(__m256i cell, __m256i draw) {
+  const __m256i stays =
+      _mm256_cmpgt_epi32(_mm256_srli_epi32(_mm256_and_si256(cell, _mm256_set1_epi32(0xFFFF)), 4),
+                         _mm256_and_si256(draw, _mm256_set1_epi32(0xFFF)));
+  return _mm256_blendv_epi8(_mm256_and_si256(cell, _mm256_set1_epi32(0xF)),
+                            _mm256_srli_epi32(draw, 12), stays);
 }
 
 // Four matches' sides from SeasonGrid::ratings (as 64-bit numbers), home
@@ -288,9 +291,9 @@ __attribute__((target("avx2"))) std::size_t DrawScoresWide(
   const __m256i one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2);
   const __m256i chances = _mm256_set1_epi32(65536);
   const auto* const ratings = reinterpret_cast<const long long*>(grid.ratings);
-  const auto* const rows = reinterpret_cast<const int*>(grid.rows);
-  static_assert(sizeof(GridRow) == 64 && offsetof(GridRow, afterOne) == 32 &&
-                offsetof(GridRow, noneScale) == 36);
+  const auto* const homeRows = reinterpret_cast<const int*>(grid.homeRows);
+  const auto* const awayRows = reinterpret_cast<const int*>(grid.awayRows);
+  static_assert(sizeof(GridRow) == 64);
   const auto sumEight = [&](std::size_t from) {
     for (std::size_t k = from; k < from + 8; ++k) {
       sums[slots[k] >> 16] += adds[scored[k]].home;
@@ -334,21 +337,22 @@ __attribute__((target("avx2"))) std::size_t DrawScoresWide(
         _mm256_srli_epi32(_mm256_add_epi32(homeAt, _mm256_and_si256(low32, bytes)), 8);
     const __m256i y = _mm256_srli_epi32(
         _mm256_add_epi32(awayAt, _mm256_and_si256(_mm256_srli_epi32(low32, 8), bytes)), 8);
-    const __m256i xRow = _mm256_slli_epi32(x, 6), yRow = _mm256_slli_epi32(y, 6);
-    const __m256i homeGoals = GoalsOf(rows, xRow, _mm256_srli_epi32(low32, 16));
-    const __m256i drawnAway = GoalsOf(rows, yRow, _mm256_and_si256(high32, bits16));
+    // Each side's cell, its goals and its part of the correction.
+    const __m256i homeDraw = _mm256_srli_epi32(low32, 16);
+    const __m256i awayDraw = _mm256_and_si256(high32, bits16);
+    const __m256i homeCell = _mm256_i32gather_epi32(
+        homeRows, _mm256_add_epi32(_mm256_slli_epi32(x, 4), _mm256_srli_epi32(homeDraw, 12)), 4);
+    const __m256i awayCell = _mm256_i32gather_epi32(
+        awayRows, _mm256_add_epi32(_mm256_slli_epi32(y, 4), _mm256_srli_epi32(awayDraw, 12)), 4);
+    const __m256i homeGoals = GoalsOf(homeCell, homeDraw);
+    const __m256i drawnAway = GoalsOf(awayCell, awayDraw);
     // The correction, as SeasonGrid::Of: the chance of 1 away goal after 1
-    // home goal and after none (below 2^32), held to 65536 for a signed
-    // comparison with the 16-bit lot.
-    const __m256i afterOne = _mm256_i32gather_epi32(rows + 8, yRow, 1);
-    const __m256i noneScale = _mm256_i32gather_epi32(rows + 9, xRow, 1);
-    const __m256i evenNone = _mm256_srli_epi64(_mm256_mul_epu32(afterOne, noneScale), 16);
-    const __m256i oddNone = _mm256_slli_epi64(
-        _mm256_srli_epi64(
-            _mm256_mul_epu32(_mm256_srli_epi64(afterOne, 32), _mm256_srli_epi64(noneScale, 32)),
-            16),
-        32);
-    const __m256i none = _mm256_blend_epi32(evenNone, oddNone, 0xAA);
+    // home goal and after none, held to 65536 for a signed comparison with
+    // the 16-bit lot.
+    const __m256i afterOne = _mm256_srli_epi32(awayCell, 16);
+    const __m256i noneScale = _mm256_srli_epi32(homeCell, 16);
+    // Both below 2^16: the product fits 32 bits.
+    const __m256i none = _mm256_srli_epi32(_mm256_mullo_epi32(afterOne, noneScale), 14);
     const __m256i chance = _mm256_min_epu32(
         _mm256_blendv_epi8(afterOne, none, _mm256_cmpeq_epi32(homeGoals, _mm256_setzero_si256())),
         chances);
@@ -517,12 +521,9 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
   std::vector<std::int32_t> ratings(4 * teams);
   std::vector<double> normals;
   GoalsModel drawnModel;
-  std::vector<GridRow> rows(RateSampler::kRows);
-  for (int i = 0; i < RateSampler::kRows; ++i) {
-    std::copy_n(rates.Entries(i), 16, rows[static_cast<std::size_t>(i)].goals.begin());
-  }
+  std::vector<GridRow> homeRows(RateSampler::kRows), awayRows(RateSampler::kRows);
   DrawsTerm drawsTerm;
-  SeasonGrid grid{ratings.data(), rows.data()};
+  SeasonGrid grid{ratings.data(), homeRows.data(), awayRows.data()};
   bool inflated = false;
   const auto placeRatings = [&](const GoalsModel& model) {
     // Whole numbers, so that a position is found without a conversion; a
@@ -565,18 +566,23 @@ void PlaySeasons(const ForecastInput& input, std::int64_t first, std::int64_t co
         drawFactor > 1.0 ? static_cast<std::uint32_t>(65536.0 / drawFactor + 0.5) : 65536u;
     inflated = grid.drawStay < 65536u || grid.otherStay < 65536u;
     if (inflated) drawsTerm.Prepare(std::min(grid.drawStay, grid.otherStay));
-    // The correction's chances of 1 away goal (see SeasonGrid::Of), in the
-    // rows a position can reach.
+    // The rows a position can reach, with the correction's parts (see
+    // SeasonGrid::Of and GridRow).
     const double rho = model.Rho, afterOneScale = 65536.0 * (1.0 - rho);
-    const double toNoneScale = 65536.0 / (1.0 - rho);
+    const double toNoneScale = 16384.0 / (1.0 - rho);
     const int first = (lowest - strongest) >> 8;
     const int last = std::min((reach - weakest + 255) >> 8, RateSampler::kRows - 1);
     for (int i = first; i <= last; ++i) {
       const auto k = static_cast<std::size_t>(i);
-      rows[k].afterOne = static_cast<std::uint32_t>(
-          std::clamp(afterOneScale * rates.OneShare(i), 0.0, 65536.0) + 0.5);
-      rows[k].noneScale = static_cast<std::uint32_t>(
-          std::clamp(toNoneScale * (1.0 + rho * rates.Rate(i)), 0.0, 4.0e9) + 0.5);
+      const auto afterOne = static_cast<std::uint32_t>(
+          std::clamp(afterOneScale * rates.OneShare(i), 0.0, 65535.0) + 0.5);
+      const auto noneScale = static_cast<std::uint32_t>(
+          std::clamp(toNoneScale * (1.0 + rho * rates.Rate(i)), 0.0, 65535.0) + 0.5);
+      const std::uint16_t* const entries = rates.Entries(i);
+      for (std::size_t c = 0; c < 16; ++c) {
+        homeRows[k].cells[c] = entries[c] | noneScale << 16;
+        awayRows[k].cells[c] = entries[c] | afterOne << 16;
+      }
     }
   };
   std::optional<PlausibleModels> drawer;

@@ -161,11 +161,11 @@ inline std::uint32_t SelectBelow(std::uint32_t x, std::uint32_t y, std::uint32_t
 class RateSampler {
  public:
   RateSampler();
-  // Goals of a rate from 16 random bits, by its row's 16 entries (Entries).
-  static int Goals(const std::uint16_t* entries, std::uint32_t bits) {
-    const std::uint32_t cell = bits >> 12;
-    const std::uint32_t entry = entries[cell];
-    return static_cast<int>(SelectBelow(bits & 0xFFFu, entry >> 4u, cell, entry & 0xFu));
+  // Goals of a rate from 16 random bits, by the entry of their cell (the
+  // top 4 bits) in its row (Entries), in the low 16 bits of `entry`.
+  static int Goals(std::uint32_t entry, std::uint32_t bits) {
+    return static_cast<int>(
+        SelectBelow(bits & 0xFFFu, (entry & 0xFFFFu) >> 4u, bits >> 12, entry & 0xFu));
   }
   // Row i's entries: per goal count 0..15, the threshold of staying (12
   // bits) above its alias (4 bits).
