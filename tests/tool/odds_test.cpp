@@ -15,6 +15,7 @@
 #include "tests/tool/tool_league.h"
 #include "tool/cli.h"
 #include "tool/forecast.h"
+#include "tool/forecast_scores.h"
 
 namespace bz {
 namespace {
