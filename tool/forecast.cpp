@@ -5,7 +5,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstddef>
-#include <limits>
 #include <mutex>
 #include <span>
 #include <stdexcept>
