@@ -523,8 +523,9 @@ PlausibleModels::PlausibleModels(const GoalsModel& fit) : fit_(fit) {
   if (fit.Factor.size() != n * n) return;
   columns_.reserve(n * (n + 1) / 2);
   for (std::size_t j = 0; j < n; ++j) {
-    for (std::size_t i = 0; i <= j; ++i)
+    for (std::size_t i = 0; i < j; ++i)
       columns_.push_back(static_cast<float>(fit.Factor[i * n + j]));
+    columns_.push_back(static_cast<float>(1.0 / fit.Factor[j * n + j]));
   }
   work_.resize(n);
 }
@@ -579,7 +580,7 @@ void PlausibleModels::Draw(std::span<const double> normals, GoalsModel& out) {
 #endif
   for (int j = n - 1; j >= 0; --j) {
     const float* const column = columns_.data() + static_cast<std::size_t>(j) * (j + 1) / 2;
-    x[j] /= column[j];
+    x[j] *= column[j];
     subtract(x, column, x[j], static_cast<std::size_t>(j));
   }
   out.Mean += x[kMean];

@@ -141,7 +141,9 @@ class PlausibleModels {
 
  private:
   const GoalsModel& fit_;
-  std::vector<float> columns_;  // column j of U, rows 0 .. j, from j (j + 1) / 2
+  // Column j of U from j (j + 1) / 2: rows 0 .. j - 1, then the inverse of
+  // its diagonal, so that the substitution multiplies rather than divides.
+  std::vector<float> columns_;
   std::vector<float> work_;
 };
 
