@@ -199,6 +199,14 @@ __attribute__((noinline)) void DrawScores(const SeasonGrid& season, const std::u
   goalStream = goals;
 }
 
+// A row's cells: its goals' entries with `high` in their high 16 bits. The
+// row is not the entries' memory, so that the compiler does the cells four
+// or more at a time.
+void StampRow(GridRow& row, const std::uint32_t* __restrict entries, std::uint32_t high) {
+  std::uint32_t* __restrict const cells = row.cells.data();
+  for (std::size_t c = 0; c < 16; ++c) cells[c] = entries[c] | high;
+}
+
 }  // namespace
 
 const std::array<MatchAdds, 1024>& AddsOfScores() {
@@ -238,8 +246,7 @@ RateSampler::RateSampler() : table_(kRows * 16), rate_(kRows), oneShare_(kRows) 
       const auto i = static_cast<std::size_t>(row);
       rate_[i] = static_cast<float>(rate);
       oneShare_[i] = static_cast<float>(rate / (1.0 + rate));
-      for (std::size_t k = 0; k < 16; ++k)
-        table_[i * 16 + k] = static_cast<std::uint16_t>(alias[k]);
+      for (std::size_t k = 0; k < 16; ++k) table_[i * 16 + k] = alias[k];
     }
   }
 }
@@ -305,11 +312,8 @@ void SeasonModel::Place(const GoalsModel& model) {
         std::clamp(afterOneScale * rates.OneShare(i), 0.0, 65535.0) + 0.5);
     const auto noneScale = static_cast<std::uint32_t>(
         std::clamp(toNoneScale * (1.0 + rho * rates.Rate(i)), 0.0, 65535.0) + 0.5);
-    const std::uint16_t* const entries = rates.Entries(i);
-    for (std::size_t c = 0; c < 16; ++c) {
-      homeRows_[k].cells[c] = entries[c] | noneScale << 16;
-      awayRows_[k].cells[c] = entries[c] | afterOne << 16;
-    }
+    StampRow(homeRows_[k], rates.Entries(i), noneScale << 16);
+    StampRow(awayRows_[k], rates.Entries(i), afterOne << 16);
   }
 }
 

@@ -55,8 +55,8 @@ class RateSampler {
         SelectBelow(bits & 0xFFFu, (entry & 0xFFFFu) >> 4u, bits >> 12, entry & 0xFu));
   }
   // Row i's entries: per goal count 0..15, the threshold of staying (12
-  // bits) above its alias (4 bits).
-  const std::uint16_t* Entries(int i) const { return table_.data() + 16 * i; }
+  // bits) above its alias (4 bits), in the low 16 bits.
+  const std::uint32_t* Entries(int i) const { return table_.data() + 16 * i; }
   // The rate of row i.
   float Rate(int i) const { return rate_[static_cast<std::size_t>(i)]; }
   // Of the chance of 0 or 1 away goals at row i's rate mu, the share of 1
@@ -86,7 +86,7 @@ class RateSampler {
   static constexpr std::uint32_t kPositions = (kRows - 1) * 256u;
 
  private:
-  std::vector<std::uint16_t> table_;  // the rows' Entries
+  std::vector<std::uint32_t> table_;  // the rows' Entries
   std::vector<float> rate_, oneShare_;
 };
 
@@ -297,7 +297,7 @@ class DrawsTerm {
     for (std::uint64_t gap = 0;; gap += 127) {
       const auto bits = static_cast<std::uint32_t>(Wyrand(stream));
       const std::uint32_t cell = bits >> 25, entry = table_[cell];
-      const std::uint32_t chosen = (bits & 0x1FFFFFFu) < (entry >> 7) ? cell : (entry & 0x7Fu);
+      const std::uint32_t chosen = SelectBelow(bits & 0x1FFFFFFu, entry >> 7, cell, entry & 0x7Fu);
       if (chosen < 127) return gap + chosen + 1;
     }
   }
