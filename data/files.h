@@ -47,7 +47,11 @@ class LeagueRegistry {
   void Read(std::int64_t n, LeagueRecord& buf) const;
   void Write(std::int64_t n, const LeagueRecord& buf);
   // Writes record n and flushes it to disk; a failed save leaves the old record.
-  void Save(std::int64_t n, const LeagueRecord& buf) { file_.Save(n, buf.Encode()); }
+  // Into a registry without records it also flushes the folder: the registry
+  // may have been made by this open, or by one that only read, and its name
+  // is on disk only once the folder is. A failure of that flush alone is a
+  // ChangeNotDurable, the record written.
+  void Save(std::int64_t n, const LeagueRecord& buf);
   // Closes the registry, reporting an error of the close.
   void Close() { file_.Close(); }
   RecordFile& File() { return file_; }

@@ -30,6 +30,12 @@ void LeagueRegistry::Read(std::int64_t n, LeagueRecord& buf) const {
   buf.Decode(bytes);
 }
 
+void LeagueRegistry::Save(std::int64_t n, const LeagueRecord& buf) {
+  const bool first = file_.RecordCount() == 0;
+  file_.Save(n, buf.Encode());
+  if (first) SyncNewName(kRegistryFileName);
+}
+
 void LeagueRegistry::Write(std::int64_t n, const LeagueRecord& buf) {
   file_.Write(n, buf.Encode());
 }

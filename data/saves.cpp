@@ -100,15 +100,10 @@ LeagueSave SaveLeague(const std::optional<ShownLeague>& shown, const LeagueRecor
     save.recordNo = shown->recordNo;
     save.count = count;
   }
-  registry.Save(save.recordNo, edited);
-  // The registry's first record: the registry was made by this open, or by
-  // one that only read, and its name is on disk only once the folder is.
-  if (count == 0) {
-    try {
-      SyncNewName(kRegistryFileName);
-    } catch (const ChangeNotDurable& error) {
-      save.notDurable = error;
-    }
+  try {
+    registry.Save(save.recordNo, edited);
+  } catch (const ChangeNotDurable& error) {
+    save.notDurable = error;
   }
   try {
     registry.Close();

@@ -223,6 +223,10 @@ void AppendRecord(const LeagueRecord& record, int leagueNo, std::vector<std::str
   }
   try {
     file.Save(leagueNo, record);
+  } catch (const ChangeNotDurable& error) {
+    // The registry's first record is written; the folder that holds its new
+    // name was not flushed.
+    notes.push_back("uyarı: " + OneLine(error.Message()));
   } catch (const FileError&) {
     // A record that could not be taken back may still name the new files:
     // they stay, and the pending undo is tried again when the tool ends.
@@ -230,16 +234,6 @@ void AppendRecord(const LeagueRecord& record, int leagueNo, std::vector<std::str
     throw;
   }
   made.clear();
-  // The registry's first record: the registry was made by this open, or by
-  // another one that only read, and its name is on disk only once the
-  // folder is.
-  if (leagueNo == 1) {
-    try {
-      SyncNewName(kRegistryFileName);
-    } catch (const ChangeNotDurable& error) {
-      notes.push_back("uyarı: " + OneLine(error.Message()));
-    }
-  }
   try {
     file.Close();
   } catch (const FileError& error) {
