@@ -9,7 +9,9 @@
 #include <stdexcept>
 #include <utility>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#include "core/wide.h"
+
+#ifdef BZ_WIDE_X86
 #include <immintrin.h>
 #endif
 
@@ -539,7 +541,7 @@ void SubtractMultiple(float* x, const float* column, float factor, std::size_t c
   for (std::size_t i = 0; i < count; ++i) x[i] -= factor * column[i];
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#ifdef BZ_WIDE_X86
 __attribute__((target("avx2"))) void SubtractMultipleWide(float* x, const float* column,
                                                           float factor, std::size_t count) {
   const __m256 by = _mm256_set1_ps(factor);
@@ -572,9 +574,8 @@ void PlausibleModels::Draw(std::span<const double> normals, GoalsModel& out) {
   // rows above it.
   float* const x = work_.data();
   for (int i = 0; i < n; ++i) x[i] = static_cast<float>(normals[static_cast<std::size_t>(i)]);
-#if defined(__x86_64__) && defined(__GNUC__)
-  static const bool wide = __builtin_cpu_supports("avx2");
-  const auto subtract = wide ? SubtractMultipleWide : SubtractMultiple;
+#ifdef BZ_WIDE_X86
+  const auto subtract = WideInstructions() ? SubtractMultipleWide : SubtractMultiple;
 #else
   const auto subtract = SubtractMultiple;
 #endif

@@ -1,10 +1,11 @@
 #include "tool/forecast_scores.h"
 
-#include <atomic>
 #include <cmath>
 #include <limits>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#include "core/wide.h"
+
+#ifdef BZ_WIDE_X86
 #include <immintrin.h>
 #endif
 
@@ -17,7 +18,7 @@ const RateSampler& Rates() {
   return sampler;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#ifdef BZ_WIDE_X86
 // Wyrand of four counters at once, as Wyrand gives it: the 128-bit product
 // from four 32 x 32-bit ones.
 __attribute__((target("avx2"))) inline __m256i WyrandOf(__m256i state) {
@@ -161,17 +162,6 @@ __attribute__((target("avx2"))) std::size_t DrawScoresWide(
 
 #endif
 
-std::atomic<bool> wideAllowed{true};
-
-bool WideScores() {
-#if defined(__x86_64__) && defined(__GNUC__)
-  static const bool wide = __builtin_cpu_supports("avx2");
-  return wide && wideAllowed.load(std::memory_order_relaxed);
-#else
-  return false;
-#endif
-}
-
 // The scores of matches begin .. end - 1 into scored (their codes) and
 // into the sums, the goals from goalStream. A function of its own, so that
 // what the loop works with stays in registers.
@@ -185,8 +175,8 @@ __attribute__((noinline)) void DrawScores(const SeasonGrid& season, const std::u
   const MatchAdds* const adds = sums.Adds();
   std::uint64_t goals = goalStream;
   std::size_t m = begin;
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (WideScores()) {
+#ifdef BZ_WIDE_X86
+  if (WideInstructions()) {
     m = DrawScoresWide(grid, pairs, begin, end, scored, slots, packed, adds, goals);
   }
 #endif
@@ -223,8 +213,6 @@ const std::array<MatchAdds, 1024>& AddsOfScores() {
   }();
   return adds;
 }
-
-void AllowWideScores(bool allow) { wideAllowed.store(allow, std::memory_order_relaxed); }
 
 RateSampler::RateSampler() : table_(kRows * 16), rate_(kRows), oneShare_(kRows) {
   std::vector<std::uint32_t> alias(16);

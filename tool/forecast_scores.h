@@ -16,11 +16,6 @@
 
 namespace bz::lig {
 
-// Whether the results model may draw eight scores at a time with wider
-// instructions where the processor has them, as it does unless told: they
-// give the same scores as one at a time, which the tests check.
-void AllowWideScores(bool allow);
-
 // x < y ? a : b, by a conditional move where the processor has one: for a
 // choice that goes either way at random, which a branch would guess wrong
 // half the time (the compiler may make a branch of the plain expression).

@@ -11,11 +11,11 @@
 #include <sstream>
 #include <tuple>
 
+#include "core/wide.h"
 #include "tests/support/work_dir.h"
 #include "tests/tool/tool_league.h"
 #include "tool/cli.h"
 #include "tool/forecast.h"
-#include "tool/forecast_scores.h"
 
 namespace bz {
 namespace {
@@ -288,12 +288,13 @@ TEST(ForecastTest, PlaysTheResultsModelsScores) {
 }
 
 TEST(ForecastTest, WideAndNarrowScoresAreTheSame) {
-  // The results model with every part of it at work: the low-score
-  // correction, the draws' term both ways, ratings drawn from the fit's
-  // uncertainty or not, a team against itself, a number of matches that is
-  // not a multiple of eight; and a league of more matches than one run of
-  // sums holds (65,536), where every match must still count: 2 or 3 points
-  // a match in all, and hardly ever 2 where draws are 150 times rarer.
+  // The wide loops (the scores, and the substitution that draws the ratings)
+  // against the plain ones, with every part of the results model at work:
+  // the low-score correction, the draws' term both ways, ratings drawn from
+  // the fit's uncertainty or not, a team against itself, a number of matches
+  // that is not a multiple of eight; and a league of more matches than one
+  // run of sums holds (65,536), where every match must still count: 2 or 3
+  // points a match in all, and hardly ever 2 where draws are 150 times rarer.
   struct Case {
     int teams;
     int legs;
@@ -329,9 +330,9 @@ TEST(ForecastTest, WideAndNarrowScoresAreTheSame) {
     input.Fit = model;
     input.Uncertainty = c.uncertainty;
     input.Places = true;
-    lig::AllowWideScores(false);
+    AllowWideInstructions(false);
     const lig::ForecastResult narrow = lig::RunForecast(input, c.seasons, 5, 2);
-    lig::AllowWideScores(true);
+    AllowWideInstructions(true);
     const lig::ForecastResult wide = lig::RunForecast(input, c.seasons, 5, 2);
     std::int64_t points = 0;
     for (std::size_t i = 0; i < narrow.Tally.size(); ++i) {
