@@ -43,6 +43,8 @@ std::string PaddedSingle(float value);
 
 // Texts with leading and trailing blanks (only the blank character) removed.
 std::string Trim(std::string_view text);
+// Trim without a copy: the part of text between the blanks around it.
+std::string_view TrimView(std::string_view text);
 std::string TrimLeft(std::string_view text);
 
 }  // namespace bz

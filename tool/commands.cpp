@@ -376,10 +376,11 @@ std::string FixtureJsonTo(const LeagueData& league, std::optional<int> week, con
     return spare;
   };
   std::string spareHome, spareAway;
-  std::string out = "{\n  \"version\": " + Plain(kJsonVersion) +
-                    ",\n  \"name\": " + JsonString(league.Name) + ",\n  \"matches\": [";
-  constexpr std::size_t kPiece = 64 * 1024;
-  out.reserve(write ? kPiece + 4096 : out.size() + records.size() * (256 + 2 * longest));
+  Output output(write);
+  std::string& out = output.text;
+  if (output.Whole()) out.reserve(records.size() * (256 + 2 * longest) + 256);
+  out += "{\n  \"version\": " + Plain(kJsonVersion) + ",\n  \"name\": " + JsonString(league.Name) +
+         ",\n  \"matches\": [";
   for (std::size_t i = 0; i < records.size(); ++i) {
     const auto& [w, m] = records[i];
     const bool played = m->State > 0, guessed = Guessed(*m), automatic = AutoScored(*m);
@@ -438,15 +439,10 @@ std::string FixtureJsonTo(const LeagueData& league, std::optional<int> week, con
     goals(automatic, m->AwayAuto);
     put("}"sv);
     out.resize(static_cast<std::size_t>(p - out.data()));
-    if (write && out.size() >= kPiece) {
-      (*write)(out);
-      out.clear();
-    }
+    output.RowDone();
   }
   out += records.empty() ? "]\n}\n" : "\n  ]\n}\n";
-  if (!write) return out;
-  (*write)(out);
-  return {};
+  return output.Finish();
 }
 
 }  // namespace

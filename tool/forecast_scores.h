@@ -63,7 +63,8 @@ class RateSampler {
   // The row of a log rate at `position` 256ths of a grid step above row 0,
   // with 8 bits of lot choosing between the two rows around it: the row
   // above with the chance of position's fraction (in 256ths, a 500th of a
-  // grid step in the rate). A position from 0 to kPositions falls on a row.
+  // grid step in the rate). A position from 0 to (kRows - 1) * 256 falls on
+  // a row.
   static std::uint32_t Row(std::uint32_t position, std::uint32_t between) {
     return (position + between) >> 8;
   }
@@ -78,7 +79,6 @@ class RateSampler {
   static constexpr double kStep = (kHighLog - kLowLog) / (kRates - 1);
   static constexpr int kPad = 1024;
   static constexpr int kRows = kRates + 2 * kPad;
-  static constexpr std::uint32_t kPositions = (kRows - 1) * 256u;
 
  private:
   std::vector<std::uint32_t> table_;  // the rows' Entries

@@ -108,6 +108,38 @@ using Writer = std::function<void(std::string_view)>;
 // 2.4 MB of JSON) is never whole in memory.
 void Render(const Report& report, Format format, const Writer& write);
 
+// Where a renderer's output goes: into one string, or given to a writer a
+// piece at a time, so that a large report is never whole in memory.
+class Output {
+ public:
+  explicit Output(const Writer* write) : write_(write) {
+    if (write_) text.reserve(kPiece + kPiece / 4);
+  }
+  std::string text;
+  // At the end of a row: what is made so far goes to the writer once it is
+  // a piece long.
+  void RowDone() {
+    if (write_ && text.size() >= kPiece) Flush();
+  }
+  // Whether the text is made whole, for no writer.
+  bool Whole() const { return write_ == nullptr; }
+  // At the end: the rest goes to the writer; the whole text when there is
+  // none.
+  std::string Finish() {
+    if (!write_) return std::move(text);
+    if (!text.empty()) Flush();
+    return {};
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+  void Flush() {
+    (*write_)(text);
+    text.clear();
+  }
+  const Writer* write_;
+};
+
 // A cell of the report as the text, CSV and HTML forms show it (JSON writes
 // numbers as numbers).
 std::string TextOf(const Report& report, const Cell& cell);

@@ -633,15 +633,8 @@ struct CsvColumn {
   std::optional<std::size_t> index = std::nullopt;
 };
 
-// A text without the blanks around it, in place.
-std::string_view TrimmedView(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::optional<int> CsvGoals(std::string_view text) {
-  const std::string_view t = TrimmedView(text);
+  const std::string_view t = TrimView(text);
   int goals = 0;
   const auto result = std::from_chars(t.data(), t.data() + t.size(), goals);
   if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos ||
@@ -674,7 +667,7 @@ bool CsvPair(const CsvRecord& record, const std::array<CsvColumn, kColumnCount>&
   if (!columns[first].index) return false;
   const std::string& h = record.fields[*columns[first].index];
   const std::string& a = record.fields[*columns[first + 1].index];
-  if (TrimmedView(h).empty() && TrimmedView(a).empty()) return false;
+  if (TrimView(h).empty() && TrimView(a).empty()) return false;
   const auto homeGoals = CsvGoals(h);
   const auto awayGoals = CsvGoals(a);
   if (!homeGoals || !awayGoals) {
@@ -762,9 +755,9 @@ Season ParseCsv(std::string_view text, const std::string& fileName) {
     }
     SeasonMatch match;
     match.Line = record.line;
-    match.Round = TrimmedView(record.fields[*columns[kRound].index]);
-    match.Home = TrimmedView(record.fields[*columns[kHome].index]);
-    match.Away = TrimmedView(record.fields[*columns[kAway].index]);
+    match.Round = TrimView(record.fields[*columns[kRound].index]);
+    match.Home = TrimView(record.fields[*columns[kHome].index]);
+    match.Away = TrimView(record.fields[*columns[kAway].index]);
     if (match.Home.empty() || match.Away.empty()) {
       Malformed(fileName, record.line, "takım adı boş");
     }

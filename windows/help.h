@@ -117,11 +117,14 @@ inline constexpr const char* kStandings =
     "Esc: Maçlar penceresine döner.";
 
 inline constexpr const char* kOdds =
-    "Olasılıklar: Maçlar penceresindeki haftanın oynanmamış maçları; her maç için ev sahibinin "
-    "kazanma, beraberlik ve konuğun kazanma olasılığı (yüzde) ve iki takımın beklenen golü.\r"
+    "Olasılıklar: Maçlar penceresindeki haftanın maçları; her maç için ev sahibinin "
+    "kazanma, beraberlik ve konuğun kazanma olasılığı (yüzde) ve iki takımın beklenen golü; "
+    "oynanmış bir maçın sonucu yanında.\r"
     "\r"
-    "Olasılıklar, her takım en az 3 maç oynadıysa oynanmış maçların sonuçlarından, yoksa "
-    "takım güçlerinden bulunur; hangisi olduğu başlıkta yazar.\r"
+    "Olasılıklar, o haftadan önce oynanmış maçların sonuçlarından, haftanın başında "
+    "durdukları gibi bulunur; hiç maç oynanmamışsa tipik bir ligin ev sahibi, beraberlik ve "
+    "konuk oranlarıdır. 128'den çok takımın maç oynadığı ligde takım güçlerinden bulunur; "
+    "hangisi olduğu başlıkta yazar.\r"
     "Page Down, Page Up ve fare tekerleği: pencereye sığmayan tabloyu kaydırır.\r"
     "Y: tabloyu yazdırılabilir bir sayfa (HTML) olarak veri klasörüne yazar.\r"
     "Esc: Maçlar penceresine döner.";
