@@ -573,7 +573,7 @@ int Run(const std::vector<std::string>& args, const Writer& write, std::string& 
     // come from the command line and from files that another program may
     // have written.
     err = std::string(kToolName) + ": " + Escaped(MessageOf(error)) + "\n";
-    return 2;
+    return kFailedStatus;
   }
 }
 
@@ -583,7 +583,7 @@ int Run(const std::vector<std::string>& args, std::string& out, std::string& err
   const int status = Run(
       args, [&out](std::string_view piece) { out.append(piece); }, err, dataFolder, homeFolder);
   // A failure comes before anything is printed; what was is not the output.
-  if (status == 2) out.clear();
+  if (status == kFailedStatus) out.clear();
   return status;
 }
 

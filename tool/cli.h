@@ -14,10 +14,13 @@ namespace bz::lig {
 
 inline constexpr const char* kToolName = "balkovan-lig";
 
+// The exit status of a command that failed (see Run).
+inline constexpr int kFailedStatus = 2;
+
 // Runs one command line (args without the program name). What the command
 // prints goes to out when it ran: exit status 0, or 1 when update left
 // something unapplied; warnings of a command that ran are lines in err. A
-// failure leaves out empty and one line in err, and gives exit status 2.
+// failure leaves out empty and one line in err, and gives kFailedStatus.
 // dataFolder is BALKOVAN_DATA's value (null when it is not set), homeFolder
 // HOME's (null: the working directory is the last choice, as tests take it).
 // Choosing a folder changes the process's working directory.

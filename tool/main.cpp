@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   if (failed != 0) {
     err = std::string(bz::lig::kToolName) + ": çıktı yazılamadı: " + bz::lig::SystemReason(failed) +
           "\n";
-    status = 2;
+    status = bz::lig::kFailedStatus;
   }
   if (!err.empty()) std::fputs(err.c_str(), stderr);
   return status;

@@ -291,8 +291,8 @@ struct ShownColumns {
 };
 
 // The cells' texts as RenderText's first pass keeps them for its second:
-// one byte before each, its length (with kWide for a text cell, whose
-// characters may take more than a byte each), or kRepeat or kLong followed
+// one byte before each, its length (with kWide for a text of more bytes
+// than characters, whose characters are counted again), or kRepeat or kLong followed
 // by four bytes, a repeated text's number or a long text's length.
 class MadeCells {
  public:
@@ -387,7 +387,8 @@ std::string RenderText(const ShownColumns& shown, Output& output) {
       if (const auto* repeated = std::get_if<Repeated>(&cell)) {
         made.AddRepeated(repeated->index);
       } else {
-        made.AddText(text, std::holds_alternative<std::string>(cell));
+        // Only a text of more bytes than characters needs counting again.
+        made.AddText(text, chars != text.size());
       }
     }
   }
