@@ -421,7 +421,7 @@ double FitDrawInflation(const Fit& fit, const Eigen::VectorXd& theta,
       term *= lambda * mu / ((k + 1.0) * (k + 1.0));
     }
     const double rho = theta[kRho];
-    draw.push_back(std::clamp(p - none * (lambda * mu * rho + lambda * mu * rho), 0.0, 1.0));
+    draw.push_back(std::clamp(p - none * (2.0 * (lambda * mu * rho)), 0.0, 1.0));
   }
   double eta = prior;
   for (int step = 0; step < 50; ++step) {

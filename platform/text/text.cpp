@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -48,9 +46,8 @@ constexpr std::array<char32_t, 128> MakeUpperHalf() {
 }
 constexpr std::array<char32_t, 128> kUpperHalf = MakeUpperHalf();
 
-// The UTF-8 form of every byte of the code page, made once: every later
-// conversion is a look-up. The way back (a character to its byte) is made
-// only when first needed, since most runs of the tool only read.
+// The UTF-8 form of every byte of the code page and the way back, made
+// once: every later conversion is a look-up.
 class CodePage {
  public:
   CodePage() {
@@ -60,7 +57,9 @@ class CodePage {
       // them lie in 0x80..0x9F), so that the byte comes back unchanged.
       undefined_[b] = c == 0 && b >= 0x80;
       utf8_[b] = Utf8Of(undefined_[b] ? static_cast<char32_t>(b) : c);
+      if (b >= 0x80 && !undefined_[b]) bytes_.push_back({utf8_[b], static_cast<unsigned char>(b)});
     }
+    std::sort(bytes_.begin(), bytes_.end());
   }
 
   const std::string& Utf8(unsigned char b) const { return utf8_[b]; }
@@ -72,12 +71,6 @@ class CodePage {
   std::optional<unsigned char> Byte(std::string_view character) const {
     if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80)
       return static_cast<unsigned char>(character[0]);
-    std::call_once(bytesMade_, [this] {
-      for (int b = 0x80; b < 256; ++b) {
-        if (!undefined_[b]) bytes_.push_back({utf8_[b], static_cast<unsigned char>(b)});
-      }
-      std::sort(bytes_.begin(), bytes_.end());
-    });
     const auto it = std::lower_bound(bytes_.begin(), bytes_.end(), character,
                                      [](const Entry& e, std::string_view c) { return e.utf8 < c; });
     if (it != bytes_.end() && it->utf8 == character) return it->byte;
@@ -97,8 +90,7 @@ class CodePage {
   std::array<std::string, 256> utf8_;
   std::array<bool, 256> undefined_{};
   // The bytes 0x80..0xFF that hold a character, sorted by its UTF-8 form.
-  mutable std::once_flag bytesMade_;
-  mutable std::vector<Entry> bytes_;
+  std::vector<Entry> bytes_;
 };
 
 const CodePage& Cp1254() {
