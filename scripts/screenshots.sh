@@ -47,9 +47,6 @@ source "$here/tests/app/x_session.sh"
 trap cleanup EXIT
 
 # The visible window whose title is exactly $1.
-window() { windows_titled "$1" | head -n1; }
-shown() { [ -n "$(window "$1")" ]; }
-gone() { [ -z "$(window "$1")" ]; }
 # A click at the centre of a control: its client position and size in pixels
 # (twips / 15); with no window manager the X window is the client area.
 click() {
@@ -73,7 +70,7 @@ picture() {
 }
 readonly title='BALKOVAN ZEV Uyarlama 1.0'
 # Message boxes carry the program's title; the main window is the first.
-box() { x search --onlyvisible --name "^$title\$" 2>/dev/null | grep -vx "$main" | head -n1; }
+box() { windows_titled "$title" | grep -vx "$main" | head -n1; }
 has_box() { [ -n "$(box)" ]; }
 # Return answers a box (its default button: "Tamam", or "Evet").
 answer() {
@@ -83,7 +80,7 @@ answer() {
   key Return
   wait_until "the message box to close" answered_gone
 }
-answered_gone() { ! x search --onlyvisible --name "^$title\$" 2>/dev/null | grep -qx "$answered"; }
+answered_gone() { ! windows_titled "$title" | grep -qx "$answered"; }
 
 # --- The X server and the program -------------------------------------------
 start_x_server
@@ -91,8 +88,8 @@ start_program
 
 # --- 1. The league: the editor opens by itself on a first start ---------------
 wait_until "the league editor" shown 'Yeni Lig Kayıt No: 1'
-main=$(window "$title")
-editor=$(window 'Yeni Lig Kayıt No: 1')
+main=$(first_titled "$title")
+editor=$(first_titled 'Yeni Lig Kayıt No: 1')
 click "$editor" 24 24 265 25     # Ligin Adı
 type_text 'Deneme Ligi'
 click "$editor" 240 80 49 25     # Takım Sayısı
@@ -100,7 +97,7 @@ type_text 4
 picture "$editor" 1-lig
 click "$editor" 112 192 89 25    # Kayıtla
 answer
-click "$(window 'Lig Kayıt No= 1')" 216 224 89 25  # Kapat
+click "$(first_titled 'Lig Kayıt No= 1')" 216 224 89 25  # Kapat
 wait_until "the league editor to close" gone 'Lig Kayıt No= 1'
 picture "$main" 2-ana-pencere
 
@@ -129,7 +126,7 @@ done
 # --- 3. The strength of the team on display -------------------------------------
 click "$(team_editor)" 8 152 89 25   # Güç Durumu
 wait_until "the strength window" shown 'Samsunspor'
-strength=$(window 'Samsunspor')
+strength=$(first_titled 'Samsunspor')
 click "$strength" 232 120 49 13      # Orta Saha: İyi
 click "$strength" 280 168 65 13      # Forvet: Çok İyi
 picture "$strength" 4-guc-durumu
@@ -146,11 +143,11 @@ wait_until "the team editor to close" team_editor_gone
 click "$main" 216 200 89 25          # Maçlar
 readonly unplayed='Lig 1 - Hafta 1 - Maç 1 [ KAYITLI DEĞİL ]'
 wait_until "the match editor" shown "$unplayed"
-matches=$(window "$unplayed")
+matches=$(first_titled "$unplayed")
 click "$matches" 112 232 81 33       # Fikstür
 readonly fixture_title='Lig 1 - FİKSTÜR - 1. Hafta'
 wait_until "the fixture editor" shown "$fixture_title"
-fixture=$(window "$fixture_title")
+fixture=$(first_titled "$fixture_title")
 readonly frame_top=$((1230 / 15 + 18))  # under the two rows and the menu bar
 click "$fixture" 8 $((frame_top + 8)) 105 25    # Otomatik Fikstür
 picture "$fixture" 5-fikstur
@@ -161,7 +158,7 @@ answer
 x windowraise "$fixture"
 x mousemove --window "$fixture" 48 62 click --repeat 2 --delay 80 1
 wait_until "the score window" shown ' 1. Hafta, 1. Maç Tahmini'
-score=$(window ' 1. Hafta, 1. Maç Tahmini')
+score=$(first_titled ' 1. Hafta, 1. Maç Tahmini')
 click "$score" 8 56 65 17            # Sonuç
 wait_until "the result's caption" shown ' 1. Hafta, 1. Maç Sonucu'
 click "$score" 152 8 33 30           # the home goals
@@ -175,7 +172,7 @@ answer
 click "$fixture" 328 $((frame_top + 8)) 65 25   # Kapat
 readonly played='Lig 1 - Hafta 1 - Maç 1'
 wait_until "the match editor with the result" shown "$played"
-matches=$(window "$played")
+matches=$(first_titled "$played")
 picture "$matches" 7-maclar
 
 # --- 5. Help, and the standings ------------------------------------------------------
@@ -192,41 +189,41 @@ wait_until "the help to close" no_help
 click "$matches" 216 232 81 33       # Puan Cetveli
 readonly standings='Lig 1 Puan Cetveli - eşitlikte genel averaj  [ F10 = Yardım ]'
 wait_until "the standings" shown "$standings"
-picture "$(window "$standings")" 9-puan-cetveli
+picture "$(first_titled "$standings")" 9-puan-cetveli
 
 # --- 6. A season from a file: "Sezon Al" --------------------------------------------
-focus "$(window "$standings")"
+focus "$(first_titled "$standings")"
 key Escape
 wait_until "the match editor after the standings" shown "$played"
-click "$(window "$played")" 320 192 81 33   # Kapat
+click "$(first_titled "$played")" 320 192 81 33   # Kapat
 wait_until "the match editor to close" gone "$played"
 awk -v clubs="Adana Bolu Çorum Düzce Elazığ Giresun Iğdır" -v played=9 \
   -f "$here/tests/app/round_robin.awk" >"$work/ikinci-lig.csv"
 click "$main" 8 280 89 25            # Sezon Al
 readonly chooser='Sezon Al - sezon dosyasını seçin'
 wait_until "the file chooser" shown "$chooser"
-focus "$(window "$chooser")"
+focus "$(first_titled "$chooser")"
 type_text ikinci-lig.csv
 key Return
 wait_until "the file chooser to close" gone "$chooser"
 wait_until "the question" shown 'SEZON AL'
-picture "$(window 'SEZON AL')" 10-sezon-al
-focus "$(window 'SEZON AL')"
+picture "$(first_titled 'SEZON AL')" 10-sezon-al
+focus "$(first_titled 'SEZON AL')"
 key Return                           # Evet
 wait_until "the question to close" gone 'SEZON AL'
 answer                               # the confirmation
 click "$main" 216 200 89 25          # Maçlar, on the new league
 wait_until "the new league's match editor" shown 'Lig 2 - Hafta 1 - Maç 1'
-click "$(window 'Lig 2 - Hafta 1 - Maç 1')" 216 232 81 33   # Puan Cetveli
+click "$(first_titled 'Lig 2 - Hafta 1 - Maç 1')" 216 232 81 33   # Puan Cetveli
 readonly new_standings='Lig 2 Puan Cetveli - eşitlikte genel averaj  [ F10 = Yardım ]'
 wait_until "the new league's standings" shown "$new_standings"
-picture "$(window "$new_standings")" 11-sezon-puan-cetveli
+picture "$(first_titled "$new_standings")" 11-sezon-puan-cetveli
 
 # --- 7. The odds of the last week and the season forecast -----------------------------
-focus "$(window "$new_standings")"
+focus "$(first_titled "$new_standings")"
 key Escape
 wait_until "the match editor after the new league's standings" shown 'Lig 2 - Hafta 1 - Maç 1'
-editor=$(window 'Lig 2 - Hafta 1 - Maç 1')
+editor=$(first_titled 'Lig 2 - Hafta 1 - Maç 1')
 click "$editor" 132 136 33 25        # the last week
 titled_like() { x search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 last_week() { [ -n "$(titled_like '^Lig 2 - Hafta 14 - ')" ]; }
@@ -243,4 +240,4 @@ wait_until "the odds to close" odds_gone
 click "$editor" 112 272 97 33        # Sezon Tahmini
 readonly forecast='Lig 2 Sezon Tahmini  [ F10 = Yardım ]'
 wait_until "the forecast" shown "$forecast"
-picture "$(window "$forecast")" 13-sezon-tahmini
+picture "$(first_titled "$forecast")" 13-sezon-tahmini

@@ -533,6 +533,10 @@ std::string RenderJson(const ShownColumns& shown, Output& output) {
     AppendJsonValue(out, report, texts, value);
     out += ",\n";
   }
+  // The repeated texts as JSON strings, once, as the other forms prepare
+  // them.
+  std::vector<std::string> strings(report.texts.size());
+  for (std::size_t i = 0; i < strings.size(); ++i) AppendJsonString(strings[i], report.texts[i]);
   // Each column's key, with what goes before it, once.
   std::vector<std::string> keys(shown.Count());
   for (std::size_t c = 0; c < shown.Count(); ++c) {
@@ -546,7 +550,12 @@ std::string RenderJson(const ShownColumns& shown, Output& output) {
     out += r == 0 ? "\n    {" : ",\n    {";
     for (std::size_t c = 0; c < shown.Count(); ++c) {
       out += keys[c];
-      AppendJsonValue(out, report, texts, shown.At(row, c));
+      const Cell& cell = shown.At(row, c);
+      if (const auto* repeated = std::get_if<Repeated>(&cell)) {
+        out += strings[repeated->index];
+      } else {
+        AppendJsonValue(out, report, texts, cell);
+      }
     }
     out += '}';
     output.RowDone();

@@ -52,8 +52,6 @@ wm_pid=""
 program_pid=""
 
 trap cleanup EXIT
-shown() { [ -n "$(windows_titled "$1")" ]; }
-gone() { [ -z "$(windows_titled "$1")" ]; }
 active_is() { [ "$(x getactivewindow getwindowname 2>/dev/null || true)" = "$1" ]; }
 # Waits until the window titled $1 is on the screen and has the focus.
 await_active() { wait_until "the window \"$1\" with the focus" active_is "$1"; }

@@ -156,13 +156,12 @@ click_in() {
   x windowraise "$window"
   x mousemove --window "$window" $((left + width / 2)) $((top + height / 2)) click 1
 }
-window_of() { windows_titled "$1" | head -n1; }
 file_size_is() { [ -f "$work/$1" ] && [ "$(stat -c %s "$work/$1")" -eq "$2" ]; }
 
 # --- The league editor's "Kapat" (3240, 3360 twips; 89 x 25 px) -------------
-editor=$(window_of 'Lig Kayıt No= 1')
+editor=$(first_titled 'Lig Kayıt No= 1')
 click_in "$editor" 216 224 89 25
-editor_gone() { [ -z "$(window_of 'Lig Kayıt No= 1')" ]; }
+editor_gone() { [ -z "$(first_titled 'Lig Kayıt No= 1')" ]; }
 wait_until "the league editor to close" editor_gone
 
 # --- "Takımlar" (1680, 3000 twips): the team editor makes the team file ------
@@ -194,13 +193,13 @@ readonly unplayed='Lig 1 - Hafta 1 - Maç 1 [ KAYITLI DEĞİL ]'
 click_in "$main_window" 216 200 89 25
 wait_until "the match editor \"$unplayed\"" has_windows "$unplayed" 1
 wait_until "the match file of 12 records" file_size_is BVLIG1.MAC 240
-match_editor=$(window_of "$unplayed")
+match_editor=$(first_titled "$unplayed")
 
 # --- "Fikstür" (1680, 3480 twips; 81 x 33 px) opens the fixture editor ------
 readonly fixture_title='Lig 1 - FİKSTÜR - 1. Hafta'
 click_in "$match_editor" 112 232 81 33
 wait_until "the fixture editor \"$fixture_title\"" has_windows "$fixture_title" 1
-fixture=$(window_of "$fixture_title")
+fixture=$(first_titled "$fixture_title")
 # Its buttons stand in the frame under the two rows (frame top 1230 twips of
 # the client area, which starts under the menu bar, 18 px high on this
 # server): "Otomatik Fikstür" at 120, 120 in the frame, "Kayıtla" at 3840,
@@ -251,7 +250,7 @@ x mousemove --window "$fixture" $((8 + 40)) $((32 + menu + 12)) click --repeat 2
 readonly guess_title=' 1. Hafta, 1. Maç Tahmini'
 readonly result_title=' 1. Hafta, 1. Maç Sonucu'
 wait_until "the score window \"$guess_title\"" has_windows "$guess_title" 1
-score=$(window_of "$guess_title")
+score=$(first_titled "$guess_title")
 click_in "$score" 8 56 65 17      # "Sonuç" (120, 840 twips)
 wait_until "the score window \"$result_title\"" has_windows "$result_title" 1
 type_goals() {
@@ -282,7 +281,7 @@ echo "PASS: league 1 of 4 teams stored; team and match files made; the automatic
 # --- "Puan Cetveli" (3240, 3480 twips; 81 x 33 px): the table takes the match
 # editor's place and writes every team's totals --------------------------------
 readonly standings_title='Lig 1 Puan Cetveli - eşitlikte genel averaj  [ F10 = Yardım ]'
-click_in "$(window_of "$played")" 216 232 81 33
+click_in "$(first_titled "$played")" 216 232 81 33
 wait_until "the standings \"$standings_title\"" has_windows "$standings_title" 1
 import -window root "${screenshot%.png}_standings.png" 2>/dev/null || true
 # Played .. Points of a team record, at bytes 76 .. 89.
@@ -293,16 +292,16 @@ totals_of() { od -A n -t d2 -j $((($1 - 1) * 128 + 76)) -N 14 "$work/BVLIG1.TAK"
   fail "team 1's name changed"
 
 # --- Esc: the match editor again, at week 1 ------------------------------------
-x windowfocus --sync "$(window_of "$standings_title")" 2>/dev/null || true
+x windowfocus --sync "$(first_titled "$standings_title")" 2>/dev/null || true
 x key --clearmodifiers Escape
 wait_until "the match editor after the standings" has_windows "$played" 1
 
 # --- "Liste" (120, 3480 twips): the week's matches -----------------------------
 readonly list_title='Lig 1 - Hafta 1   [ F10= Yardım ]'
-click_in "$(window_of "$played")" 8 232 81 33
+click_in "$(first_titled "$played")" 8 232 81 33
 wait_until "the match list \"$list_title\"" has_windows "$list_title" 1
 import -window root "${screenshot%.png}_list.png" 2>/dev/null || true
-x windowfocus --sync "$(window_of "$list_title")" 2>/dev/null || true
+x windowfocus --sync "$(first_titled "$list_title")" 2>/dev/null || true
 x key --clearmodifiers Escape
 wait_until "the match editor after the list" has_windows "$played" 1
 program_runs || fail "the program ended after the reports"
@@ -322,7 +321,7 @@ wait_until "the main window on the imported league" has_windows "$title" 1
 main_window=$(windows_titled "$title")
 click_in "$main_window" 216 200 89 25   # "Maçlar"
 wait_until "the match editor on the imported league's first match, played" has_windows "$played" 1
-click_in "$(window_of "$played")" 216 232 81 33   # "Puan Cetveli"
+click_in "$(first_titled "$played")" 216 232 81 33   # "Puan Cetveli"
 wait_until "the standings of the imported league" has_windows "$standings_title" 1
 import -window root "${screenshot%.png}_imported.png" 2>/dev/null || true
 # Each team's totals in the team file of league $1 ($2) as the tool's table
@@ -343,7 +342,7 @@ expect_tool_totals() {
   done < <("$league_tool" --dir "$work" teams "$league" --format csv | tail -n +2)
 }
 expect_tool_totals 1 IMPORT.TAK 20
-x windowfocus --sync "$(window_of "$standings_title")" 2>/dev/null || true
+x windowfocus --sync "$(first_titled "$standings_title")" 2>/dev/null || true
 x key --clearmodifiers Escape
 wait_until "the match editor after the standings of the imported league" has_windows "$played" 1
 program_runs || fail "the program ended on the imported league"
@@ -380,11 +379,11 @@ import_from_window() {
   click_in "$main_window" 8 280 89 25
   local chooser_title='Sezon Al - sezon dosyasını seçin'
   wait_until "the file chooser \"$chooser_title\"" has_windows "$chooser_title" 1
-  chooser=$(window_of "$chooser_title")
+  chooser=$(first_titled "$chooser_title")
   x windowfocus --sync "$chooser" 2>/dev/null || true
   x key --clearmodifiers ctrl+a
   x type --delay 10 "$file"
-  chooser_gone() { [ -z "$(window_of "$chooser_title")" ]; }
+  chooser_gone() { [ -z "$(first_titled "$chooser_title")" ]; }
   for _ in 1 2 3; do
     x key --clearmodifiers Return   # a completion list may take the first
     for _ in $(seq 10); do chooser_gone && break; sleep 0.1; done
@@ -393,11 +392,11 @@ import_from_window() {
   done
   wait_until "the file chooser to close" chooser_gone
   wait_until "the question \"SEZON AL\"" has_windows 'SEZON AL' 1
-  question=$(window_of 'SEZON AL')
+  question=$(first_titled 'SEZON AL')
   import -window root "${screenshot%.png}_season_question.png" 2>/dev/null || true
   x windowfocus --sync "$question" 2>/dev/null || true
   x key --clearmodifiers Return
-  question_gone() { [ -z "$(window_of 'SEZON AL')" ]; }
+  question_gone() { [ -z "$(first_titled 'SEZON AL')" ]; }
   wait_until "the question to close" question_gone
   wait_until "the confirmation of the import" has_message_box
   close_box "the confirmation of the import"
@@ -417,7 +416,7 @@ standings_of() {
 }
 close_reports() {
   local league=$1
-  x windowfocus --sync "$(window_of "Lig $league Puan Cetveli - eşitlikte genel averaj  [ F10 = Yardım ]")" 2>/dev/null || true
+  x windowfocus --sync "$(first_titled "Lig $league Puan Cetveli - eşitlikte genel averaj  [ F10 = Yardım ]")" 2>/dev/null || true
   x key --clearmodifiers Escape
   wait_until "the match editor after the standings of league $league" editor_open
   click_in "$(x search --onlyvisible --name "^Lig $league - Hafta 1 - Maç 1" | head -n1)" 320 192 81 33

@@ -76,6 +76,11 @@ windows_titled() {
   x search --onlyvisible --name "$pattern" 2>/dev/null || true
 }
 count_titled() { windows_titled "$1" | grep -c . || true; }
+# The first of them (empty for none); whether one is on the screen; whether
+# none is.
+first_titled() { windows_titled "$1" | head -n1; }
+shown() { [ -n "$(first_titled "$1")" ]; }
+gone() { [ -z "$(first_titled "$1")" ]; }
 has_windows() { [ "$(count_titled "$1")" -ge "$2" ]; }
 
 # Xvfb on a display it picks as free; DISPLAY names it.
